@@ -1,0 +1,111 @@
+#include "engine/CulpritScan.h"
+#include "services/icu/IcuDateFormatter.h"
+#include "services/linux/HeadlessDesktop.h"
+#include "services/posix/PosixChildProcesses.h"
+#include "services/posix/PosixProcessInfo.h"
+#include "services/posix/PosixSignals.h"
+#include "services/simulated/SimulatedMachine.h"
+
+#include <cstdio>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#ifndef FRAMEWELL_VERSION
+#define FRAMEWELL_VERSION "0.0.0"
+#endif
+
+namespace {
+
+constexpr std::string_view usage = R"(Usage: framewell [options]
+
+Framewell finds out why copy-protected streaming video plays sound over a black picture: it looks for
+running screen-capture, screen-sharing and remote-desktop apps, a busy screen-capture daemon, and
+mirrored, virtual or wireless displays.
+
+Options:
+  --report          scan this machine once, print the plain-text report and exit
+  --simulate DIR    read the machine from DIR (ps.txt, system_profiler.txt, apps.json,
+                    displays.json, machine.json) instead of this computer
+  --show-results    open the results window at launch
+  --help            show this help and exit
+  --version         show the version and exit
+)";
+
+struct CommandLine {
+    bool report = false;
+    bool help = false;
+    bool version = false;
+    std::optional<std::string> simulate;
+    std::optional<std::string> error;
+};
+
+// Whole-argument matches only; anything unknown is ignored, as a desktop app launched by a shell
+// or a session manager must.
+CommandLine parse(const std::vector<std::string_view>& args) {
+    CommandLine line;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--report") {
+            line.report = true;
+        } else if (args[i] == "--help" || args[i] == "-h") {
+            line.help = true;
+        } else if (args[i] == "--version") {
+            line.version = true;
+        } else if (args[i] == "--simulate") {
+            if (i + 1 >= args.size()) {
+                line.error = "--simulate needs a machine directory";
+            } else {
+                line.simulate = std::string(args[++i]);
+            }
+        }
+    }
+    return line;
+}
+
+framewell::MachineServices realMachine() {
+    return framewell::MachineServices{
+        .childProcesses = std::make_shared<framewell::PosixChildProcesses>(),
+        .processInfo = std::make_shared<framewell::PosixProcessInfo>(),
+        .workspace = std::make_shared<framewell::HeadlessWorkspace>(),
+        .displays = std::make_shared<framewell::HeadlessDisplays>(),
+        .signals = std::make_shared<framewell::PosixSignals>(),
+    };
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string_view> args(argv + 1, argv + argc);
+    CommandLine line = parse(args);
+    if (line.error) {
+        std::cerr << "framewell: " << *line.error << "\n";
+        return 2;
+    }
+    if (line.help) {
+        std::cout << usage;
+        return 0;
+    }
+    if (line.version) {
+        std::cout << "framewell " << FRAMEWELL_VERSION << "\n";
+        return 0;
+    }
+
+    framewell::MachineServices machine;
+    if (line.simulate) {
+        try {
+            machine = framewell::SimulatedMachine::load(*line.simulate)->services();
+        } catch (const framewell::MachineFileError& error) {
+            std::cerr << "framewell: " << error.what() << "\n";
+            return 2;
+        }
+    } else {
+        machine = realMachine();
+    }
+
+    framewell::CulpritScan scan(machine);
+    framewell::IcuDateFormatter dates;
+    std::cout << scan.performScan({}).plainEnglishReport(dates) << "\n";
+    return std::cout.good() ? 0 : 1;
+}

@@ -1,0 +1,165 @@
+#include "CulpritScan.h"
+
+#include "DisplayChecks.h"
+#include "EtimeFormat.h"
+#include "ProcessTable.h"
+#include "UnicodeText.h"
+#include "WatcherCatalog.h"
+
+#include <algorithm>
+#include <map>
+#include <unordered_map>
+
+namespace framewell {
+
+namespace {
+
+bool endsWith(std::string_view text, std::string_view suffix) {
+    return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
+}
+
+bool contains(std::string_view text, std::string_view fragment) {
+    return text.find(fragment) != std::string_view::npos;
+}
+
+bool isDaemonCommand(std::string_view lowerCommand) {
+    return lowerCommand == "replayd" || endsWith(lowerCommand, "/replayd");
+}
+
+// Helper processes and browser sub-processes share their app's path but never hold a capture themselves.
+bool isExcludedCommand(std::string_view lowerCommand) {
+    return contains(lowerCommand, " helper") || contains(lowerCommand, "renderer") ||
+           contains(lowerCommand, "--type=");
+}
+
+std::string decimal(std::int32_t value) { return std::to_string(value); }
+
+class FindingTable {
+public:
+    void offer(CulpritFinding finding) {
+        auto [it, inserted] = byName_.try_emplace(finding.name, finding);
+        if (inserted) {
+            return;
+        }
+        const CulpritFinding& stored = it->second;
+        // Either test alone replaces: a less severe finding with more CPU wins too.
+        if (stored.severity < finding.severity || stored.cpuPercent < finding.cpuPercent) {
+            it->second = std::move(finding);
+        }
+    }
+
+    std::vector<CulpritFinding> takeSorted() {
+        std::vector<CulpritFinding> all;
+        all.reserve(byName_.size());
+        for (auto& [name, finding] : byName_) {
+            all.push_back(std::move(finding));
+        }
+        std::stable_sort(all.begin(), all.end(), [](const CulpritFinding& a, const CulpritFinding& b) {
+            if (a.severity != b.severity) {
+                return a.severity > b.severity;
+            }
+            return a.cpuPercent > b.cpuPercent;
+        });
+        return all;
+    }
+
+private:
+    std::map<std::string, CulpritFinding> byName_;
+};
+
+} // namespace
+
+CulpritScan::CulpritScan(MachineServices machine, Clock clock)
+    : machine_(std::move(machine)), clock_(std::move(clock)) {}
+
+DiagnosticSnapshot CulpritScan::performScan(const std::set<std::string>& muted) const {
+    const std::vector<ProcessRow> rows = readProcessTable(*machine_.childProcesses);
+    const std::int32_t ownPid = machine_.processInfo->ownPid();
+
+    std::vector<std::string> lowerCommands;
+    lowerCommands.reserve(rows.size());
+    double daemonCpu = 0;
+    for (const ProcessRow& row : rows) {
+        lowerCommands.push_back(text::lowercased(row.command));
+        if (isDaemonCommand(lowerCommands.back())) {
+            daemonCpu = std::max(daemonCpu, row.cpu);
+        }
+    }
+    const bool daemonBusy = daemonCpu >= replaydBusyThreshold;
+
+    std::unordered_map<std::int32_t, RunningApplication> appsByPid;
+    for (RunningApplication& app : machine_.workspace->runningApplications()) {
+        appsByPid.insert_or_assign(app.pid, std::move(app));
+    }
+
+    FindingTable table;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const ProcessRow& row = rows[i];
+        const std::string& lower = lowerCommands[i];
+        if (row.pid == ownPid || isExcludedCommand(lower)) {
+            continue;
+        }
+        for (const KnownWatcher& watcher : knownWatchers()) {
+            bool matches = std::any_of(watcher.matchSubstrings.begin(), watcher.matchSubstrings.end(),
+                                       [&](const std::string& fragment) { return contains(lower, fragment); });
+            if (!matches) {
+                continue;
+            }
+            auto appIt = appsByPid.find(row.pid);
+            const RunningApplication* app = appIt == appsByPid.end() ? nullptr : &appIt->second;
+            const std::string name = app && app->localizedName ? *app->localizedName : watcher.displayName;
+            if (muted.contains(name) || muted.contains(watcher.displayName)) {
+                continue;
+            }
+            const bool likely = row.cpu >= watcher.activeCpuThreshold ||
+                                (watcher.alwaysLikelyWhenReplaydActive && daemonBusy) ||
+                                watcher.displayName == "DisplayLink Manager";
+            table.offer(CulpritFinding{
+                .id = name + "-" + decimal(row.pid),
+                .name = name,
+                .processName = std::string(text::lastPathComponent(row.command)),
+                .pid = row.pid,
+                .bundleId = app ? app->bundleIdentifier : std::nullopt,
+                .appURL = app ? app->bundleURL : std::nullopt,
+                .cpuPercent = row.cpu,
+                .uptime = formatEtime(row.etime),
+                .severity = likely ? WatchSeverity::watch : WatchSeverity::clear,
+                .headline = likely ? "Check sharing status" : "Open",
+                .plainExplanation = watcher.explanation,
+                .fixHint = watcher.fixHint,
+                .canQuit = app != nullptr && app->activationPolicy == ActivationPolicy::regular,
+            });
+            break;
+        }
+    }
+
+    std::vector<CulpritFinding> findings = table.takeSorted();
+    auto firstStandby = std::stable_partition(findings.begin(), findings.end(), [](const CulpritFinding& f) {
+        return f.severity != WatchSeverity::clear;
+    });
+    std::vector<CulpritFinding> standby(std::make_move_iterator(firstStandby),
+                                        std::make_move_iterator(findings.end()));
+    findings.erase(firstStandby, findings.end());
+
+    std::vector<DisplayIssue> displayIssues = checkDisplays(*machine_.displays, *machine_.childProcesses);
+
+    WatchSeverity overall = WatchSeverity::clear;
+    if (std::any_of(displayIssues.begin(), displayIssues.end(),
+                    [](const DisplayIssue& issue) { return issue.severity == WatchSeverity::blocking; })) {
+        overall = WatchSeverity::blocking;
+    } else if (daemonBusy || !findings.empty() || !displayIssues.empty()) {
+        overall = WatchSeverity::watch;
+    }
+
+    return DiagnosticSnapshot{
+        .checkedAt = clock_(),
+        .overall = overall,
+        .replaydActive = daemonBusy,
+        .replaydCPU = daemonCpu,
+        .activeFindings = std::move(findings),
+        .standbyFindings = std::move(standby),
+        .displayIssues = std::move(displayIssues),
+    };
+}
+
+} // namespace framewell

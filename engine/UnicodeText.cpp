@@ -1,0 +1,159 @@
+#include "UnicodeText.h"
+
+#include <unicode/ucasemap.h>
+
+#include <memory>
+
+namespace framewell::text {
+
+namespace {
+
+constexpr char32_t replacementCharacter = 0xFFFD;
+
+// Length of the valid sequence starting at `offset`, or 0 when there is none.
+std::size_t validSequenceLength(std::string_view s, std::size_t offset, char32_t& out) {
+    auto byte = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
+    unsigned char lead = byte(offset);
+    std::size_t left = s.size() - offset;
+    auto continuation = [&](std::size_t i) { return (byte(offset + i) & 0xC0) == 0x80; };
+    if (lead < 0x80) {
+        out = lead;
+        return 1;
+    }
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        if (left < 2 || !continuation(1)) {
+            return 0;
+        }
+        out = (char32_t(lead & 0x1F) << 6) | (byte(offset + 1) & 0x3F);
+        return 2;
+    }
+    if (lead >= 0xE0 && lead <= 0xEF) {
+        if (left < 3 || !continuation(1) || !continuation(2)) {
+            return 0;
+        }
+        char32_t c = (char32_t(lead & 0x0F) << 12) | (char32_t(byte(offset + 1) & 0x3F) << 6) |
+                     (byte(offset + 2) & 0x3F);
+        if (c < 0x800 || (c >= 0xD800 && c <= 0xDFFF)) {
+            return 0;
+        }
+        out = c;
+        return 3;
+    }
+    if (lead >= 0xF0 && lead <= 0xF4) {
+        if (left < 4 || !continuation(1) || !continuation(2) || !continuation(3)) {
+            return 0;
+        }
+        char32_t c = (char32_t(lead & 0x07) << 18) | (char32_t(byte(offset + 1) & 0x3F) << 12) |
+                     (char32_t(byte(offset + 2) & 0x3F) << 6) | (byte(offset + 3) & 0x3F);
+        if (c < 0x10000 || c > 0x10FFFF) {
+            return 0;
+        }
+        out = c;
+        return 4;
+    }
+    return 0;
+}
+
+bool isAscii(std::string_view text) {
+    for (char c : text) {
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+bool isValidUtf8(std::string_view bytes) {
+    std::size_t offset = 0;
+    while (offset < bytes.size()) {
+        if (static_cast<unsigned char>(bytes[offset]) < 0x80) {
+            ++offset;
+            continue;
+        }
+        char32_t c;
+        std::size_t length = validSequenceLength(bytes, offset, c);
+        if (length == 0) {
+            return false;
+        }
+        offset += length;
+    }
+    return true;
+}
+
+char32_t decodeNext(std::string_view text, std::size_t& offset) {
+    char32_t c;
+    std::size_t length = validSequenceLength(text, offset, c);
+    if (length == 0) {
+        ++offset;
+        return replacementCharacter;
+    }
+    offset += length;
+    return c;
+}
+
+bool isSpaceOrTab(char32_t c) {
+    return c == 0x09 || c == 0x20 || c == 0xA0 || c == 0x1680 || (c >= 0x2000 && c <= 0x200A) || c == 0x202F ||
+           c == 0x205F || c == 0x3000;
+}
+
+bool isWhiteSpace(char32_t c) {
+    return isSpaceOrTab(c) || (c >= 0x0A && c <= 0x0D) || c == 0x85 || c == 0x2028 || c == 0x2029;
+}
+
+std::string_view trimSpacesAndTabs(std::string_view text) {
+    std::size_t offset = 0;
+    std::size_t begin = text.size();
+    std::size_t end = 0;
+    while (offset < text.size()) {
+        std::size_t at = offset;
+        if (!isSpaceOrTab(decodeNext(text, offset))) {
+            if (begin == text.size()) {
+                begin = at;
+            }
+            end = offset;
+        }
+    }
+    return begin < end ? text.substr(begin, end - begin) : std::string_view();
+}
+
+std::string lowercased(std::string_view text) {
+    if (isAscii(text)) {
+        std::string out(text);
+        for (char& c : out) {
+            if (c >= 'A' && c <= 'Z') {
+                c = static_cast<char>(c - 'A' + 'a');
+            }
+        }
+        return out;
+    }
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<UCaseMap, decltype(&ucasemap_close)> map(ucasemap_open("", U_FOLD_CASE_DEFAULT, &status),
+                                                             &ucasemap_close);
+    if (U_FAILURE(status) || text.size() > static_cast<std::size_t>(INT32_MAX / 3)) {
+        return std::string(text);
+    }
+    // Lower-casing grows UTF-8 by at most a factor of three (U+0130 takes 2 bytes and gives 3).
+    std::string out(text.size() * 3 + 1, '\0');
+    int32_t length = ucasemap_utf8ToLower(map.get(), out.data(), static_cast<int32_t>(out.size()), text.data(),
+                                          static_cast<int32_t>(text.size()), &status);
+    if (U_FAILURE(status)) {
+        return std::string(text);
+    }
+    out.resize(static_cast<std::size_t>(length));
+    return out;
+}
+
+std::string_view lastPathComponent(std::string_view path) {
+    while (path.size() > 1 && path.back() == '/') {
+        path.remove_suffix(1);
+    }
+    if (path == "/") {
+        return path;
+    }
+    std::size_t slash = path.rfind('/');
+    return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
+} // namespace framewell::text

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace framewell::text {
+
+// Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
+bool isValidUtf8(std::string_view bytes);
+
+// Decodes the code point at `offset` and advances `offset` past it. A byte that does not start a valid
+// sequence decodes as U+FFFD and advances by one, so arbitrary bytes never stop a caller's loop.
+char32_t decodeNext(std::string_view text, std::size_t& offset);
+
+// Spaces and tabs: general category Zs plus U+0009, without line breaks.
+bool isSpaceOrTab(char32_t c);
+// The Unicode White_Space property: Zs, tab, the line breaks U+000A..U+000D, U+0085, U+2028, U+2029.
+bool isWhiteSpace(char32_t c);
+
+// Removes spaces and tabs (isSpaceOrTab) from both ends.
+std::string_view trimSpacesAndTabs(std::string_view text);
+
+// Locale-independent full lower-casing of UTF-8 text, as the platform's plain lowercased() does. ASCII text
+// takes a fast path; anything else goes through ICU's root case mapping.
+std::string lowercased(std::string_view text);
+
+// The text after the last "/", ignoring trailing slashes ("/a/b/" gives "b", "/" gives "/").
+std::string_view lastPathComponent(std::string_view path);
+
+} // namespace framewell::text

@@ -1,0 +1,234 @@
+#include "SimulatedMachine.h"
+
+#include <algorithm>
+#include <csignal>
+#include <fstream>
+#include <iterator>
+
+namespace framewell {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::optional<std::string> readFileIfPresent(const fs::path& path) {
+    std::error_code error;
+    auto status = fs::status(path, error);
+    if (!fs::exists(status)) {
+        return std::nullopt;
+    }
+    if (!fs::is_regular_file(status)) {
+        throw MachineFileError(path.string() + ": not a regular file");
+    }
+    std::ifstream in(path, std::ios::binary);
+    std::string bytes;
+    if (in) {
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    if (!in.is_open() || in.bad()) {
+        throw MachineFileError(path.string() + ": cannot be read");
+    }
+    return bytes;
+}
+
+// The pid at the start of a ps line, or nothing for a line that does not start with one.
+std::optional<std::int32_t> leadingPid(std::string_view line) {
+    std::size_t i = line.find_first_not_of(" \t");
+    if (i == std::string_view::npos) {
+        return std::nullopt;
+    }
+    std::int64_t value = 0;
+    std::size_t digits = 0;
+    for (; i < line.size() && line[i] >= '0' && line[i] <= '9' && digits < 11; ++i, ++digits) {
+        value = value * 10 + (line[i] - '0');
+    }
+    if (digits == 0 || value > INT32_MAX) {
+        return std::nullopt;
+    }
+    return static_cast<std::int32_t>(value);
+}
+
+} // namespace
+
+std::shared_ptr<SimulatedMachine> SimulatedMachine::load(const fs::path& directory) {
+    std::error_code error;
+    if (!fs::is_directory(directory, error)) {
+        throw MachineFileError(directory.string() + ": no such machine directory");
+    }
+    MachineFiles files;
+    files.psOutput = readFileIfPresent(directory / "ps.txt");
+    files.profilerOutput = readFileIfPresent(directory / "system_profiler.txt");
+    auto parsed = [&](const char* name, auto&& parse) {
+        const fs::path path = directory / name;
+        if (auto text = readFileIfPresent(path)) {
+            try {
+                parse(*text);
+            } catch (const std::invalid_argument& reason) {
+                throw MachineFileError(path.string() + ": " + reason.what());
+            }
+        }
+    };
+    parsed("apps.json", [&](const std::string& text) { files.apps = MachineFiles::parseApps(text); });
+    parsed("displays.json", [&](const std::string& text) { MachineFiles::parseDisplays(text, files); });
+    parsed("machine.json", [&](const std::string& text) { files.ownPid = MachineFiles::parseOwnPid(text); });
+    return fromFiles(std::move(files));
+}
+
+std::shared_ptr<SimulatedMachine> SimulatedMachine::fromFiles(MachineFiles files) {
+    return std::shared_ptr<SimulatedMachine>(new SimulatedMachine(std::move(files)));
+}
+
+MachineServices SimulatedMachine::services() {
+    auto self = shared_from_this();
+    return MachineServices{
+        .childProcesses = self,
+        .processInfo = self,
+        .workspace = self,
+        .displays = self,
+        .signals = self,
+    };
+}
+
+std::optional<std::string> SimulatedMachine::run(const std::string& executable,
+                                                 const std::vector<std::string>& arguments) {
+    std::lock_guard lock(mutex_);
+    if (executable == "/bin/ps" && arguments == std::vector<std::string>{"-axo", "pid=,pcpu=,etime=,comm="}) {
+        return files_.psOutput;
+    }
+    if (executable == "/usr/sbin/system_profiler" && arguments == std::vector<std::string>{"SPDisplaysDataType"}) {
+        return files_.profilerOutput;
+    }
+    return std::nullopt;
+}
+
+std::int32_t SimulatedMachine::ownPid() const {
+    std::lock_guard lock(mutex_);
+    return files_.ownPid;
+}
+
+std::vector<RunningApplication> SimulatedMachine::runningApplications() {
+    std::lock_guard lock(mutex_);
+    std::vector<RunningApplication> apps;
+    apps.reserve(files_.apps.size());
+    for (const auto& simulated : files_.apps) {
+        apps.push_back(simulated.app);
+    }
+    return apps;
+}
+
+std::optional<RunningApplication> SimulatedMachine::applicationWithPid(std::int32_t pid) {
+    std::lock_guard lock(mutex_);
+    for (const auto& simulated : files_.apps) {
+        if (simulated.app.pid == pid) {
+            return simulated.app;
+        }
+    }
+    return std::nullopt;
+}
+
+bool SimulatedMachine::terminate(const RunningApplication& app) {
+    std::lock_guard lock(mutex_);
+    requests_.push_back({.kind = "terminate", .pid = app.pid, .signal = 0, .path = {}});
+    auto it = std::find_if(files_.apps.begin(), files_.apps.end(),
+                           [&](const SimulatedApp& simulated) { return simulated.app.pid == app.pid; });
+    if (it == files_.apps.end()) {
+        return false;
+    }
+    if (!it->refusesQuit) {
+        removeProcessLocked(app.pid);
+    }
+    return true;
+}
+
+bool SimulatedMachine::forceTerminate(const RunningApplication& app) {
+    std::lock_guard lock(mutex_);
+    requests_.push_back({.kind = "forceTerminate", .pid = app.pid, .signal = 0, .path = {}});
+    if (!hasProcessLocked(app.pid)) {
+        return false;
+    }
+    removeProcessLocked(app.pid);
+    return true;
+}
+
+bool SimulatedMachine::revealInFileManager(const FileUrl& item) {
+    std::lock_guard lock(mutex_);
+    requests_.push_back({.kind = "reveal", .pid = 0, .signal = 0, .path = item.path()});
+    return true;
+}
+
+ActiveDisplayList SimulatedMachine::activeDisplayList(std::uint32_t maxCount) {
+    std::lock_guard lock(mutex_);
+    ActiveDisplayList list{.error = files_.displayError, .ids = {}};
+    if (list.error != 0) {
+        return list;
+    }
+    for (const auto& display : files_.displays) {
+        if (list.ids.size() >= maxCount) {
+            break;
+        }
+        list.ids.push_back(display.id);
+    }
+    return list;
+}
+
+bool SimulatedMachine::isInMirrorSet(DisplayId display) {
+    std::lock_guard lock(mutex_);
+    return std::any_of(files_.displays.begin(), files_.displays.end(),
+                       [&](const SimulatedDisplay& d) { return d.id == display && d.inMirrorSet; });
+}
+
+bool SimulatedMachine::send(std::int32_t pid, int signal) {
+    std::lock_guard lock(mutex_);
+    requests_.push_back({.kind = "signal", .pid = pid, .signal = signal, .path = {}});
+    if (!hasProcessLocked(pid)) {
+        return false;
+    }
+    if (signal == SIGTERM || signal == SIGKILL) {
+        removeProcessLocked(pid);
+    }
+    return true;
+}
+
+std::vector<SimulatedMachine::Request> SimulatedMachine::requests() const {
+    std::lock_guard lock(mutex_);
+    return requests_;
+}
+
+bool SimulatedMachine::hasProcessLocked(std::int32_t pid) const {
+    if (std::any_of(files_.apps.begin(), files_.apps.end(),
+                    [&](const SimulatedApp& simulated) { return simulated.app.pid == pid; })) {
+        return true;
+    }
+    if (!files_.psOutput) {
+        return false;
+    }
+    std::string_view rest = *files_.psOutput;
+    while (!rest.empty()) {
+        std::size_t end = std::min(rest.find('\n'), rest.size());
+        if (leadingPid(rest.substr(0, end)) == pid) {
+            return true;
+        }
+        rest.remove_prefix(std::min(end + 1, rest.size()));
+    }
+    return false;
+}
+
+void SimulatedMachine::removeProcessLocked(std::int32_t pid) {
+    std::erase_if(files_.apps, [&](const SimulatedApp& simulated) { return simulated.app.pid == pid; });
+    if (!files_.psOutput) {
+        return;
+    }
+    std::string kept;
+    std::string_view rest = *files_.psOutput;
+    while (!rest.empty()) {
+        std::size_t end = rest.find('\n');
+        std::string_view line = rest.substr(0, end == std::string_view::npos ? rest.size() : end + 1);
+        if (leadingPid(line) != pid) {
+            kept.append(line);
+        }
+        rest.remove_prefix(line.size());
+    }
+    files_.psOutput = std::move(kept);
+}
+
+} // namespace framewell

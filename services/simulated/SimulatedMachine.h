@@ -1,0 +1,95 @@
+#pragma once
+
+#include "services/Services.h"
+
+#include <filesystem>
+#include <mutex>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace framewell {
+
+// A file of a machine directory that could not be read or is malformed. what() is one line that names
+// the file and says what is wrong.
+class MachineFileError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+struct SimulatedApp {
+    RunningApplication app;
+    bool refusesQuit = false; // leaves only to a forced quit
+};
+
+struct SimulatedDisplay {
+    DisplayId id;
+    bool inMirrorSet = false;
+};
+
+// The parsed contents of a machine directory. The parse functions throw std::invalid_argument with a
+// one-line reason that does not name the file.
+struct MachineFiles {
+    std::optional<std::string> psOutput;       // ps.txt; absent: ps cannot start
+    std::optional<std::string> profilerOutput; // system_profiler.txt; absent: cannot start
+    std::vector<SimulatedApp> apps;            // apps.json; absent: none
+    std::int32_t displayError = 0;             // displays.json; absent: one display, not mirrored
+    std::vector<SimulatedDisplay> displays{{.id = 1, .inMirrorSet = false}};
+    std::int32_t ownPid = -1;                  // machine.json; absent: no row is this program's
+
+    static std::vector<SimulatedApp> parseApps(std::string_view json);
+    static void parseDisplays(std::string_view json, MachineFiles& into);
+    static std::int32_t parseOwnPid(std::string_view json);
+};
+
+// A machine read from a directory of captured outputs: the tests' fake and the user's --simulate DIR.
+// Quit requests and signals change it in memory (the next scan no longer sees the process); nothing is
+// ever written back to the directory. Thread-safe: the scan thread reads while the main thread quits.
+class SimulatedMachine final : public ChildProcesses,
+                               public ProcessInfo,
+                               public Workspace,
+                               public DisplayServices,
+                               public Signals,
+                               public std::enable_shared_from_this<SimulatedMachine> {
+public:
+    // Throws MachineFileError for a missing directory or a malformed file.
+    static std::shared_ptr<SimulatedMachine> load(const std::filesystem::path& directory);
+    static std::shared_ptr<SimulatedMachine> fromFiles(MachineFiles files);
+
+    // The machine as the services a scan reads and the actions use; all of them share this object.
+    MachineServices services();
+
+    std::optional<std::string> run(const std::string& executable, const std::vector<std::string>& arguments) override;
+    std::int32_t ownPid() const override;
+    std::vector<RunningApplication> runningApplications() override;
+    std::optional<RunningApplication> applicationWithPid(std::int32_t pid) override;
+    bool terminate(const RunningApplication& app) override;
+    bool forceTerminate(const RunningApplication& app) override;
+    bool revealInFileManager(const FileUrl& item) override;
+    ActiveDisplayList activeDisplayList(std::uint32_t maxCount) override;
+    bool isInMirrorSet(DisplayId display) override;
+    bool send(std::int32_t pid, int signal) override;
+
+    // What was asked of the machine, for tests and the demo.
+    struct Request {
+        std::string kind; // "terminate", "forceTerminate", "signal", "reveal"
+        std::int32_t pid = 0;
+        int signal = 0;
+        std::string path;
+        bool operator==(const Request&) const = default;
+    };
+    std::vector<Request> requests() const;
+
+private:
+    explicit SimulatedMachine(MachineFiles files) : files_(std::move(files)) {}
+    void removeProcessLocked(std::int32_t pid);
+    bool hasProcessLocked(std::int32_t pid) const;
+
+    mutable std::mutex mutex_;
+    MachineFiles files_;
+    std::vector<Request> requests_;
+};
+
+} // namespace framewell
