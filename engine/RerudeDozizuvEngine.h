@@ -1,0 +1,79 @@
+#pragma once
+
+#include "model/DiagnosticSnapshot.h"
+#include "services/Services.h"
+
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+#include <string_view>
+
+namespace framewell {
+
+class CulpritScan;
+
+// The engine's six observable properties, as named to observers.
+enum class EngineProperty {
+    snapshot,
+    isScanning,
+    temporarilyRevealed,
+    quietWhenClear,
+    mutedNames,
+    launchAtLogin,
+};
+
+// The one long-lived, shared, mutable object: the latest snapshot, the user's settings, polling, and the
+// actions on findings. Everything here is called on the main thread, except where a comment says
+// otherwise. Observers are told *before* every assignment, also of an equal value; a view that redraws
+// in that callback would read the old value, so views schedule their redraw for the next turn.
+class RerudeDozizuvEngine : public std::enable_shared_from_this<RerudeDozizuvEngine> {
+public:
+    // Builds the engine and runs its start-up steps: settings, login-item status, a 60 s reveal, the
+    // first scan request and 5 s polling. Deferred work holds the engine weakly, hence the factory.
+    static std::shared_ptr<RerudeDozizuvEngine> create(Services services);
+    ~RerudeDozizuvEngine();
+
+    RerudeDozizuvEngine(const RerudeDozizuvEngine&) = delete;
+    RerudeDozizuvEngine& operator=(const RerudeDozizuvEngine&) = delete;
+
+    const DiagnosticSnapshot& snapshot() const;
+    bool isScanning() const;
+    bool temporarilyRevealed() const;
+    bool quietWhenClear() const;
+    const std::set<std::string>& mutedNames() const;
+    bool launchAtLogin() const;
+
+    // Assigned by the views (the footer's toggle and unmute-all); every assignment is persisted.
+    void setQuietWhenClear(bool value);
+    void setMutedNames(std::set<std::string> names);
+
+    // Called before each assignment to a property. The observer stays registered while the returned
+    // token lives.
+    using WillChange = std::function<void(EngineProperty)>;
+    [[nodiscard]] std::shared_ptr<void> observeWillChange(WillChange observer);
+
+    // One full scan per call, never merged with another; results are published in request order.
+    void refresh();
+    void startPolling(double intervalSeconds);
+    void revealTemporarily(double seconds = 60);
+    void setLaunchAtLogin(bool enabled);
+
+    // The actions on findings.
+    void quitApp(const CulpritFinding& finding, bool force = false);
+    void revealInFinder(const CulpritFinding& finding);
+    void toggleMute(const std::string& name);
+    void copyReport();
+
+    // The short uptime text of a ps elapsed time ("<1m", "7m", "2h 5m", "3d 4h"). Any thread.
+    static std::string formatEtime(std::string_view etime);
+
+private:
+    explicit RerudeDozizuvEngine(Services services);
+    DiagnosticSnapshot performScan(const std::set<std::string>& muted) const;
+
+    struct State;
+    std::unique_ptr<State> state_;
+};
+
+} // namespace framewell
