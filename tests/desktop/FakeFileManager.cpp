@@ -1,11 +1,12 @@
 // A stand-in file manager for the reveal tests: owns org.freedesktop.FileManager1 on the session bus
-// ($DBUS_SESSION_BUS_ADDRESS), prints "ready", and writes each ShowItems call to OUTPUT (one URI per line,
-// then "startup-id=" and the id) before answering it.
+// ($DBUS_SESSION_BUS_ADDRESS, or the bus that started it), prints "ready", and writes each ShowItems call to
+// OUTPUT (one URI per line, then "startup-id=" and the id) before answering it.
 //
 //   framewell_fake_file_manager OUTPUT [--fail]
 //
 // --fail answers every call with an error, as a broken file manager would.
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <dbus/dbus.h>
 #include <string>
@@ -19,7 +20,9 @@ int main(int argc, char** argv) {
     const bool fail = argc > 2 && std::strcmp(argv[2], "--fail") == 0;
     DBusError error;
     dbus_error_init(&error);
-    DBusConnection* bus = dbus_bus_get(DBUS_BUS_SESSION, &error);
+    // Started by the bus (activation), it is told the bus's address in DBUS_STARTER_ADDRESS.
+    DBusConnection* bus =
+        dbus_bus_get(std::getenv("DBUS_STARTER_ADDRESS") ? DBUS_BUS_STARTER : DBUS_BUS_SESSION, &error);
     if (!bus) {
         std::fprintf(stderr, "no session bus: %s\n", error.message);
         return 3;
@@ -31,7 +34,8 @@ int main(int argc, char** argv) {
     }
     std::printf("ready\n");
     std::fflush(stdout);
-    while (dbus_connection_read_write(bus, -1)) {
+    // A call that arrived while the name was being requested is already queued: handle the queue first.
+    do {
         while (DBusMessage* message = dbus_connection_pop_message(bus)) {
             if (dbus_message_is_method_call(message, "org.freedesktop.FileManager1", "ShowItems")) {
                 std::string record;
@@ -66,6 +70,6 @@ int main(int argc, char** argv) {
             }
             dbus_message_unref(message);
         }
-    }
+    } while (dbus_connection_read_write(bus, -1));
     return 0;
 }
