@@ -89,7 +89,7 @@ DesktopEntryIndex::DesktopEntryIndex(Locations locations)
 }
 
 void DesktopEntryIndex::refresh() {
-    if (!built_ || changed()) {
+    if (generation_ == 0 || changed()) {
         rebuild();
     }
 }
@@ -100,7 +100,7 @@ bool DesktopEntryIndex::changed() const {
 }
 
 void DesktopEntryIndex::rebuild() {
-    built_ = true;
+    ++generation_;
     watched_.clear();
     entries_.clear();
     byWmClass_.clear();

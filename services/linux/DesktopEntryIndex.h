@@ -39,6 +39,8 @@ public:
     // renamed since the last read (directory modification times; the first call always reads). A file
     // edited in place, without a rename, is seen at the next change of its directory.
     void refresh();
+    // Counts the reads: a caller that keeps results derived from the entries knows when they are stale.
+    std::uint64_t generation() const { return generation_; }
 
     std::optional<DesktopEntry> find(std::string_view className, std::string_view instanceName) const;
 
@@ -53,7 +55,7 @@ private:
 
     Locations locations_;
     std::vector<std::string> localeKeys_;
-    bool built_ = false;
+    std::uint64_t generation_ = 0;
     std::vector<WatchedDir> watched_;
     std::vector<DesktopEntry> entries_;                      // in precedence order
     std::unordered_map<std::string, std::size_t> byWmClass_; // first entry per StartupWMClass

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
 namespace framewell {
 
@@ -80,51 +81,108 @@ bool equalsIgnoringAsciiCase(std::string_view a, std::string_view b) {
            });
 }
 
-// The candidate windows and whether a window manager vouches for them.
-struct Candidates {
-    std::vector<xcb_window_t> windows;
-    bool managed = false;
+struct WindowCookies {
+    xcb_get_property_cookie_t pid, wmClass, type, state, transientFor, machine;
+    std::optional<xcb_get_property_cookie_t> protocols;
+    std::optional<xcb_get_window_attributes_cookie_t> attributes;
 };
 
-Candidates candidateWindows(const XcbConnection& connection) {
+// Sends every request for `windows` at once. Attributes (map state, override-redirect) are asked only of
+// the root's children: a window manager's clients are the ones it manages, mapped or not.
+std::vector<WindowCookies> sendRequests(const XcbConnection& connection,
+                                        const std::vector<xcb_window_t>& windows, bool managed,
+                                        X11ClientWindows::Options options) {
     xcb_connection_t* c = connection.get();
     const DesktopAtoms& atoms = connection.atoms();
-    auto listCookie =
-        xcb_get_property(c, 0, connection.root(), atoms.netClientList, XCB_ATOM_WINDOW, 0, 1u << 16);
-    auto checkCookie =
-        xcb_get_property(c, 0, connection.root(), atoms.netSupportingWmCheck, XCB_ATOM_WINDOW, 0, 1);
-    auto treeCookie = xcb_query_tree(c, connection.root());
-
-    PropertyReply list = takeProperty(c, listCookie);
-    PropertyReply check = takeProperty(c, checkCookie);
-    XcbReply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c, treeCookie, nullptr));
-
-    // A window manager that died leaves its list on the root; its check window dies with it.
-    bool wmAlive = false;
-    if (check) {
-        std::vector<std::uint32_t> checkWindow = values32(*check);
-        if (!checkWindow.empty() && checkWindow.front() != XCB_WINDOW_NONE) {
-            PropertyReply self =
-                takeProperty(c, xcb_get_property(c, 0, checkWindow.front(), atoms.netSupportingWmCheck,
-                                                 XCB_ATOM_WINDOW, 0, 1));
-            wmAlive = self && values32(*self) == checkWindow;
+    std::vector<WindowCookies> cookies;
+    cookies.reserve(windows.size());
+    for (xcb_window_t w : windows) {
+        // Selected before the reads, so that a change the reads miss is reported.
+        if (options.watchForChanges) {
+            const std::uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+            xcb_change_window_attributes(c, w, XCB_CW_EVENT_MASK, &mask);
         }
+        WindowCookies k{
+            .pid = xcb_get_property(c, 0, w, atoms.netWmPid, XCB_ATOM_CARDINAL, 0, 1),
+            .wmClass = xcb_get_property(c, 0, w, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 0, 256),
+            .type = xcb_get_property(c, 0, w, atoms.netWmWindowType, XCB_ATOM_ATOM, 0, 32),
+            .state = xcb_get_property(c, 0, w, atoms.netWmState, XCB_ATOM_ATOM, 0, 64),
+            .transientFor = xcb_get_property(c, 0, w, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, 0, 1),
+            .machine =
+                xcb_get_property(c, 0, w, XCB_ATOM_WM_CLIENT_MACHINE, XCB_GET_PROPERTY_TYPE_ANY, 0, 64),
+            .protocols = std::nullopt,
+            .attributes = std::nullopt,
+        };
+        if (options.withProtocols) {
+            k.protocols = xcb_get_property(c, 0, w, atoms.wmProtocols, XCB_ATOM_ATOM, 0, 32);
+        }
+        if (!managed) {
+            k.attributes = xcb_get_window_attributes(c, w);
+        }
+        cookies.push_back(k);
     }
-    if (wmAlive && list && list->type == XCB_ATOM_WINDOW) {
-        std::vector<std::uint32_t> clients = values32(*list);
-        return {.windows = {clients.begin(), clients.end()}, .managed = true};
-    }
-    if (!tree) {
-        return {};
-    }
-    const xcb_window_t* children = xcb_query_tree_children(tree.get());
-    return {.windows = {children, children + xcb_query_tree_children_length(tree.get())}, .managed = false};
+    return cookies;
 }
 
-struct WindowCookies {
-    xcb_get_property_cookie_t pid, wmClass, type, state, transientFor, protocols, machine;
-    xcb_get_window_attributes_cookie_t attributes{};
-};
+std::vector<std::optional<ClientWindow>> collectReplies(const XcbConnection& connection,
+                                                        const std::vector<xcb_window_t>& ids,
+                                                        const std::vector<WindowCookies>& cookies,
+                                                        bool managed, std::string_view localHostName) {
+    xcb_connection_t* c = connection.get();
+    const DesktopAtoms& atoms = connection.atoms();
+    std::vector<std::optional<ClientWindow>> windows(cookies.size());
+    for (std::size_t i = 0; i < cookies.size(); ++i) {
+        const WindowCookies& k = cookies[i];
+        // Every reply is taken, even of a window that is already known to be skipped, so that none is left
+        // queued in the connection.
+        PropertyReply pid = takeProperty(c, k.pid);
+        PropertyReply wmClass = takeProperty(c, k.wmClass);
+        PropertyReply type = takeProperty(c, k.type);
+        PropertyReply state = takeProperty(c, k.state);
+        PropertyReply transientFor = takeProperty(c, k.transientFor);
+        PropertyReply machine = takeProperty(c, k.machine);
+        PropertyReply protocols = k.protocols ? takeProperty(c, *k.protocols) : nullptr;
+        XcbReply<xcb_get_window_attributes_reply_t> attributes;
+        if (k.attributes) {
+            xcb_generic_error_t* error = nullptr;
+            attributes.reset(xcb_get_window_attributes_reply(c, *k.attributes, &error));
+            std::free(error);
+        }
+        if (!pid || !wmClass || !type || !state || !transientFor || !machine || (k.protocols && !protocols)) {
+            continue; // the window vanished while it was read
+        }
+        std::vector<std::uint32_t> pidValue = values32(*pid);
+        if (pidValue.empty() || pidValue.front() == 0 || pidValue.front() > INT32_MAX) {
+            continue;
+        }
+        if (!managed && (!attributes || attributes->override_redirect ||
+                         attributes->map_state == XCB_MAP_STATE_UNMAPPED || wmClass->type == XCB_ATOM_NONE)) {
+            continue;
+        }
+        std::string_view machineName = bytes8(*machine);
+        if (!X11ClientWindows::isLocalMachine(machineName.substr(0, machineName.find('\0')), localHostName)) {
+            continue;
+        }
+        // WM_CLASS is "res_name\0res_class\0"; a sloppy client may leave out the last terminator.
+        std::string_view classBytes = bytes8(*wmClass);
+        std::string_view instance = classBytes.substr(0, classBytes.find('\0'));
+        std::string_view rest = classBytes.substr(std::min(classBytes.size(), instance.size() + 1));
+        std::string_view className = rest.substr(0, rest.find('\0'));
+
+        std::vector<std::uint32_t> transient = values32(*transientFor);
+        windows[i] = ClientWindow{
+            .id = ids[i],
+            .pid = static_cast<std::int32_t>(pidValue.front()),
+            .instanceName = latin1ToUtf8(instance),
+            .className = latin1ToUtf8(className),
+            .inTaskbar = isNormalType(values32(*type), atoms) &&
+                         !contains(values32(*state), atoms.netWmStateSkipTaskbar) &&
+                         (transient.empty() || transient.front() == XCB_WINDOW_NONE),
+            .takesDelete = protocols && contains(values32(*protocols), atoms.wmDeleteWindow),
+        };
+    }
+    return windows;
+}
 
 } // namespace
 
@@ -136,81 +194,56 @@ bool X11ClientWindows::isLocalMachine(std::string_view machine, std::string_view
            equalsIgnoringAsciiCase(untilDot(machine), untilDot(localHostName));
 }
 
-std::vector<ClientWindow> X11ClientWindows::read(const XcbConnection& connection,
-                                                 std::string_view localHostName) {
+ClientCandidates X11ClientWindows::candidates(const XcbConnection& connection, bool watchForChanges) {
     xcb_connection_t* c = connection.get();
     const DesktopAtoms& atoms = connection.atoms();
-    const Candidates candidates = candidateWindows(connection);
+    auto listCookie =
+        xcb_get_property(c, 0, connection.root(), atoms.netClientList, XCB_ATOM_WINDOW, 0, 1u << 16);
+    auto checkCookie =
+        xcb_get_property(c, 0, connection.root(), atoms.netSupportingWmCheck, XCB_ATOM_WINDOW, 0, 1);
+    auto treeCookie = xcb_query_tree(c, connection.root());
+    PropertyReply list = takeProperty(c, listCookie);
+    PropertyReply check = takeProperty(c, checkCookie);
+    XcbReply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c, treeCookie, nullptr));
 
-    std::vector<WindowCookies> cookies;
-    cookies.reserve(candidates.windows.size());
-    for (xcb_window_t w : candidates.windows) {
-        WindowCookies k{
-            .pid = xcb_get_property(c, 0, w, atoms.netWmPid, XCB_ATOM_CARDINAL, 0, 1),
-            .wmClass = xcb_get_property(c, 0, w, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 0, 256),
-            .type = xcb_get_property(c, 0, w, atoms.netWmWindowType, XCB_ATOM_ATOM, 0, 32),
-            .state = xcb_get_property(c, 0, w, atoms.netWmState, XCB_ATOM_ATOM, 0, 64),
-            .transientFor = xcb_get_property(c, 0, w, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, 0, 1),
-            .protocols = xcb_get_property(c, 0, w, atoms.wmProtocols, XCB_ATOM_ATOM, 0, 32),
-            .machine =
-                xcb_get_property(c, 0, w, XCB_ATOM_WM_CLIENT_MACHINE, XCB_GET_PROPERTY_TYPE_ANY, 0, 64),
-        };
-        if (!candidates.managed) {
-            k.attributes = xcb_get_window_attributes(c, w);
+    const std::vector<std::uint32_t> checkWindow = check ? values32(*check) : std::vector<std::uint32_t>();
+    if (list && list->type == XCB_ATOM_WINDOW && !checkWindow.empty() &&
+        checkWindow.front() != XCB_WINDOW_NONE) {
+        // A window manager that died leaves its list on the root, but its check window dies with it.
+        if (watchForChanges) {
+            const std::uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+            xcb_change_window_attributes(c, checkWindow.front(), XCB_CW_EVENT_MASK, &mask);
         }
-        cookies.push_back(k);
+        PropertyReply self =
+            takeProperty(c, xcb_get_property(c, 0, checkWindow.front(), atoms.netSupportingWmCheck,
+                                             XCB_ATOM_WINDOW, 0, 1));
+        if (self && values32(*self) == checkWindow) {
+            std::vector<std::uint32_t> clients = values32(*list);
+            return {.windows = {clients.begin(), clients.end()}, .managed = true};
+        }
     }
+    if (!tree) {
+        return {};
+    }
+    const xcb_window_t* first = xcb_query_tree_children(tree.get());
+    return {.windows = {first, first + xcb_query_tree_children_length(tree.get())}, .managed = false};
+}
 
+std::vector<std::optional<ClientWindow>>
+X11ClientWindows::readWindows(const XcbConnection& connection, const std::vector<xcb_window_t>& windows,
+                              bool managed, std::string_view localHostName, Options options) {
+    return collectReplies(connection, windows, sendRequests(connection, windows, managed, options), managed,
+                          localHostName);
+}
+
+std::vector<ClientWindow> X11ClientWindows::read(const XcbConnection& connection,
+                                                 std::string_view localHostName, Options options) {
+    ClientCandidates found = candidates(connection, options.watchForChanges);
     std::vector<ClientWindow> windows;
-    for (std::size_t i = 0; i < cookies.size(); ++i) {
-        const WindowCookies& k = cookies[i];
-        // Every reply is taken, even of a window that is already known to be skipped, so that none is left
-        // queued in the connection.
-        PropertyReply pid = takeProperty(c, k.pid);
-        PropertyReply wmClass = takeProperty(c, k.wmClass);
-        PropertyReply type = takeProperty(c, k.type);
-        PropertyReply state = takeProperty(c, k.state);
-        PropertyReply transientFor = takeProperty(c, k.transientFor);
-        PropertyReply protocols = takeProperty(c, k.protocols);
-        PropertyReply machine = takeProperty(c, k.machine);
-        XcbReply<xcb_get_window_attributes_reply_t> attributes;
-        if (!candidates.managed) {
-            xcb_generic_error_t* error = nullptr;
-            attributes.reset(xcb_get_window_attributes_reply(c, k.attributes, &error));
-            std::free(error);
+    for (auto& window : readWindows(connection, found.windows, found.managed, localHostName, options)) {
+        if (window) {
+            windows.push_back(std::move(*window));
         }
-        if (!pid || !wmClass || !type || !state || !transientFor || !protocols || !machine) {
-            continue; // the window vanished while it was read
-        }
-        std::vector<std::uint32_t> pidValue = values32(*pid);
-        if (pidValue.empty() || pidValue.front() == 0 || pidValue.front() > INT32_MAX) {
-            continue;
-        }
-        std::string_view classBytes = bytes8(*wmClass);
-        if (!candidates.managed &&
-            (!attributes || attributes->override_redirect ||
-             attributes->map_state == XCB_MAP_STATE_UNMAPPED || wmClass->type == XCB_ATOM_NONE)) {
-            continue;
-        }
-        if (!isLocalMachine(bytes8(*machine).substr(0, bytes8(*machine).find('\0')), localHostName)) {
-            continue;
-        }
-        // WM_CLASS is "res_name\0res_class\0"; a sloppy client may leave out the last terminator.
-        std::string_view instance = classBytes.substr(0, classBytes.find('\0'));
-        std::string_view rest = classBytes.substr(std::min(classBytes.size(), instance.size() + 1));
-        std::string_view className = rest.substr(0, rest.find('\0'));
-
-        std::vector<std::uint32_t> transient = values32(*transientFor);
-        windows.push_back(ClientWindow{
-            .id = candidates.windows[i],
-            .pid = static_cast<std::int32_t>(pidValue.front()),
-            .instanceName = latin1ToUtf8(instance),
-            .className = latin1ToUtf8(className),
-            .inTaskbar = isNormalType(values32(*type), atoms) &&
-                         !contains(values32(*state), atoms.netWmStateSkipTaskbar) &&
-                         (transient.empty() || transient.front() == XCB_WINDOW_NONE),
-            .takesDelete = contains(values32(*protocols), atoms.wmDeleteWindow),
-        });
     }
     return windows;
 }

@@ -31,24 +31,27 @@ std::optional<FileUrl> executableOf(std::int32_t pid) {
 X11Workspace::X11Workspace(std::shared_ptr<Signals> signals, DesktopEntryIndex::Locations entries,
                            FileManagerReveal reveal, std::string displayName)
     : signals_(std::move(signals)), reveal_(std::move(reveal)), displayName_(std::move(displayName)),
-      index_(std::move(entries)) {
+      scanWindows_(displayName_), index_(std::move(entries)) {
 }
 
 X11Workspace::~X11Workspace() = default;
 
 std::vector<RunningApplication> X11Workspace::runningApplications() {
-    std::vector<ClientWindow> windows;
+    std::lock_guard lock(scanMutex_);
+    bool windowsChanged = false;
+    const std::vector<ClientWindow>& windows = scanWindows_.windows(localHostName(), windowsChanged);
+    std::uint64_t entries = 0;
     {
-        std::lock_guard lock(scanMutex_);
-        if (!scanConnection_ || scanConnection_->broken()) {
-            scanConnection_ = XcbConnection::open(displayName_);
-        }
-        if (!scanConnection_) {
-            return {};
-        }
-        windows = X11ClientWindows::read(*scanConnection_, localHostName());
+        std::lock_guard indexLock(indexMutex_);
+        index_.refresh();
+        entries = index_.generation();
     }
-    return applicationsOf(windows);
+    // Unchanged windows belong to the same processes, so their names and executables stand.
+    if (windowsChanged || entries != scanAppsEntries_) {
+        scanApps_ = applicationsOf(windows);
+        scanAppsEntries_ = entries;
+    }
+    return scanApps_;
 }
 
 std::optional<RunningApplication> X11Workspace::applicationWithPid(std::int32_t pid) {
@@ -59,7 +62,7 @@ std::optional<RunningApplication> X11Workspace::applicationWithPid(std::int32_t 
     if (!connection) {
         return std::nullopt;
     }
-    std::vector<ClientWindow> windows = X11ClientWindows::read(*connection, localHostName());
+    std::vector<ClientWindow> windows = X11ClientWindows::read(*connection, localHostName(), {});
     std::erase_if(windows, [pid](const ClientWindow& w) { return w.pid != pid; });
     std::vector<RunningApplication> apps = applicationsOf(windows);
     return apps.empty() ? std::nullopt : std::optional(apps.front());
@@ -125,7 +128,8 @@ bool X11Workspace::terminate(const RunningApplication& app) {
     if (auto connection = XcbConnection::open(displayName_)) {
         xcb_connection_t* c = connection->get();
         std::vector<xcb_void_cookie_t> sent;
-        for (const ClientWindow& window : X11ClientWindows::read(*connection, localHostName())) {
+        for (const ClientWindow& window : X11ClientWindows::read(
+                 *connection, localHostName(), {.withProtocols = true, .watchForChanges = false})) {
             if (window.pid != app.pid || !window.takesDelete) {
                 continue;
             }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ClientWindowWatch.h"
 #include "DesktopEntryIndex.h"
 #include "FileManagerReveal.h"
 #include "services/Signals.h"
@@ -22,8 +23,8 @@ namespace framewell {
 //   closes a window; when none does, SIGTERM instead. Forced terminate: SIGKILL.
 // - Without a reachable display there are no applications; reveal still works (it needs no X).
 //
-// runningApplications keeps one connection for the scan thread (opening one costs about as much as a whole
-// query), reopened after the server went away; the main-thread operations open their own per call.
+// runningApplications keeps one connection for the scan thread and reads the windows again only after the
+// server reported a change (ClientWindowWatch); the main-thread operations open their own per call.
 class X11Workspace final : public Workspace {
 public:
     // `displayName` empty: $DISPLAY.
@@ -45,7 +46,9 @@ private:
     std::string displayName_;
 
     std::mutex scanMutex_;
-    std::unique_ptr<XcbConnection> scanConnection_;
+    ClientWindowWatch scanWindows_;
+    std::vector<RunningApplication> scanApps_;
+    std::uint64_t scanAppsEntries_ = 0; // the index generation scanApps_ was named from
 
     std::mutex indexMutex_;
     DesktopEntryIndex index_;

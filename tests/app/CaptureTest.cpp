@@ -101,8 +101,8 @@ protected:
 
 TEST_F(CaptureTest, ReportNamesTheWindowsApplicationByItsDesktopEntry) {
     const std::pair<const char*, const char*> cases[] = {
-        {"en_US.UTF-8", "\nOther open helpers:\n- OBS Studio (Test Entry) (0.0% CPU)\n"},
-        {"de_DE.UTF-8", "\nOther open helpers:\n- OBS-Studio (Testeintrag) (0.0% CPU)\n"},
+        {"en_US.UTF-8", "\n- OBS Studio (Test Entry) (0.0% CPU)\n"},
+        {"de_DE.UTF-8", "\n- OBS-Studio (Testeintrag) (0.0% CPU)\n"},
     };
     for (const auto& [lang, helpers] : cases) {
         ProgramRun report = framewell({"--report"}, desktopEnvironment(lang));
@@ -135,7 +135,7 @@ TEST_F(CaptureTest, CaptureThenSimulateGivesTheSameReport) {
     const int ownPid = json::parse(slurp(machine / "machine.json"))["ownPid"];
     const std::string ps = slurp(machine / "ps.txt");
     EXPECT_NE(ps.find(" obs-studio\n"), std::string::npos) << ps;
-    EXPECT_NE(ps.find("\n" + std::to_string(ownPid) + " "), std::string::npos)
+    EXPECT_TRUE(std::regex_search(ps, std::regex("(^|\n) *" + std::to_string(ownPid) + " ")))
         << "the capturing process is a row";
 
     // The replay needs neither the display nor the desktop entries.

@@ -5,9 +5,11 @@
 #include "tests/desktop/TestWindowProcess.h"
 #include "tests/desktop/XServer.h"
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace framewell {
 namespace {
@@ -30,17 +32,16 @@ public:
     PosixSignals real;
 };
 
-// Every test runs on a bare server and again under a window manager, whose client list then replaces the
-// root's children.
-class X11WorkspaceTest : public ::testing::TestWithParam<bool> {
+// A server of the test's own with two desktop entries, and the workspace over it.
+class X11Desktop : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void startDesktop(bool withWindowManager) {
         std::string whyNot;
         server_ = XServer::startXvfb(whyNot);
         if (!server_) {
             GTEST_SKIP() << "no X server: " << whyNot;
         }
-        if (GetParam() && !server_->startWindowManager(whyNot)) {
+        if (withWindowManager && !server_->startWindowManager(whyNot)) {
             GTEST_SKIP() << "no window manager: " << whyNot;
         }
         entries_.write(
@@ -86,6 +87,18 @@ protected:
     std::unique_ptr<X11Workspace> workspace_;
 };
 
+// Every test runs on a bare server and again under a window manager, whose client list then replaces the
+// root's children.
+class X11WorkspaceTest : public X11Desktop, public ::testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override { startDesktop(GetParam()); }
+};
+
+class X11WorkspaceOnABareServer : public X11Desktop {
+protected:
+    void SetUp() override { startDesktop(false); }
+};
+
 TEST_P(X11WorkspaceTest, ApplicationsAreNamedByTheirDesktopEntries) {
     const FileUrl executable =
         *FileUrl::fromPath(std::filesystem::canonical(TestWindowProcess::program()).string());
@@ -125,6 +138,41 @@ TEST_P(X11WorkspaceTest, ApplicationsAreNamedByTheirDesktopEntries) {
               1)
         << "one application per process";
     EXPECT_EQ(workspace_->applicationWithPid(processes[0]->pid()), appOf(*processes[0]));
+}
+
+// The scan keeps what it read until the server reports a change: a new desktop entry and a window that
+// renames its class must both show in the next call.
+TEST_P(X11WorkspaceTest, ChangesAfterAListingShowInTheNext) {
+    auto process = window({"--class", "Late-Class", "--instance", "late"});
+    ASSERT_TRUE(process);
+    auto named = [&] {
+        auto app = appOf(*process);
+        return app ? app->localizedName.value_or("") : "(not listed)";
+    };
+    EXPECT_EQ(named(), "Late-Class");
+
+    entries_.write(Dir::home, "late.desktop", "[Desktop Entry]\nType=Application\nName=Late Arrival\n");
+    EXPECT_EQ(named(), "Late Arrival");
+
+    auto connection = XcbConnection::open(server_->display());
+    ASSERT_TRUE(connection);
+    char host[256] = {};
+    ::gethostname(host, sizeof host - 1);
+    std::vector<ClientWindow> windows = X11ClientWindows::read(*connection, host, {});
+    auto own = std::find_if(windows.begin(), windows.end(),
+                            [&](const ClientWindow& w) { return w.pid == process->pid(); });
+    ASSERT_NE(own, windows.end());
+    const char wmClass[] = "alpha\0Alpha-Main";
+    xcb_change_property(connection->get(), XCB_PROP_MODE_REPLACE, own->id, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING,
+                        8, sizeof wmClass, wmClass);
+    xcb_flush(connection->get());
+    EXPECT_TRUE(waitUntil([&] { return named() == "Alfa"; }, 5s)) << named();
+
+    auto second = window({"--class", "BetaApp"});
+    ASSERT_TRUE(second);
+    auto app = appOf(*second);
+    ASSERT_TRUE(app);
+    EXPECT_EQ(app->localizedName, "Beta App");
 }
 
 TEST_P(X11WorkspaceTest, WindowsThatSayNothingAboutALocalProcessAreLeftOut) {
@@ -206,6 +254,21 @@ TEST_P(X11WorkspaceTest, AServerThatGoesAwayLeavesNoApplications) {
     server_.reset();
     EXPECT_TRUE(workspace_->runningApplications().empty());
     EXPECT_TRUE(workspace_->runningApplications().empty()) << "reconnecting fails quietly too";
+}
+
+TEST_F(X11WorkspaceOnABareServer, AWindowManagerThatComesOrGoesKeepsTheListing) {
+    auto process = window({"--class", "Alpha-Main"});
+    ASSERT_TRUE(process);
+    ASSERT_TRUE(appOf(*process));
+    std::string whyNot;
+    ASSERT_TRUE(server_->startWindowManager(whyNot)) << whyNot;
+    EXPECT_TRUE(appOf(*process)) << "listed from the window manager's client list";
+    server_->stopWindowManager();
+    // Its list stays on the root, but its check window is gone; the clients are the root's children again.
+    EXPECT_TRUE(appOf(*process)) << "listed from the root's children";
+    auto later = window({"--class", "BetaApp"});
+    ASSERT_TRUE(later);
+    EXPECT_TRUE(appOf(*later));
 }
 
 INSTANTIATE_TEST_SUITE_P(Desktop, X11WorkspaceTest, ::testing::Values(false, true),
