@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <utility>
 #include <vector>
 
@@ -10,8 +11,14 @@ namespace framewell {
 
 std::unique_ptr<XcbConnection> XcbConnection::open(const std::string& displayName) {
     int screenNumber = 0;
-    xcb_connection_t* connection =
-        xcb_connect(displayName.empty() ? nullptr : displayName.c_str(), &screenNumber);
+    xcb_connection_t* connection = nullptr;
+    {
+        // xcb_connect finds its credentials through libXau, whose file-name lookup writes a buffer shared by
+        // the whole process: the scan thread and the main thread must not connect at the same moment.
+        static std::mutex libXau;
+        std::lock_guard lock(libXau);
+        connection = xcb_connect(displayName.empty() ? nullptr : displayName.c_str(), &screenNumber);
+    }
     // xcb_connect never returns null: a failed connection is an object in the error state that must still be
     // disconnected.
     if (xcb_connection_has_error(connection)) {
