@@ -87,9 +87,12 @@ protected:
         return run;
     }
 
-    static std::string afterDateLine(const std::string& report) {
+    // The report without its date line and with every process's CPU share and uptime masked: ps prints
+    // CPU time over elapsed time, which moves between two runs even for an idle process.
+    static std::string comparable(const std::string& report) {
         EXPECT_TRUE(report.starts_with("Framewell Report (")) << report;
-        return report.substr(report.find('\n') + 1);
+        std::string rest = report.substr(report.find('\n') + 1);
+        return std::regex_replace(rest, std::regex(R"(\([0-9]+\.[0-9]% CPU(, up [^)]*)?\))"), "(…)");
     }
 
     fs::path dir_;
@@ -101,8 +104,8 @@ protected:
 
 TEST_F(CaptureTest, ReportNamesTheWindowsApplicationByItsDesktopEntry) {
     const std::pair<const char*, const char*> cases[] = {
-        {"en_US.UTF-8", "\n- OBS Studio (Test Entry) (0.0% CPU)\n"},
-        {"de_DE.UTF-8", "\n- OBS-Studio (Testeintrag) (0.0% CPU)\n"},
+        {"en_US.UTF-8", "\n- OBS Studio (Test Entry) ("},
+        {"de_DE.UTF-8", "\n- OBS-Studio (Testeintrag) ("},
     };
     for (const auto& [lang, helpers] : cases) {
         ProgramRun report = framewell({"--report"}, desktopEnvironment(lang));
@@ -143,8 +146,8 @@ TEST_F(CaptureTest, CaptureThenSimulateGivesTheSameReport) {
         framewell({"--simulate", machine.string(), "--report"}, {"DISPLAY=", "LANG=en_US.UTF-8", "TZ=UTC"});
     ProgramRun live = framewell({"--report"}, desktopEnvironment());
     ASSERT_EQ(simulated.exitStatus, 0) << simulated.err;
-    EXPECT_EQ(afterDateLine(simulated.out), afterDateLine(live.out));
-    EXPECT_NE(simulated.out.find("- OBS Studio (Test Entry) (0.0% CPU)"), std::string::npos) << simulated.out;
+    EXPECT_EQ(comparable(simulated.out), comparable(live.out));
+    EXPECT_NE(simulated.out.find("\n- OBS Studio (Test Entry) ("), std::string::npos) << simulated.out;
 }
 
 TEST_F(CaptureTest, CaptureWritesOnlyIntoANewOrEmptyDirectory) {
@@ -190,8 +193,8 @@ TEST_F(CaptureTest, WithoutADisplayTheCaptureHasNoAppsAndAFailedDisplayQuery) {
     ProgramRun simulated =
         framewell({"--simulate", machine.string(), "--report"}, {"DISPLAY=", "LANG=en_US.UTF-8", "TZ=UTC"});
     ProgramRun live = framewell({"--report"}, {"DISPLAY=", "LANG=en_US.UTF-8", "TZ=UTC"});
-    EXPECT_EQ(afterDateLine(simulated.out), afterDateLine(live.out));
-    EXPECT_NE(simulated.out.find("- OBS Studio (0.0% CPU)"), std::string::npos)
+    EXPECT_EQ(comparable(simulated.out), comparable(live.out));
+    EXPECT_NE(simulated.out.find("\n- OBS Studio ("), std::string::npos)
         << "without the desktop, the catalog's name\n"
         << simulated.out;
 }
