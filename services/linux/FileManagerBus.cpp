@@ -1,5 +1,6 @@
 #include "FileManagerBus.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <dbus/dbus.h>
@@ -45,6 +46,35 @@ Message call(DBusConnection* connection, DBusMessage* request, Error& error) {
 Message busMethod(const char* method) {
     return Message(dbus_message_new_method_call("org.freedesktop.DBus", "/org/freedesktop/DBus",
                                                 "org.freedesktop.DBus", method));
+}
+
+// libdbus waits without a limit while it authenticates, whatever timeout a call was given; this runs on
+// the main thread, where a wedged bus must not freeze the interface. The exchange is driven here instead,
+// one bounded step at a time.
+bool authenticate(DBusConnection* connection) {
+    auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(FileManagerBus::callTimeoutMs);
+    while (!dbus_connection_get_is_authenticated(connection)) {
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline -
+                                                                          std::chrono::steady_clock::now());
+        if (left.count() <= 0 || !dbus_connection_get_is_connected(connection) ||
+            !dbus_connection_read_write(connection, static_cast<int>(left.count()))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// What dbus_bus_register does, but within our time limit instead of libdbus's default of 25 seconds.
+bool registerOnBus(DBusConnection* connection) {
+    Message request = busMethod("Hello");
+    Error error;
+    Message reply = request ? call(connection, request.get(), error) : nullptr;
+    const char* uniqueName = nullptr;
+    return reply &&
+           dbus_message_get_args(reply.get(), error.get(), DBUS_TYPE_STRING, &uniqueName,
+                                 DBUS_TYPE_INVALID) &&
+           dbus_bus_set_unique_name(connection, uniqueName);
 }
 
 bool hasOwner(DBusConnection* connection) {
@@ -148,7 +178,7 @@ bool FileManagerBus::showItems(const std::vector<std::string>& uris) const {
         return false;
     }
     dbus_connection_set_exit_on_disconnect(connection.get(), FALSE);
-    if (!dbus_bus_register(connection.get(), error.get())) {
+    if (!authenticate(connection.get()) || !registerOnBus(connection.get())) {
         return false;
     }
     if (!hasOwner(connection.get()) && !isActivatable(connection.get())) {

@@ -3,11 +3,14 @@
 #include "tests/desktop/ChildProcess.h"
 #include "tests/desktop/PrivateBus.h"
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace framewell {
@@ -126,6 +129,14 @@ TEST_F(RevealTest, XdgOpenGetsTheContainingFolderAsOneArgument) {
     ASSERT_TRUE(failing);
     auto emptySession = bus();
     ASSERT_TRUE(emptySession);
+    // A socket that takes connections and never says a word, as a wedged bus would.
+    const fs::path silent = dir_ / "silent-bus";
+    int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, silent.c_str(), sizeof address.sun_path - 1);
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(listener, 4), 0);
     struct Case {
         const char* what;
         std::string busAddress;
@@ -135,10 +146,14 @@ TEST_F(RevealTest, XdgOpenGetsTheContainingFolderAsOneArgument) {
         {"a bus where no file manager offers the service", emptySession->address()},
         {"no session bus", ""},
         {"a bus that cannot be reached", "unix:path=" + (dir_ / "no-such-socket").string()},
+        {"a bus that never answers", "unix:path=" + silent.string()},
     };
     for (const Case& c : cases) {
         fs::remove(xdgOpenCalls());
+        auto start = std::chrono::steady_clock::now();
         EXPECT_TRUE(FileManagerReveal(c.busAddress, searchPath()).reveal(awkward)) << c.what;
+        EXPECT_LT(std::chrono::steady_clock::now() - start, 4s)
+            << c.what << ": the main thread waits at most briefly";
         ASSERT_TRUE(xdgOpenCalled()) << c.what;
         EXPECT_EQ(slurp(xdgOpenCalls()),
                   "1\n/tmp/Apps & Tools/it's \"$(touch /tmp/framewell-pwned)\"; `id` *|?\n")
@@ -146,6 +161,7 @@ TEST_F(RevealTest, XdgOpenGetsTheContainingFolderAsOneArgument) {
     }
     EXPECT_FALSE(fs::exists("/tmp/framewell-pwned")) << "nothing went through a shell";
     EXPECT_EQ(zombieChildren(), 0);
+    ::close(listener);
 }
 
 TEST_F(RevealTest, NoFileManagerAndNoXdgOpenRevealsNothing) {
