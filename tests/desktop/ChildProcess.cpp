@@ -58,16 +58,6 @@ std::vector<std::string> mergedEnvironment(const std::vector<std::string>& overr
 
 } // namespace
 
-std::string environmentValue(const std::vector<std::string>& entries, const std::string& name) {
-    for (const std::string& e : entries) {
-        if (e.substr(0, e.find('=')) == name) {
-            return e.substr(e.find('=') + 1);
-        }
-    }
-    const char* value = std::getenv(name.c_str());
-    return value ? value : "";
-}
-
 std::unique_ptr<ChildProcess> ChildProcess::start(const std::string& program,
                                                   const std::vector<std::string>& arguments,
                                                   const Options& options, std::string& whyNot) {

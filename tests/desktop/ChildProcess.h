@@ -48,9 +48,6 @@ private:
     std::optional<int> exit_;
 };
 
-// The value of `name` in `entries` ("NAME=value"), else in our environment; empty when in neither.
-std::string environmentValue(const std::vector<std::string>& entries, const std::string& name);
-
 // Polls `condition` every 20 ms until it holds or `timeout` has passed.
 template <typename Condition> bool waitUntil(Condition condition, std::chrono::milliseconds timeout) {
     auto end = std::chrono::steady_clock::now() + timeout;

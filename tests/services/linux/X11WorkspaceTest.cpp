@@ -9,6 +9,7 @@
 #include <csignal>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <tuple>
 #include <unistd.h>
 
 namespace framewell {
@@ -273,6 +274,21 @@ TEST_F(X11WorkspaceOnABareServer, AWindowManagerThatComesOrGoesKeepsTheListing) 
 
 INSTANTIATE_TEST_SUITE_P(Desktop, X11WorkspaceTest, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "UnderOpenbox" : "BareServer"; });
+
+TEST(X11ClientWindows, WhichMachineNamesThisHost) {
+    const std::tuple<const char*, const char*, bool> cases[] = {
+        {"", "vm", true},
+        {"localhost", "vm", true},
+        {"VM", "vm", true},
+        {"vm.example.org", "vm", true},
+        {"vm", "vm.example.org", true},
+        {"vm2", "vm", false},
+        {"other.example.org", "vm.example.org", false},
+    };
+    for (const auto& [machine, host, local] : cases) {
+        EXPECT_EQ(X11ClientWindows::isLocalMachine(machine, host), local) << machine << " on " << host;
+    }
+}
 
 TEST(X11Workspace, NoDisplayNoApplications) {
     X11Workspace workspace(std::make_shared<PosixSignals>(), {}, FileManagerReveal("", ""), ":4093");
