@@ -95,10 +95,17 @@ void writeEntries(const TempDesktopEntries& entries) {
                           text);
         }
     }
-    // Entries of other applications, as any system has.
+    // Entries of other applications, as any system has, each translated into 40 languages.
+    std::string translated = "[Desktop Entry]\nType=Application\nName=Tool\nExec=tool %U\nIcon=tool\n";
+    for (int language = 0; language < 40; ++language) {
+        std::string code = {static_cast<char>('a' + language / 26), static_cast<char>('a' + language % 26)};
+        translated +=
+            "Name[" + code + "]=Werkzeug " + code + "\nComment[" + code + "]=Ein Werkzeug für " + code + "\n";
+    }
+    translated += "\n[Desktop Action new]\nName=New\nExec=tool --new\n";
     for (int i = 0; i < 150; ++i) {
         entries.write(TempDesktopEntries::Dir::first, "org.other.Tool" + std::to_string(i) + ".desktop",
-                      "[Desktop Entry]\nType=Application\nName=Tool\nExec=tool\n");
+                      translated);
     }
 }
 

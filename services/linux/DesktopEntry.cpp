@@ -79,8 +79,10 @@ std::string unescape(std::string_view value) {
     return out;
 }
 
-// The key=value pairs of the [Desktop Entry] group; a key given twice keeps its first value.
-std::map<std::string, std::string, std::less<>> mainGroup(std::string_view text) {
+// The key=value pairs of the [Desktop Entry] group that `wanted` accepts (a file holds dozens of
+// translations of keys nobody here reads); a key given twice keeps its first value.
+template <typename Wanted>
+std::map<std::string, std::string, std::less<>> mainGroup(std::string_view text, Wanted wanted) {
     std::map<std::string, std::string, std::less<>> keys;
     bool inGroup = false;
     while (!text.empty()) {
@@ -102,7 +104,10 @@ std::map<std::string, std::string, std::less<>> mainGroup(std::string_view text)
         if (!inGroup || equals == std::string_view::npos) {
             continue;
         }
-        keys.emplace(std::string(trim(line.substr(0, equals))), unescape(trim(line.substr(equals + 1))));
+        std::string_view key = trim(line.substr(0, equals));
+        if (wanted(key)) {
+            keys.emplace(std::string(key), unescape(trim(line.substr(equals + 1))));
+        }
     }
     return keys;
 }
@@ -139,7 +144,16 @@ std::vector<std::string> DesktopEntry::localeKeys(std::string_view locale) {
 
 std::optional<DesktopEntry> DesktopEntry::parse(std::string_view text, std::string id,
                                                 const std::vector<std::string>& localeKeys) {
-    auto keys = mainGroup(text);
+    auto keys = mainGroup(text, [&localeKeys](std::string_view key) {
+        if (key == "Type" || key == "Hidden" || key == "Name" || key == "StartupWMClass") {
+            return true;
+        }
+        if (!key.starts_with("Name[") || !key.ends_with("]")) {
+            return false;
+        }
+        std::string_view locale = key.substr(5, key.size() - 6);
+        return std::find(localeKeys.begin(), localeKeys.end(), locale) != localeKeys.end();
+    });
     auto value = [&keys](std::string_view key) -> const std::string* {
         auto it = keys.find(key);
         return it == keys.end() || !isUtf8(it->second) ? nullptr : &it->second;

@@ -2,8 +2,9 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <unordered_set>
 
 namespace framewell {
@@ -39,16 +40,25 @@ std::optional<fs::file_time_type> modificationTime(const fs::path& dir) {
     return error ? std::nullopt : std::optional(time);
 }
 
+// One open, one stat, one read: the first scan reads every entry of the system.
 std::optional<std::string> readSmallFile(const fs::path& path) {
-    std::error_code error;
-    if (!fs::is_regular_file(path, error) || fs::file_size(path, error) > maxEntrySize || error) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) {
         return std::nullopt;
     }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        return std::nullopt;
+    struct stat info {};
+    std::optional<std::string> text;
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
+        static_cast<std::uintmax_t>(info.st_size) <= maxEntrySize) {
+        std::string bytes(static_cast<std::size_t>(info.st_size), '\0');
+        ssize_t got = ::read(fd, bytes.data(), bytes.size());
+        if (got >= 0) {
+            bytes.resize(static_cast<std::size_t>(got));
+            text = std::move(bytes);
+        }
     }
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    ::close(fd);
+    return text;
 }
 
 } // namespace
