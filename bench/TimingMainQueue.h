@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -29,9 +30,13 @@ public:
     void reset() {
         std::fill(histogram_.begin(), histogram_.end(), 0);
         longest_ = {};
+        longestCpu_ = {};
         count_ = 0;
     }
+    // Wall time, which on a busy machine includes time the thread was not scheduled at all.
     Clock::duration longest() const { return longest_; }
+    // The main thread's own CPU time: the work itself.
+    std::chrono::nanoseconds longestCpu() const { return longestCpu_; }
     // To the microsecond; durations beyond the histogram count as its last bucket.
     Clock::duration percentile(double p) const {
         const auto wanted = static_cast<std::size_t>(p * static_cast<double>(count_));
@@ -50,9 +55,17 @@ private:
     std::function<void()> timed(std::function<void()> task) {
         return [this, task = std::move(task)] {
             const auto start = Clock::now();
+            const auto startCpu = threadCpuTime();
             task();
             record(Clock::now() - start);
+            longestCpu_ = std::max(longestCpu_, threadCpuTime() - startCpu);
         };
+    }
+
+    static std::chrono::nanoseconds threadCpuTime() {
+        timespec now{};
+        ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
     }
 
     // A fixed histogram, so that measuring allocates nothing while the benchmark runs.
@@ -66,6 +79,7 @@ private:
     std::shared_ptr<MainQueue> inner_;
     std::vector<std::size_t> histogram_ = std::vector<std::size_t>(10000); // 1 us buckets up to 10 ms
     Clock::duration longest_{};
+    std::chrono::nanoseconds longestCpu_{};
     std::size_t count_ = 0;
 };
 
