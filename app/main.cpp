@@ -1,11 +1,16 @@
-#include "engine/CulpritScan.h"
+#include "engine/RerudeDozizuvEngine.h"
 #include "services/icu/IcuDateFormatter.h"
 #include "services/linux/HeadlessDesktop.h"
+#include "services/linux/HeadlessPasteboard.h"
+#include "services/linux/JsonFileUserDefaults.h"
+#include "services/linux/LinuxProcessInfo.h"
+#include "services/linux/LinuxSerialQueue.h"
 #include "services/linux/RandrDisplays.h"
 #include "services/linux/X11Workspace.h"
+#include "services/linux/XdgAutostartLoginItem.h"
 #include "services/posix/PosixChildProcesses.h"
-#include "services/posix/PosixProcessInfo.h"
 #include "services/posix/PosixSignals.h"
+#include "services/posix/RunLoopMainQueue.h"
 #include "services/simulated/MachineCapture.h"
 #include "services/simulated/SimulatedMachine.h"
 
@@ -81,7 +86,7 @@ framewell::MachineServices realMachine() {
     auto signals = std::make_shared<framewell::PosixSignals>();
     framewell::MachineServices machine{
         .childProcesses = std::make_shared<framewell::PosixChildProcesses>(),
-        .processInfo = std::make_shared<framewell::PosixProcessInfo>(),
+        .processInfo = std::make_shared<framewell::LinuxProcessInfo>(),
         .workspace = std::make_shared<framewell::HeadlessWorkspace>(),
         .displays = std::make_shared<framewell::HeadlessDisplays>(),
         .signals = signals,
@@ -109,6 +114,44 @@ int capture(const framewell::MachineServices& machine, const std::string& direct
         std::cerr << "framewell: " << error.what() << "\n";
         return 2;
     }
+}
+
+// What the engine needs besides the machine, for a run without a desktop session.
+framewell::Services commandLineServices(framewell::MachineServices machine,
+                                        std::shared_ptr<framewell::MainQueue> mainQueue) {
+    auto warn = [](const std::string& line) { std::cerr << "framewell: " << line << "\n"; };
+    return framewell::Services{
+        .machine = std::move(machine),
+        .dates = std::make_shared<framewell::IcuDateFormatter>(),
+        .defaults = std::make_shared<framewell::JsonFileUserDefaults>(
+            framewell::JsonFileUserDefaults::defaultFile(), warn),
+        .loginItem = std::make_shared<framewell::XdgAutostartLoginItem>(
+            framewell::XdgAutostartLoginItem::defaultEntryFile(),
+            framewell::XdgAutostartLoginItem::ownExecutable()),
+        .pasteboard = std::make_shared<framewell::HeadlessPasteboard>(),
+        .mainQueue = std::move(mainQueue),
+        .makeSerialQueue = framewell::LinuxSerialQueue::factory(),
+    };
+}
+
+// One scan through the engine, exactly as the tray app gets it (muted names from the settings included):
+// start the engine on a run loop of our own and wait for the first snapshot it publishes.
+int printReport(framewell::MachineServices machine) {
+    auto loop = std::make_shared<framewell::RunLoopMainQueue>();
+    framewell::Services services = commandLineServices(std::move(machine), loop);
+    std::shared_ptr<framewell::DateFormatter> dates = services.dates;
+    auto engine = framewell::RerudeDozizuvEngine::create(std::move(services));
+
+    bool published = false;
+    auto token = engine->observeWillChange([&](framewell::EngineProperty property) {
+        published = published || property == framewell::EngineProperty::snapshot;
+    });
+    // Observers hear of a change before it is stored; the condition is checked after each task, by when
+    // the publish step has stored the snapshot.
+    loop->runUntil([&] { return published; });
+    std::cout << engine->snapshot().plainEnglishReport(*dates) << "\n";
+    std::cout.flush();
+    return std::cout.good() ? 0 : 1;
 }
 
 } // namespace
@@ -144,9 +187,5 @@ int main(int argc, char** argv) {
     if (line.capture) {
         return capture(machine, *line.capture);
     }
-
-    framewell::CulpritScan scan(machine);
-    framewell::IcuDateFormatter dates;
-    std::cout << scan.performScan({}).plainEnglishReport(dates) << "\n";
-    return std::cout.good() ? 0 : 1;
+    return printReport(std::move(machine));
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -7,23 +9,35 @@
 
 namespace framewell {
 
-// What a running application needs of its desktop entry (a .desktop file of type Application).
-struct DesktopEntry {
-    std::string id;             // the desktop-file id, e.g. "org.example.App.desktop"
-    std::string name;           // Name, localized for the user's messages locale when the file has it
-    std::string startupWmClass; // StartupWMClass; empty when absent
+// The parts of the freedesktop.org Desktop Entry format that an autostart entry needs: reading the keys
+// of the [Desktop Entry] group, and writing and reading an Exec command line with its two layers of
+// escaping (the string-value escapes of the file, undone first, then the quoting of the arguments).
+class DesktopEntry {
+public:
+    // The keys of the [Desktop Entry] group, values as written (string escapes not yet undone);
+    // localized keys ("Name[de]") are kept under their full name. Nothing when the text has no such group.
+    static std::optional<std::map<std::string, std::string>> parseMainGroup(std::string_view text);
+    // The same, keeping only the keys `wanted` accepts: an installed entry carries dozens of translations,
+    // and the first scan reads every entry of the system.
+    static std::optional<std::map<std::string, std::string>>
+    parseMainGroup(std::string_view text, const std::function<bool(std::string_view key)>& wanted);
 
-    bool operator==(const DesktopEntry&) const = default;
+    // A string value as it must be written: backslash, newline, tab and carriage return escaped, and a
+    // leading space written as "\s".
+    static std::string escapeString(std::string_view value);
+    static std::string unescapeString(std::string_view value);
 
-    // The keys to try, most specific first, for a messages locale such as "de_AT.UTF-8@euro":
-    // "de_AT@euro", "de_AT", "de@euro", "de". Empty for "", "C" and "POSIX".
-    static std::vector<std::string> localeKeys(std::string_view locale);
+    // One command-line argument as it goes into Exec before string escaping: always in double quotes, with
+    // '"', '`', '$' and '\' escaped by a backslash, and '%' doubled so it is not a field code.
+    static std::string quoteArgument(std::string_view argument);
+    // The value of an Exec key, as it must be written into the file.
+    static std::string execValue(const std::vector<std::string>& argv);
 
-    // Reads the [Desktop Entry] group. Nothing when the file is not an application entry, is Hidden (deleted
-    // by the user), has no usable Name, or holds text that is not UTF-8 in the keys that are used: a bad
-    // file only stops naming its application, it never stops a scan.
-    static std::optional<DesktopEntry> parse(std::string_view text, std::string id,
-                                             const std::vector<std::string>& localeKeys);
+    // Undoes execValue() by the specification's rules: string escapes, then quoting (arguments separated
+    // by spaces, quoted ones in double quotes with those four characters escaped), then field codes ("%%"
+    // is a percent sign; the file and URL codes expand to nothing at login). Nothing for an unterminated
+    // quote or an empty command line.
+    static std::optional<std::vector<std::string>> parseExec(std::string_view value);
 };
 
 } // namespace framewell

@@ -95,7 +95,7 @@ DesktopEntryIndex::Locations DesktopEntryIndex::Locations::fromEnvironment() {
 }
 
 DesktopEntryIndex::DesktopEntryIndex(Locations locations)
-    : locations_(std::move(locations)), localeKeys_(DesktopEntry::localeKeys(locations_.messagesLocale)) {
+    : locations_(std::move(locations)), localeKeys_(ApplicationEntry::localeKeys(locations_.messagesLocale)) {
 }
 
 void DesktopEntryIndex::refresh() {
@@ -144,8 +144,8 @@ void DesktopEntryIndex::rebuild() {
                 continue;
             }
             std::optional<std::string> text = readSmallFile(file);
-            std::optional<DesktopEntry> entry =
-                text ? DesktopEntry::parse(*text, id, localeKeys_) : std::nullopt;
+            std::optional<ApplicationEntry> entry =
+                text ? ApplicationEntry::parse(*text, id, localeKeys_) : std::nullopt;
             if (!entry) {
                 continue;
             }
@@ -159,17 +159,17 @@ void DesktopEntryIndex::rebuild() {
     }
 }
 
-std::optional<DesktopEntry> DesktopEntryIndex::find(std::string_view className,
-                                                    std::string_view instanceName) const {
-    auto byClass = [this](std::string_view key) -> const DesktopEntry* {
+std::optional<ApplicationEntry> DesktopEntryIndex::find(std::string_view className,
+                                                        std::string_view instanceName) const {
+    auto byClass = [this](std::string_view key) -> const ApplicationEntry* {
         auto it = key.empty() ? byWmClass_.end() : byWmClass_.find(std::string(key));
         return it == byWmClass_.end() ? nullptr : &entries_[it->second];
     };
-    auto byId = [this](std::string_view key) -> const DesktopEntry* {
+    auto byId = [this](std::string_view key) -> const ApplicationEntry* {
         auto it = key.empty() ? byLowerId_.end() : byLowerId_.find(asciiLower(key));
         return it == byLowerId_.end() ? nullptr : &entries_[it->second];
     };
-    for (const DesktopEntry* entry :
+    for (const ApplicationEntry* entry :
          {byClass(className), byClass(instanceName), byId(className), byId(instanceName)}) {
         if (entry) {
             return *entry;

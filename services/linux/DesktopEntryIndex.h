@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DesktopEntry.h"
+#include "ApplicationEntry.h"
 
 #include <filesystem>
 #include <optional>
@@ -42,7 +42,7 @@ public:
     // Counts the reads: a caller that keeps results derived from the entries knows when they are stale.
     std::uint64_t generation() const { return generation_; }
 
-    std::optional<DesktopEntry> find(std::string_view className, std::string_view instanceName) const;
+    std::optional<ApplicationEntry> find(std::string_view className, std::string_view instanceName) const;
 
 private:
     void rebuild();
@@ -57,7 +57,7 @@ private:
     std::vector<std::string> localeKeys_;
     std::uint64_t generation_ = 0;
     std::vector<WatchedDir> watched_;
-    std::vector<DesktopEntry> entries_;                      // in precedence order
+    std::vector<ApplicationEntry> entries_;                  // in precedence order
     std::unordered_map<std::string, std::size_t> byWmClass_; // first entry per StartupWMClass
     std::unordered_map<std::string, std::size_t> byLowerId_; // ASCII-lower id without ".desktop"
 };

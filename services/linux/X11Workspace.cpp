@@ -94,7 +94,7 @@ std::vector<RunningApplication> X11Workspace::applicationsOf(const std::vector<C
     for (const Group& group : groups) {
         // The first window whose class names a desktop entry speaks for the process; a process whose
         // windows name none is named by its first window's class.
-        std::optional<DesktopEntry> entry;
+        std::optional<ApplicationEntry> entry;
         for (const ClientWindow* window : group.windows) {
             if ((entry = index_.find(window->className, window->instanceName))) {
                 break;

@@ -1,15 +1,19 @@
-#include "tests/support/RunProgram.h"
+#include "tests/support/CommandRun.h"
+#include "tests/support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <regex>
 
 namespace framewell {
 namespace {
 
-using testing::runProgram;
+using testing::CommandRun;
+
+CommandRun runProgram(const std::string& program, const std::vector<std::string>& arguments) {
+    return CommandRun(program, arguments);
+}
 
 const std::string binary = FRAMEWELL_BINARY;
 const std::string examples = std::string(FRAMEWELL_SOURCE_DIR) + "/examples/machines/";
@@ -51,25 +55,24 @@ TEST(CommandLine, ExampleMachinesGiveTheirReports) {
     };
     for (const Case& c : cases) {
         auto result = runProgram(binary, {"--simulate", examples + c.machine, "--report"});
-        EXPECT_EQ(result.exitStatus, 0) << c.machine << ": " << result.err;
-        EXPECT_EQ(afterDateLine(result.out), c.report) << c.machine;
-        EXPECT_EQ(result.err, "");
+        EXPECT_EQ(result.exitCode, 0) << c.machine << ": " << result.errors;
+        EXPECT_EQ(afterDateLine(result.output), c.report) << c.machine;
+        EXPECT_EQ(result.errors, "");
     }
 }
 
 TEST(CommandLine, ReportOfThisMachine) {
     auto result = runProgram(binary, {"--report"});
-    EXPECT_EQ(result.exitStatus, 0) << result.err;
-    std::string rest = afterDateLine(result.out);
+    EXPECT_EQ(result.exitCode, 0) << result.errors;
+    std::string rest = afterDateLine(result.output);
     EXPECT_TRUE(rest.starts_with("Status: ")) << rest;
     EXPECT_NE(rest.find("\nmacOS Screen Capture Daemon (replayd): Idle\n"), std::string::npos) << rest;
 }
 
 TEST(CommandLine, BadMachineIsOneLineOnStderrAndStatusTwo) {
-    namespace fs = std::filesystem;
-    const fs::path dir = fs::temp_directory_path() / ("framewell-cli-" + std::to_string(::getpid()));
-    fs::create_directories(dir);
-    std::ofstream(dir / "displays.json") << "{\"error\": \"none\"}";
+    testing::TemporaryFolder folder;
+    folder.write("displays.json", "{\"error\": \"none\"}");
+    const std::filesystem::path dir = folder.path();
     struct Case {
         std::vector<std::string> args;
         std::string err;
@@ -83,22 +86,21 @@ TEST(CommandLine, BadMachineIsOneLineOnStderrAndStatusTwo) {
     };
     for (const Case& c : cases) {
         auto result = runProgram(binary, c.args);
-        EXPECT_EQ(result.exitStatus, 2);
-        EXPECT_EQ(result.out, "");
-        EXPECT_EQ(result.err, c.err);
+        EXPECT_EQ(result.exitCode, 2);
+        EXPECT_EQ(result.output, "");
+        EXPECT_EQ(result.errors, c.err);
     }
-    fs::remove_all(dir);
 }
 
 TEST(CommandLine, HelpVersionAndIgnoredArguments) {
     auto help = runProgram(binary, {"--help"});
-    EXPECT_EQ(help.exitStatus, 0);
-    EXPECT_NE(help.out.find("--simulate DIR"), std::string::npos);
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_NE(help.output.find("--simulate DIR"), std::string::npos);
     auto version = runProgram(binary, {"--version"});
-    EXPECT_EQ(version.exitStatus, 0);
-    EXPECT_TRUE(std::regex_match(version.out, std::regex("framewell [0-9]+\\.[0-9]+\\.[0-9]+\n"))) << version.out;
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_TRUE(std::regex_match(version.output, std::regex("framewell [0-9]+\\.[0-9]+\\.[0-9]+\n"))) << version.output;
     auto unknown = runProgram(binary, {"-psn_0_4711", "--report", "--bogus"});
-    EXPECT_EQ(unknown.exitStatus, 0);
+    EXPECT_EQ(unknown.exitCode, 0);
 }
 
 } // namespace

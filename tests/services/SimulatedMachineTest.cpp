@@ -44,14 +44,14 @@ TEST_F(MachineDirectory, AnEmptyDirectoryIsAMachineWithoutTools) {
 }
 
 TEST_F(MachineDirectory, FilesAreReadAsTheyStand) {
-    const char ps[] = "  1 0.0 00:01 /sbin/launchd\r\n\0\xff";
-    write("ps.txt", std::string(ps, sizeof ps - 1));
+    static constexpr char bytes[] = "  1 0.0 00:01 /sbin/launchd\r\n\0\xff";
+    write("ps.txt", std::string(bytes, sizeof bytes - 1));
     write("apps.json", R"([{"pid": 812, "localizedName": "OBS Studio", "bundleIdentifier": null,
         "bundleURL": "file:///Applications/OBS%20Studio.app/", "activationPolicy": "accessory"}, {"pid": 9}])");
     write("displays.json", R"({"error": 0, "displays": [{"id": 7, "inMirrorSet": true}, {"id": 8}]})");
     write("machine.json", R"({"ownPid": 4242})");
     auto machine = SimulatedMachine::load(dir_);
-    EXPECT_EQ(machine->run("/bin/ps", psArguments)->size(), sizeof ps - 1);
+    EXPECT_EQ(machine->run("/bin/ps", psArguments)->size(), 31u);
     auto apps = machine->runningApplications();
     ASSERT_EQ(apps.size(), 2u);
     EXPECT_EQ(apps[0].localizedName, "OBS Studio");

@@ -1,4 +1,4 @@
-#include "services/linux/DesktopEntry.h"
+#include "services/linux/ApplicationEntry.h"
 
 #include "services/linux/DesktopEntryIndex.h"
 #include "tests/desktop/TempDesktopEntries.h"
@@ -12,7 +12,7 @@ namespace {
 using testing::TempDesktopEntries;
 using Dir = TempDesktopEntries::Dir;
 
-TEST(DesktopEntry, LocaleKeysMostSpecificFirst) {
+TEST(ApplicationEntry, LocaleKeysMostSpecificFirst) {
     struct Case {
         const char* locale;
         std::vector<std::string> keys;
@@ -28,11 +28,11 @@ TEST(DesktopEntry, LocaleKeysMostSpecificFirst) {
         {"", {}},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(DesktopEntry::localeKeys(c.locale), c.keys) << c.locale;
+        EXPECT_EQ(ApplicationEntry::localeKeys(c.locale), c.keys) << c.locale;
     }
 }
 
-TEST(DesktopEntry, NameFollowsTheMessagesLocale) {
+TEST(ApplicationEntry, NameFollowsTheMessagesLocale) {
     const std::string file = "[Desktop Entry]\n"
                              "Type=Application\n"
                              "Name=Recorder\n"
@@ -53,13 +53,13 @@ TEST(DesktopEntry, NameFollowsTheMessagesLocale) {
         {"fr_FR.UTF-8", "Recorder"}, // empty: untranslated
     };
     for (const Case& c : cases) {
-        auto entry = DesktopEntry::parse(file, "rec.desktop", DesktopEntry::localeKeys(c.locale));
+        auto entry = ApplicationEntry::parse(file, "rec.desktop", ApplicationEntry::localeKeys(c.locale));
         ASSERT_TRUE(entry) << c.locale;
         EXPECT_EQ(entry->name, c.name) << c.locale;
     }
 }
 
-TEST(DesktopEntry, ReadsOnlyTheMainGroupOfAnApplication) {
+TEST(ApplicationEntry, ReadsOnlyTheMainGroupOfAnApplication) {
     const std::string file = "# comment\n"
                              "[Desktop Entry]\r\n"
                              "Type = Application\r\n"
@@ -69,14 +69,14 @@ TEST(DesktopEntry, ReadsOnlyTheMainGroupOfAnApplication) {
                              "[Desktop Action new]\n"
                              "Name=New Recording\n"
                              "StartupWMClass=other\n";
-    auto entry = DesktopEntry::parse(file, "ss.desktop", {});
+    auto entry = ApplicationEntry::parse(file, "ss.desktop", {});
     ASSERT_TRUE(entry);
-    EXPECT_EQ(
-        *entry,
-        (DesktopEntry{.id = "ss.desktop", .name = "Screen Studio\\Pro", .startupWmClass = "screenstudio"}));
+    EXPECT_EQ(*entry,
+              (ApplicationEntry{
+                  .id = "ss.desktop", .name = "Screen Studio\\Pro", .startupWmClass = "screenstudio"}));
 }
 
-TEST(DesktopEntry, UnusableFilesNameNothing) {
+TEST(ApplicationEntry, UnusableFilesNameNothing) {
     const char* cases[] = {
         "[Desktop Entry]\nType=Link\nName=A link\nURL=https://example.org\n",
         "[Desktop Entry]\nType=Application\nName=Removed\nHidden=true\n",
@@ -87,11 +87,11 @@ TEST(DesktopEntry, UnusableFilesNameNothing) {
         "",
     };
     for (const char* file : cases) {
-        EXPECT_EQ(DesktopEntry::parse(file, "x.desktop", {}), std::nullopt) << file;
+        EXPECT_EQ(ApplicationEntry::parse(file, "x.desktop", {}), std::nullopt) << file;
     }
     // A broken translation falls back to the plain name rather than losing the entry.
-    auto entry = DesktopEntry::parse("[Desktop Entry]\nType=Application\nName=Plain\nName[de]=\xc3\x28\n",
-                                     "x.desktop", {"de"});
+    auto entry = ApplicationEntry::parse("[Desktop Entry]\nType=Application\nName=Plain\nName[de]=\xc3\x28\n",
+                                         "x.desktop", {"de"});
     ASSERT_TRUE(entry);
     EXPECT_EQ(entry->name, "Plain");
 }
