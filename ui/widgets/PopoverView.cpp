@@ -1,0 +1,360 @@
+#include "PopoverView.h"
+
+#include "DisplayIssueCard.h"
+#include "FindingCard.h"
+#include "FooterControls.h"
+#include "HeaderBar.h"
+#include "StandbyGroup.h"
+#include "StatusCard.h"
+#include "TextLabel.h"
+#include "Theme.h"
+#include "TipsGroup.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QFrame>
+#include <QPointer>
+#include <QScrollArea>
+#include <QShowEvent>
+#include <QVBoxLayout>
+
+#include "ActionButton.h"
+#include "DisclosureHeader.h"
+
+namespace framewell {
+
+namespace {
+
+bool redrawsFor(EngineProperty property) {
+    // isScanning and the reveal change nothing the popover shows.
+    return property != EngineProperty::isScanning && property != EngineProperty::temporarilyRevealed;
+}
+
+TextLabel* makeSectionHeader(QWidget* parent) {
+    QFont font = Theme::caption2(QFont::DemiBold);
+    font.setLetterSpacing(QFont::AbsoluteSpacing, 1);
+    auto* label = new TextLabel(font, parent->palette().color(QPalette::WindowText), false, parent);
+    label->setContentsMargins(0, 2, 0, 0);
+    return label;
+}
+
+} // namespace
+
+PopoverView::PopoverView(std::shared_ptr<RerudeDozizuvEngine> engine, std::shared_ptr<MainQueue> mainQueue,
+                         QWidget* parent)
+    : QWidget(parent), engine_(std::move(engine)), mainQueue_(std::move(mainQueue)), header_(new HeaderBar(this)),
+      status_(new StatusCard(this)), scroll_(new QScrollArea(this)), scrollContent_(new QWidget),
+      scrollLayout_(new QVBoxLayout(scrollContent_)), footer_(new FooterControls(this)) {
+    setFixedWidth(width);
+    onQuitApplication = [] { QCoreApplication::quit(); };
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(padding, padding, padding, padding);
+    layout->setSpacing(12);
+
+    scrollLayout_->setContentsMargins(0, 0, 0, 0);
+    scrollLayout_->setSpacing(10);
+    scrollLayout_->setAlignment(Qt::AlignTop);
+    scroll_->setWidget(scrollContent_);
+    scroll_->setWidgetResizable(true);
+    scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    scroll_->setFocusPolicy(Qt::NoFocus);
+    scroll_->viewport()->setAutoFillBackground(false);
+    scrollContent_->setAutoFillBackground(false);
+
+    auto* divider = new QFrame(this);
+    divider->setFrameShape(QFrame::HLine);
+    divider->setFrameShadow(QFrame::Plain);
+    divider->setFixedHeight(1);
+    divider->setForegroundRole(QPalette::Mid);
+
+    layout->addWidget(header_);
+    layout->addWidget(status_);
+    layout->addWidget(scroll_);
+    layout->addWidget(divider);
+    layout->addWidget(footer_);
+
+    header_->onRefresh = [this] { engine_->refresh(); };
+    footer_->onQuietToggled = [this](bool on) { engine_->setQuietWhenClear(on); };
+    footer_->onLaunchToggled = [this](bool on) {
+        engine_->setLaunchAtLogin(on);
+        redrawNow(); // the checkbox shows the service's real state, not the click
+    };
+    footer_->onUnmute = [this] {
+        engine_->setMutedNames({});
+        engine_->refresh();
+    };
+    footer_->onCopy = [this] { pressCopy(); };
+    footer_->onQuit = [this] {
+        if (onQuitApplication) {
+            onQuitApplication();
+        }
+    };
+
+    observation_ = engine_->observeWillChange([this](EngineProperty property) {
+        if (redrawsFor(property)) {
+            scheduleRedraw();
+        }
+    });
+    redrawNow();
+}
+
+PopoverView::~PopoverView() {
+    observation_.reset();
+}
+
+void PopoverView::scheduleRedraw() {
+    if (redrawPending_) {
+        return;
+    }
+    redrawPending_ = true;
+    mainQueue_->post([view = QPointer<PopoverView>(this)] {
+        if (!view) {
+            return;
+        }
+        view->redrawPending_ = false;
+        if (view->isVisible()) {
+            view->redrawNow();
+        }
+    });
+}
+
+void PopoverView::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (event->spontaneous()) {
+        return;
+    }
+    engine_->refresh();
+    state_.appeared();
+    redrawNow();
+}
+
+void PopoverView::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange) {
+        scheduleRedraw();
+    }
+}
+
+void PopoverView::redrawNow() {
+    const DiagnosticSnapshot& snapshot = engine_->snapshot();
+    PopoverModel model = PopoverModel::from(snapshot, state_,
+                                            PopoverSettings{
+                                                .quietWhenClear = engine_->quietWhenClear(),
+                                                .launchAtLogin = engine_->launchAtLogin(),
+                                                .mutedCount = engine_->mutedNames().size(),
+                                            });
+    drawnFindings_.clear();
+    for (const auto* list : {&snapshot.activeFindings, &snapshot.standbyFindings}) {
+        for (const auto& finding : *list) {
+            drawnFindings_.emplace(finding.id, finding);
+        }
+    }
+
+    Theme theme(palette());
+    header_->present(model.header, theme);
+    status_->present(model.status, theme);
+
+    std::map<std::string, QWidget*> next;
+    std::vector<std::string> order;
+    for (const auto& entry : model.entries) {
+        std::string key = scrollEntryKey(entry);
+        auto found = entries_.find(key);
+        next[key] = presentEntry(entry, found == entries_.end() ? nullptr : found->second);
+        order.push_back(key);
+    }
+    for (auto& [key, widget] : entries_) {
+        if (!next.count(key)) {
+            delete widget;
+        }
+    }
+    if (order != order_) {
+        while (scrollLayout_->count() > 0) {
+            delete scrollLayout_->takeAt(0);
+        }
+        for (const auto& key : order) {
+            scrollLayout_->addWidget(next.at(key));
+        }
+    }
+    entries_ = std::move(next);
+    order_ = std::move(order);
+
+    footer_->present(model.footer, theme);
+    updateTabOrder();
+    updateScrollHeight();
+}
+
+QWidget* PopoverView::presentEntry(const ScrollEntry& entry, QWidget* existing) {
+    Theme theme(palette());
+    struct Presenter {
+        PopoverView* view;
+        QWidget* existing;
+        const Theme& theme;
+
+        QWidget* operator()(const SectionHeaderModel& m) const {
+            auto* label = existing ? static_cast<TextLabel*>(existing) : makeSectionHeader(view->scrollContent_);
+            label->setColour(theme.secondary());
+            label->setText(m.text);
+            return label;
+        }
+        QWidget* operator()(const FindingCardModel& m) const {
+            auto* card = static_cast<FindingCard*>(existing);
+            if (!card) {
+                card = new FindingCard(view->scrollContent_);
+                PopoverView* v = view;
+                std::string id = m.id;
+                card->onQuit = [v, id] { v->pressQuit(id); };
+                card->onFinder = [v, id] {
+                    if (auto it = v->drawnFindings_.find(id); it != v->drawnFindings_.end()) {
+                        v->engine_->revealInFinder(it->second);
+                    }
+                };
+                card->onMute = [v, id] {
+                    if (auto it = v->drawnFindings_.find(id); it != v->drawnFindings_.end()) {
+                        v->engine_->toggleMute(it->second.name);
+                    }
+                };
+            }
+            card->present(m, theme);
+            return card;
+        }
+        QWidget* operator()(const DisplayIssueCardModel& m) const {
+            auto* card = existing ? static_cast<DisplayIssueCard*>(existing) : new DisplayIssueCard(view->scrollContent_);
+            card->present(m, theme);
+            return card;
+        }
+        QWidget* operator()(const StandbyGroupModel& m) const {
+            auto* group = static_cast<StandbyGroup*>(existing);
+            if (!group) {
+                group = new StandbyGroup(view->scrollContent_);
+                PopoverView* v = view;
+                group->onToggled = [v, group](bool expanded) {
+                    v->state_.showStandby = expanded;
+                    group->setExpanded(expanded);
+                    v->updateScrollHeight();
+                };
+                group->onQuit = [v](const std::string& id) {
+                    if (auto it = v->drawnFindings_.find(id); it != v->drawnFindings_.end()) {
+                        v->engine_->quitApp(it->second, false);
+                    }
+                };
+            }
+            group->present(m, theme);
+            return group;
+        }
+        QWidget* operator()(const TipsGroupModel& m) const {
+            auto* group = static_cast<TipsGroup*>(existing);
+            if (!group) {
+                group = new TipsGroup(view->scrollContent_);
+                PopoverView* v = view;
+                group->onToggled = [v, group](bool expanded) {
+                    v->state_.showBrowserTips = expanded;
+                    group->setExpanded(expanded);
+                    v->updateScrollHeight();
+                };
+            }
+            group->present(m, theme);
+            return group;
+        }
+    };
+    return std::visit(Presenter{this, existing, theme}, entry);
+}
+
+void PopoverView::pressQuit(const std::string& id) {
+    auto it = drawnFindings_.find(id);
+    if (it == drawnFindings_.end()) {
+        return;
+    }
+    CulpritFinding finding = it->second;
+    bool force = state_.quitting.press(finding);
+    engine_->quitApp(finding, force);
+    redrawNow(); // "Force Quit" shows at once, before any scan
+}
+
+void PopoverView::pressCopy() {
+    engine_->copyReport();
+    state_.copied = true;
+    redrawNow();
+    // Each click schedules its own reset; none is ever cancelled.
+    mainQueue_->postAfter(FooterModel::copiedSeconds, [view = QPointer<PopoverView>(this)] {
+        if (view) {
+            view->state_.copied = false;
+            view->redrawNow();
+        }
+    });
+}
+
+void PopoverView::updateScrollHeight() {
+    scrollLayout_->activate();
+    int contentWidth = width - 2 * padding;
+    int wanted = scrollContent_->heightForWidth(contentWidth);
+    if (wanted < 0) {
+        wanted = scrollContent_->sizeHint().height();
+    }
+    int height = std::min(wanted, scrollMaxHeight);
+    if (scroll_->height() != height || scroll_->minimumHeight() != height) {
+        scroll_->setFixedHeight(height);
+    }
+    if (auto* l = layout()) {
+        l->activate();
+    }
+    if (onPreferredSizeChanged) {
+        onPreferredSizeChanged();
+    }
+}
+
+void PopoverView::updateTabOrder() {
+    std::vector<QWidget*> chain{header_->refreshButton()};
+    for (const auto& key : order_) {
+        QWidget* entry = entries_.at(key);
+        if (auto* card = dynamic_cast<FindingCard*>(entry)) {
+            chain.insert(chain.end(), {card->quitButton(), card->finderButton(), card->muteButton()});
+        } else if (auto* group = dynamic_cast<DisclosureGroup*>(entry)) {
+            chain.push_back(group->header());
+            for (auto* button : group->findChildren<ActionButton*>()) {
+                chain.push_back(button);
+            }
+        }
+    }
+    chain.insert(chain.end(), {footer_->quietCheckBox(), footer_->launchCheckBox(), footer_->unmuteButton(),
+                               footer_->copyButton(), footer_->quitButton()});
+    for (std::size_t i = 1; i < chain.size(); ++i) {
+        QWidget::setTabOrder(chain[i - 1], chain[i]);
+    }
+}
+
+template <typename T> T* PopoverView::entryAs(const std::string& key) const {
+    auto it = entries_.find(key);
+    return it == entries_.end() ? nullptr : dynamic_cast<T*>(it->second);
+}
+
+FindingCard* PopoverView::findingCard(const std::string& id) const {
+    return entryAs<FindingCard>("finding:" + id);
+}
+
+DisplayIssueCard* PopoverView::displayIssueCard(const std::string& id) const {
+    return entryAs<DisplayIssueCard>("display:" + id);
+}
+
+StandbyGroup* PopoverView::standbyGroup() const {
+    return entryAs<StandbyGroup>("standby");
+}
+
+TipsGroup* PopoverView::tipsGroup() const {
+    return entryAs<TipsGroup>("tips");
+}
+
+std::vector<QWidget*> PopoverView::scrollEntries() const {
+    std::vector<QWidget*> out;
+    for (int i = 0; i < scrollLayout_->count(); ++i) {
+        if (QWidget* w = scrollLayout_->itemAt(i)->widget()) {
+            out.push_back(w);
+        }
+    }
+    return out;
+}
+
+} // namespace framewell
