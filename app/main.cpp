@@ -2,7 +2,7 @@
 #include "services/icu/IcuDateFormatter.h"
 #include "services/linux/HeadlessDesktop.h"
 #include "services/posix/PosixChildProcesses.h"
-#include "services/posix/PosixProcessInfo.h"
+#include "services/linux/LinuxProcessInfo.h"
 #include "services/posix/PosixSignals.h"
 #include "services/simulated/SimulatedMachine.h"
 
@@ -67,7 +67,7 @@ CommandLine parse(const std::vector<std::string_view>& args) {
 framewell::MachineServices realMachine() {
     return framewell::MachineServices{
         .childProcesses = std::make_shared<framewell::PosixChildProcesses>(),
-        .processInfo = std::make_shared<framewell::PosixProcessInfo>(),
+        .processInfo = std::make_shared<framewell::LinuxProcessInfo>(),
         .workspace = std::make_shared<framewell::HeadlessWorkspace>(),
         .displays = std::make_shared<framewell::HeadlessDisplays>(),
         .signals = std::make_shared<framewell::PosixSignals>(),
