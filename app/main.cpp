@@ -5,6 +5,11 @@
 #include "services/linux/LinuxProcessInfo.h"
 #include "services/posix/PosixSignals.h"
 #include "services/simulated/SimulatedMachine.h"
+#include "services/linux/GraphicalSession.h"
+#include "services/linux/JsonFileUserDefaults.h"
+#include "services/linux/LinuxSerialQueue.h"
+#include "services/linux/XdgAutostartLoginItem.h"
+#include "ui/GuiEntry.h"
 
 #include <cstdio>
 #include <iostream>
@@ -74,6 +79,28 @@ framewell::MachineServices realMachine() {
     };
 }
 
+// The tray app, with this desktop's settings file and autostart entry; the interface brings its own main
+// queue and clipboard.
+int runInterface(framewell::MachineServices machine, int& argc, char** argv) {
+    if (auto missing = framewell::GraphicalSession::unavailableReason()) {
+        std::cerr << "framewell: " << *missing << "\n";
+        return 1;
+    }
+    using namespace framewell;
+    auto warn = [](const std::string& line) { std::cerr << "framewell: " << line << "\n"; };
+    return runGui(Services{
+                      .machine = std::move(machine),
+                      .dates = std::make_shared<IcuDateFormatter>(),
+                      .defaults = std::make_shared<JsonFileUserDefaults>(JsonFileUserDefaults::defaultFile(), warn),
+                      .loginItem = std::make_shared<XdgAutostartLoginItem>(XdgAutostartLoginItem::defaultEntryFile(),
+                                                                           XdgAutostartLoginItem::ownExecutable()),
+                      .pasteboard = nullptr,
+                      .mainQueue = nullptr,
+                      .makeSerialQueue = LinuxSerialQueue::factory(),
+                  },
+                  argc, argv);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -102,6 +129,9 @@ int main(int argc, char** argv) {
         }
     } else {
         machine = realMachine();
+    }
+    if (!line.report) {
+        return runInterface(std::move(machine), argc, argv);
     }
 
     framewell::CulpritScan scan(machine);

@@ -62,8 +62,8 @@ void PopoverPanel::paintEvent(QPaintEvent*) {
 }
 
 void PopoverPanel::fitAndPlace() {
-    int width = PopoverView::width + 2 * border;
-    int height = view_->heightForWidth(PopoverView::width);
+    int width = PopoverView::fixedWidth + 2 * border;
+    int height = view_->heightForWidth(PopoverView::fixedWidth);
     if (height < 0) {
         height = view_->sizeHint().height();
     }

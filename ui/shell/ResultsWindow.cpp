@@ -17,7 +17,7 @@ ResultsWindow::ResultsWindow(std::shared_ptr<RerudeDozizuvEngine> engine, std::s
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(view_, 0, Qt::AlignCenter);
     // The view decides its own width; the window adds no margin around it.
-    setFixedSize(PopoverView::width, contentHeight);
+    setFixedSize(PopoverView::fixedWidth, contentHeight);
 }
 
 void ResultsWindow::centreOnScreen() {

@@ -16,6 +16,7 @@
 #include <QFrame>
 #include <QPointer>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QShowEvent>
 #include <QVBoxLayout>
 
@@ -46,7 +47,7 @@ PopoverView::PopoverView(std::shared_ptr<RerudeDozizuvEngine> engine, std::share
     : QWidget(parent), engine_(std::move(engine)), mainQueue_(std::move(mainQueue)), header_(new HeaderBar(this)),
       status_(new StatusCard(this)), scroll_(new QScrollArea(this)), scrollContent_(new QWidget),
       scrollLayout_(new QVBoxLayout(scrollContent_)), footer_(new FooterControls(this)) {
-    setFixedWidth(width);
+    setFixedWidth(fixedWidth);
     onQuitApplication = [] { QCoreApplication::quit(); };
 
     auto* layout = new QVBoxLayout(this);
@@ -60,10 +61,11 @@ PopoverView::PopoverView(std::shared_ptr<RerudeDozizuvEngine> engine, std::share
     scroll_->setWidgetResizable(true);
     scroll_->setFrameShape(QFrame::NoFrame);
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll_->setFocusPolicy(Qt::NoFocus);
     scroll_->viewport()->setAutoFillBackground(false);
     scrollContent_->setAutoFillBackground(false);
+    scrollContent_->installEventFilter(this);
 
     auto* divider = new QFrame(this);
     divider->setFrameShape(QFrame::HLine);
@@ -132,6 +134,21 @@ void PopoverView::showEvent(QShowEvent* event) {
     redrawNow();
 }
 
+bool PopoverView::eventFilter(QObject* watched, QEvent* event) {
+    // The content's wanted height can also change between redraws (a disclosure, a late polish).
+    if (watched == scrollContent_ && event->type() == QEvent::LayoutRequest && !heightCheckPending_) {
+        heightCheckPending_ = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                heightCheckPending_ = false;
+                updateScrollHeight();
+            },
+            Qt::QueuedConnection);
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
 void PopoverView::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange) {
@@ -181,8 +198,16 @@ void PopoverView::redrawNow() {
     }
     entries_ = std::move(next);
     order_ = std::move(order);
+    // A layout shows a new child of a visible widget only on a later turn of the event loop; the view
+    // must be complete when this returns.
+    for (auto& [key, widget] : entries_) {
+        if (widget->isHidden()) {
+            widget->show();
+        }
+    }
 
     footer_->present(model.footer, theme);
+    styleScrollBar(theme);
     updateTabOrder();
     updateScrollHeight();
 }
@@ -288,13 +313,25 @@ void PopoverView::pressCopy() {
 }
 
 void PopoverView::updateScrollHeight() {
+    // Layouts learn about changed children through posted events; take them now so that the height
+    // below is measured on the content as it is, not as it was.
+    for (int round = 0; round < 4; ++round) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    }
     scrollLayout_->activate();
-    int contentWidth = width - 2 * padding;
+    int contentWidth = fixedWidth - 2 * padding;
     int wanted = scrollContent_->heightForWidth(contentWidth);
     if (wanted < 0) {
         wanted = scrollContent_->sizeHint().height();
     }
     int height = std::min(wanted, scrollMaxHeight);
+    // Decided here, not by the scroll area: its "as needed" rule measures the content at the width left
+    // beside a scroll bar that is already showing, and then keeps the bar for content that fits.
+    auto policy = wanted > scrollMaxHeight ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff;
+    if (scroll_->verticalScrollBarPolicy() != policy) {
+        scroll_->setVerticalScrollBarPolicy(policy);
+        scrollLayout_->setContentsMargins(0, 0, policy == Qt::ScrollBarAlwaysOn ? scrollGap : 0, 0);
+    }
     if (scroll_->height() != height || scroll_->minimumHeight() != height) {
         scroll_->setFixedHeight(height);
     }
@@ -303,6 +340,25 @@ void PopoverView::updateScrollHeight() {
     }
     if (onPreferredSizeChanged) {
         onPreferredSizeChanged();
+    }
+}
+
+void PopoverView::styleScrollBar(const Theme& theme) {
+    // A slim indicator in the manner of overlay scroll bars, instead of the style's arrows and trough.
+    QColor handle = theme.primaryAt(0.28);
+    QString sheet = QString("QScrollBar:vertical { background: transparent; width: %1px; margin: 1px 0; }"
+                            "QScrollBar::handle:vertical { background: rgba(%2, %3, %4, %5); border-radius: 3px;"
+                            " min-height: 28px; margin: 0 1px; }"
+                            "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; border: none;"
+                            " background: none; }"
+                            "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }")
+                        .arg(scrollBarWidth)
+                        .arg(handle.red())
+                        .arg(handle.green())
+                        .arg(handle.blue())
+                        .arg(handle.alpha());
+    if (scroll_->verticalScrollBar()->styleSheet() != sheet) {
+        scroll_->verticalScrollBar()->setStyleSheet(sheet);
     }
 }
 

@@ -22,6 +22,7 @@ class FooterControls;
 class HeaderBar;
 class StandbyGroup;
 class StatusCard;
+class Theme;
 class TipsGroup;
 
 // The one content view, shown by the tray item's panel and by the results window: header, status card,
@@ -33,9 +34,11 @@ class TipsGroup;
 // and groups are kept by key (a record's id), so a card stays the same widget across snapshots.
 class PopoverView : public QWidget {
 public:
-    static constexpr int width = 380;
+    static constexpr int fixedWidth = 380;
     static constexpr int padding = 14;
     static constexpr int scrollMaxHeight = 380;
+    static constexpr int scrollBarWidth = 8;
+    static constexpr int scrollGap = 3; // between the cards and the scroll indicator
 
     PopoverView(std::shared_ptr<RerudeDozizuvEngine> engine, std::shared_ptr<MainQueue> mainQueue,
                 QWidget* parent = nullptr);
@@ -65,6 +68,7 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void scheduleRedraw();
@@ -73,12 +77,14 @@ private:
     void pressCopy();
     void updateScrollHeight();
     void updateTabOrder();
+    void styleScrollBar(const Theme& theme);
     template <typename T> T* entryAs(const std::string& key) const;
 
     std::shared_ptr<RerudeDozizuvEngine> engine_;
     std::shared_ptr<MainQueue> mainQueue_;
     PopoverViewState state_;
     bool redrawPending_ = false;
+    bool heightCheckPending_ = false;
 
     HeaderBar* header_;
     StatusCard* status_;

@@ -41,7 +41,11 @@ void StandbyGroup::present(const StandbyGroupModel& model, const Theme& theme) {
         delete layout->takeAt(0);
     }
     for (const auto& rowModel : model.rows) {
-        layout->addWidget(rows_.at(rowModel.id));
+        StandbyRow* row = rows_.at(rowModel.id);
+        layout->addWidget(row);
+        if (row->isHidden()) {
+            row->show(); // at once, not on the layout's next turn
+        }
     }
     setExpanded(model.expanded);
 }
