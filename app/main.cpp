@@ -1,14 +1,16 @@
-#include "engine/CulpritScan.h"
+#include "engine/RerudeDozizuvEngine.h"
 #include "services/icu/IcuDateFormatter.h"
-#include "services/linux/HeadlessDesktop.h"
-#include "services/posix/PosixChildProcesses.h"
-#include "services/linux/LinuxProcessInfo.h"
-#include "services/posix/PosixSignals.h"
-#include "services/simulated/SimulatedMachine.h"
 #include "services/linux/GraphicalSession.h"
+#include "services/linux/HeadlessDesktop.h"
+#include "services/linux/HeadlessPasteboard.h"
 #include "services/linux/JsonFileUserDefaults.h"
+#include "services/linux/LinuxProcessInfo.h"
 #include "services/linux/LinuxSerialQueue.h"
 #include "services/linux/XdgAutostartLoginItem.h"
+#include "services/posix/PosixChildProcesses.h"
+#include "services/posix/PosixSignals.h"
+#include "services/posix/RunLoopMainQueue.h"
+#include "services/simulated/SimulatedMachine.h"
 #include "ui/GuiEntry.h"
 
 #include <cstdio>
@@ -79,26 +81,42 @@ framewell::MachineServices realMachine() {
     };
 }
 
-// The tray app, with this desktop's settings file and autostart entry; the interface brings its own main
-// queue and clipboard.
-int runInterface(framewell::MachineServices machine, int& argc, char** argv) {
-    if (auto missing = framewell::GraphicalSession::unavailableReason()) {
-        std::cerr << "framewell: " << *missing << "\n";
-        return 1;
-    }
-    using namespace framewell;
+// What the engine needs besides the machine, for a run without a desktop session.
+framewell::Services commandLineServices(framewell::MachineServices machine,
+                                        std::shared_ptr<framewell::MainQueue> mainQueue) {
     auto warn = [](const std::string& line) { std::cerr << "framewell: " << line << "\n"; };
-    return runGui(Services{
-                      .machine = std::move(machine),
-                      .dates = std::make_shared<IcuDateFormatter>(),
-                      .defaults = std::make_shared<JsonFileUserDefaults>(JsonFileUserDefaults::defaultFile(), warn),
-                      .loginItem = std::make_shared<XdgAutostartLoginItem>(XdgAutostartLoginItem::defaultEntryFile(),
-                                                                           XdgAutostartLoginItem::ownExecutable()),
-                      .pasteboard = nullptr,
-                      .mainQueue = nullptr,
-                      .makeSerialQueue = LinuxSerialQueue::factory(),
-                  },
-                  argc, argv);
+    return framewell::Services{
+        .machine = std::move(machine),
+        .dates = std::make_shared<framewell::IcuDateFormatter>(),
+        .defaults = std::make_shared<framewell::JsonFileUserDefaults>(
+            framewell::JsonFileUserDefaults::defaultFile(), warn),
+        .loginItem = std::make_shared<framewell::XdgAutostartLoginItem>(
+            framewell::XdgAutostartLoginItem::defaultEntryFile(),
+            framewell::XdgAutostartLoginItem::ownExecutable()),
+        .pasteboard = std::make_shared<framewell::HeadlessPasteboard>(),
+        .mainQueue = std::move(mainQueue),
+        .makeSerialQueue = framewell::LinuxSerialQueue::factory(),
+    };
+}
+
+// One scan through the engine, exactly as the tray app gets it (muted names from the settings included):
+// start the engine on a run loop of our own and wait for the first snapshot it publishes.
+int printReport(framewell::MachineServices machine) {
+    auto loop = std::make_shared<framewell::RunLoopMainQueue>();
+    framewell::Services services = commandLineServices(std::move(machine), loop);
+    std::shared_ptr<framewell::DateFormatter> dates = services.dates;
+    auto engine = framewell::RerudeDozizuvEngine::create(std::move(services));
+
+    bool published = false;
+    auto token = engine->observeWillChange([&](framewell::EngineProperty property) {
+        published = published || property == framewell::EngineProperty::snapshot;
+    });
+    // Observers hear of a change before it is stored; the condition is checked after each task, by when
+    // the publish step has stored the snapshot.
+    loop->runUntil([&] { return published; });
+    std::cout << engine->snapshot().plainEnglishReport(*dates) << "\n";
+    std::cout.flush();
+    return std::cout.good() ? 0 : 1;
 }
 
 } // namespace
@@ -131,11 +149,14 @@ int main(int argc, char** argv) {
         machine = realMachine();
     }
     if (!line.report) {
-        return runInterface(std::move(machine), argc, argv);
+        if (auto missing = framewell::GraphicalSession::unavailableReason()) {
+            std::cerr << "framewell: " << *missing << "\n";
+            return 1;
+        }
+        framewell::Services services = commandLineServices(std::move(machine), nullptr);
+        services.pasteboard = nullptr; // the interface brings the desktop's clipboard and main queue
+        return framewell::runGui(std::move(services), argc, argv);
     }
 
-    framewell::CulpritScan scan(machine);
-    framewell::IcuDateFormatter dates;
-    std::cout << scan.performScan({}).plainEnglishReport(dates) << "\n";
-    return std::cout.good() ? 0 : 1;
+    return printReport(std::move(machine));
 }
