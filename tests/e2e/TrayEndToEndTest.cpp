@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <map>
 #include <sys/stat.h>
 
 namespace framewell {
@@ -12,18 +14,63 @@ using testing::Spawned;
 using testing::TestDesktop;
 using namespace std::chrono_literals;
 
-// The bounding box of the light pixels that the tray icon draws on the host's dark strip.
+// The bounding box of the tray icon's glyph: the pixels of the host's strip (top right; the root window
+// around it is black) that stand out from the strip's own colour.
 std::optional<QRect> trayIconPixels(const QImage& shot) {
+    std::map<QRgb, int> counts;
+    QRect region(shot.width() - 300, 0, 300, 32);
+    for (int y = region.top(); y <= region.bottom(); ++y) {
+        for (int x = region.left(); x <= region.right(); ++x) {
+            QRgb c = shot.pixel(x, y) & 0xFFFFFF;
+            if (c != 0) {
+                ++counts[c];
+            }
+        }
+    }
+    if (counts.empty()) {
+        return std::nullopt;
+    }
+    QRgb strip = std::max_element(counts.begin(), counts.end(), [](auto& a, auto& b) {
+                     return a.second < b.second;
+                 })->first;
+    int stripGrey = qGray(strip);
     QRect box;
-    for (int y = 0; y < 32; ++y) {
-        for (int x = shot.width() - 300; x < shot.width(); ++x) {
-            QColor c = shot.pixelColor(x, y);
-            if (c.red() > 160 && c.green() > 160 && c.blue() > 160) {
+    for (int y = region.top(); y <= region.bottom(); ++y) {
+        for (int x = region.left(); x <= region.right(); ++x) {
+            QRgb c = shot.pixel(x, y) & 0xFFFFFF;
+            if (c != 0 && std::abs(qGray(c) - stripGrey) > 90) {
                 box |= QRect(x, y, 1, 1);
             }
         }
     }
     return box.isEmpty() ? std::nullopt : std::optional<QRect>(box);
+}
+
+// The width of the topmost filled grey button in `area`: the first card's quit button (the prominent
+// style in the secondary colour), measured along its first long uniform row.
+int firstQuitButtonWidth(const QImage& shot, const QRect& area) {
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        int run = 0;
+        QRgb runColour = 0;
+        for (int x = area.left(); x <= area.right(); ++x) {
+            QRgb c = shot.pixel(x, y);
+            bool grey = qRed(c) == qGreen(c) && qGreen(c) == qBlue(c) && qRed(c) > 60 && qRed(c) < 160;
+            if (grey && (run == 0 || c == runColour)) {
+                runColour = c;
+                ++run;
+            } else {
+                if (run >= 40) {
+                    return run;
+                }
+                run = grey ? 1 : 0;
+                runColour = c;
+            }
+        }
+        if (run >= 40) {
+            return run;
+        }
+    }
+    return 0;
 }
 
 struct Session {
@@ -94,14 +141,20 @@ TEST(TrayEndToEnd, BlockingMachineFromTheTrayIconToTheClipboardAndBack) {
     TestDesktop::waitFor([&] { return (panel = panelOf(desktop)) && panel->geometry.height() > 450; }, 5s);
     std::this_thread::sleep_for(300ms);
     desktop.screenshot().save(QString::fromStdString(session.log("e2e-panel.png")));
-    int heightWithLoom = panel->geometry.height();
+    QRect panelArea = panel->geometry;
+    int loomButton = firstQuitButtonWidth(desktop.screenshot(), panelArea);
+    EXPECT_GT(loomButton, 40) << "no quit button drawn";
 
     // Keyboard: the panel holds the focus; Tab reaches the refresh button, then the first card's quit
-    // button ("Quit Loom"). The card goes with the scan the engine makes a second later.
+    // button ("Quit Loom"). The card goes with the scan the engine makes a second later, and the
+    // first card is then DisplayLink Manager's, with its much wider "Quit DisplayLink Manager".
     desktop.run({"xdotool", "key", "Tab", "Tab", "space"});
+    int firstButton = 0;
     EXPECT_TRUE(TestDesktop::waitFor(
-        [&] { return (panel = panelOf(desktop)) && panel->geometry.height() < heightWithLoom; }, 10s))
-        << "the Loom card did not go";
+        [&] { return (firstButton = firstQuitButtonWidth(desktop.screenshot(), panelArea)) > loomButton + 40; },
+        10s))
+        << "the Loom card did not go: first quit button " << firstButton << " wide, Loom's was " << loomButton;
+    desktop.screenshot().save(QString::fromStdString(session.log("e2e-after-quit.png")));
 
     // Escape closes the panel; a click opens it again.
     desktop.run({"xdotool", "key", "Escape"});

@@ -6,12 +6,14 @@ namespace framewell::testing {
 
 // The one application object a Qt test process needs, made on first use on the thread that runs the
 // tests (the main thread). Tests run with QT_QPA_PLATFORM=offscreen unless they bring their own display.
+// It is never destroyed: at exit, QTest's own input devices are gone first, and the application's
+// destructor would reach for them.
 inline QApplication& qtApp() {
     static int argc = 1;
     static char name[] = "framewell-test";
     static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-    return app;
+    static QApplication* app = new QApplication(argc, argv);
+    return *app;
 }
 
 } // namespace framewell::testing

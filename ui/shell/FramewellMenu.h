@@ -41,12 +41,18 @@ public:
 
 private:
     void scheduleUpdate();
+    // The panel's colour around the docked icon, read from the screen; nothing when the host gives no
+    // geometry (StatusNotifier hosts) or the screen cannot be read (Wayland).
+    std::optional<QColor> sampleBackdrop(const QRect& geometry) const;
 
     std::shared_ptr<RerudeDozizuvEngine> engine_;
     std::shared_ptr<MainQueue> mainQueue_;
     QSystemTrayIcon tray_;
     std::unique_ptr<PopoverPanel> panel_;
     std::optional<MenuBarItemModel> shown_;
+    QColor shownGlyph_;
+    QRect sampledGeometry_;
+    QColor glyph_;
     bool updatePending_ = false;
     std::shared_ptr<void> alive_ = std::make_shared<int>(0); // lets posted steps see that the item went
     std::shared_ptr<void> observation_;

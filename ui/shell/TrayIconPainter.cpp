@@ -10,7 +10,7 @@
 
 namespace framewell {
 
-QImage TrayIconPainter::image(const MenuBarItemModel& model, int size, QColor colour) {
+QImage TrayIconPainter::image(const MenuBarItemModel& model, int size, const QColor& colour) {
     QImage canvas(size, size, QImage::Format_ARGB32_Premultiplied);
     canvas.fill(Qt::transparent);
     QPainter painter(&canvas);
@@ -44,10 +44,17 @@ QImage TrayIconPainter::image(const MenuBarItemModel& model, int size, QColor co
     return canvas;
 }
 
-QIcon TrayIconPainter::icon(const MenuBarItemModel& model) {
+QColor TrayIconPainter::glyphFor(std::optional<QColor> backdrop) {
+    if (backdrop && backdrop->lightnessF() > 0.55) {
+        return QColor::fromRgba(darkGlyph);
+    }
+    return QColor::fromRgba(lightGlyph);
+}
+
+QIcon TrayIconPainter::icon(const MenuBarItemModel& model, const QColor& glyph) {
     QIcon icon;
     for (int size : {16, 22, 24, 32, 48, 64}) {
-        icon.addPixmap(QPixmap::fromImage(image(model, size)));
+        icon.addPixmap(QPixmap::fromImage(image(model, size, glyph)));
     }
     icon.setIsMask(true);
     return icon;

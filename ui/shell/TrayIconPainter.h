@@ -6,6 +6,8 @@
 #include <QIcon>
 #include <QImage>
 
+#include <optional>
+
 namespace framewell {
 
 // The tray item's image: the state symbol alone, or in the blocking state the symbol with the count
@@ -13,12 +15,16 @@ namespace framewell {
 // the size they draw from the sizes in the icon, so each size is drawn for itself rather than scaled.
 class TrayIconPainter {
 public:
-    // Light on the dark panels most desktops use; marked as a mask so that hosts that recolour
-    // symbolic images (the macOS menu bar) may.
-    static constexpr QRgb glyphColour = 0xFFF2F2F2;
+    static constexpr QRgb lightGlyph = 0xFFF2F2F2;
+    static constexpr QRgb darkGlyph = 0xFF262626;
 
-    static QIcon icon(const MenuBarItemModel& model);
-    static QImage image(const MenuBarItemModel& model, int size, QColor colour = QColor::fromRgba(glyphColour));
+    // The glyph colour for a panel whose background is `backdrop`: dark on light panels, light on dark
+    // ones, and light when the backdrop is unknown (most panels are dark). The icon is also marked as a
+    // mask so that hosts that recolour symbolic images (the macOS menu bar) may.
+    static QColor glyphFor(std::optional<QColor> backdrop);
+
+    static QIcon icon(const MenuBarItemModel& model, const QColor& glyph);
+    static QImage image(const MenuBarItemModel& model, int size, const QColor& glyph);
 };
 
 } // namespace framewell

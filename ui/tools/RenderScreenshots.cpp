@@ -86,13 +86,20 @@ bool trayShot(const QString& file) {
     };
     const State states[] = {{"play.tv", {}}, {"eye.trianglebadge.exclamationmark", {}}, {"play.slash.fill", "4"}};
     const int sizes[] = {16, 22, 32};
-    QImage strip(20 + 3 * 120, 20 + 3 * 40, QImage::Format_ARGB32);
-    strip.fill(QColor(0x20, 0x20, 0x20));
+    // A dark panel on the left, a light one on the right.
+    const QColor panels[] = {QColor(0x20, 0x20, 0x20), QColor(0xDC, 0xDC, 0xDC)};
+    QImage strip(2 * (20 + 3 * 120), 20 + 3 * 40, QImage::Format_ARGB32);
     QPainter painter(&strip);
-    for (int s = 0; s < 3; ++s) {
-        for (int i = 0; i < 3; ++i) {
-            MenuBarItemModel model{states[s].symbol, states[s].count, ""};
-            painter.drawImage(10 + s * 120 + i * 36, 10 + i * 40, TrayIconPainter::image(model, sizes[i]));
+    for (int p = 0; p < 2; ++p) {
+        int left = p * (20 + 3 * 120);
+        painter.fillRect(left, 0, 20 + 3 * 120, strip.height(), panels[p]);
+        QColor glyph = TrayIconPainter::glyphFor(panels[p]);
+        for (int s = 0; s < 3; ++s) {
+            for (int i = 0; i < 3; ++i) {
+                MenuBarItemModel model{states[s].symbol, states[s].count, ""};
+                painter.drawImage(left + 10 + s * 120 + i * 36, 10 + i * 40,
+                                  TrayIconPainter::image(model, sizes[i], glyph));
+            }
         }
     }
     painter.end();
