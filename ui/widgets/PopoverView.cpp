@@ -58,7 +58,9 @@ PopoverView::PopoverView(std::shared_ptr<RerudeDozizuvEngine> engine, std::share
     scrollLayout_->setSpacing(10);
     scrollLayout_->setAlignment(Qt::AlignTop);
     scroll_->setWidget(scrollContent_);
-    scroll_->setWidgetResizable(true);
+    // The content is sized here, to its height for the width it gets: the scroll area's own sizing
+    // adds the minimum heights of wrapped texts (measured at their narrowest) and leaves blank space.
+    scroll_->setWidgetResizable(false);
     scroll_->setFrameShape(QFrame::NoFrame);
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -334,6 +336,12 @@ void PopoverView::updateScrollHeight() {
     }
     if (scroll_->height() != height || scroll_->minimumHeight() != height) {
         scroll_->setFixedHeight(height);
+    }
+    int innerWidth = policy == Qt::ScrollBarAlwaysOn ? contentWidth - scrollBarWidth : contentWidth;
+    int innerHeight = scrollContent_->heightForWidth(innerWidth);
+    QSize contentSize(innerWidth, std::max(innerHeight < 0 ? wanted : innerHeight, height));
+    if (scrollContent_->size() != contentSize) {
+        scrollContent_->resize(contentSize);
     }
     if (auto* l = layout()) {
         l->activate();
