@@ -18,7 +18,7 @@ int main(int argc, char** argv) {
         painter.setBrush(Qt::white);
         painter.drawEllipse(3, 3, 16, 16);
     }
-    QSystemTrayIcon tray(QIcon(image));
+    QSystemTrayIcon tray{QIcon(image)};
     tray.setToolTip("minimal tray");
     tray.show();
     return app.exec();
