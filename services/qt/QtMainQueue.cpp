@@ -1,13 +1,12 @@
 #include "QtMainQueue.h"
 
+#include <algorithm>
+#include <cmath>
+#include <mutex>
 #include <QCoreApplication>
 #include <QObject>
 #include <QThread>
 #include <QTimer>
-
-#include <algorithm>
-#include <cmath>
-#include <mutex>
 
 namespace framewell {
 
@@ -71,7 +70,8 @@ public:
         if (QThread::currentThread() == timer_->thread()) {
             delete timer_;
         } else {
-            QMetaObject::invokeMethod(timer_, [timer = timer_] { delete timer; }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                timer_, [timer = timer_] { delete timer; }, Qt::QueuedConnection);
         }
     }
     void invalidate() override {

@@ -1,11 +1,10 @@
 #include "TestDesktop.h"
 
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 namespace framewell::testing {
 
@@ -42,8 +41,8 @@ bool TestDesktop::startServer(std::string& why) {
 }
 
 bool TestDesktop::startTray(std::string& why) {
-    tray_ = Spawned::start({"trayer", "--edge", "top", "--align", "right", "--widthtype", "request", "--height", "32",
-                            "--transparent", "false", "--tint", "0x202020"},
+    tray_ = Spawned::start({"trayer", "--edge", "top", "--align", "right", "--widthtype", "request",
+                            "--height", "32", "--transparent", "false", "--tint", "0x202020"},
                            {displayEnv()});
     if (!tray_) {
         why = "trayer cannot be started (is the trayer package installed?)";
@@ -103,9 +102,9 @@ std::vector<TestDesktop::TopWindow> TestDesktop::windowsTitled(const std::string
 }
 
 std::string TestDesktop::run(std::vector<std::string> argv) const {
-    std::string log =
-        (std::filesystem::temp_directory_path() / ("framewell-e2e-out-" + std::to_string(::getpid()) + ".txt"))
-            .string();
+    std::string log = (std::filesystem::temp_directory_path() /
+                       ("framewell-e2e-out-" + std::to_string(::getpid()) + ".txt"))
+                          .string();
     std::filesystem::remove(log);
     auto child = Spawned::start(argv, {displayEnv()}, log);
     if (child) {

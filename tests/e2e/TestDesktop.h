@@ -2,11 +2,10 @@
 
 #include "Spawned.h"
 
-#include <QImage>
-#include <QRect>
-
 #include <chrono>
 #include <optional>
+#include <QImage>
+#include <QRect>
 #include <string>
 #include <thread>
 #include <vector>

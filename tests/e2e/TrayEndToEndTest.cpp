@@ -1,9 +1,8 @@
 #include "TestDesktop.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <filesystem>
+#include <gtest/gtest.h>
 #include <map>
 #include <sys/stat.h>
 
@@ -121,13 +120,15 @@ TEST(TrayEndToEnd, BlockingMachineFromTheTrayIconToTheClipboardAndBack) {
 
     // The icon docks and draws itself.
     std::optional<QRect> icon;
-    ASSERT_TRUE(TestDesktop::waitFor([&] { return (icon = trayIconPixels(desktop.screenshot())).has_value(); }, 15s))
+    ASSERT_TRUE(
+        TestDesktop::waitFor([&] { return (icon = trayIconPixels(desktop.screenshot())).has_value(); }, 15s))
         << "no tray icon pixels; see e2e-app.log";
     EXPECT_GE(icon->width(), 8);
     EXPECT_GE(icon->height(), 6);
     QPoint click = icon->center();
     auto clickIcon = [&] {
-        desktop.run({"xdotool", "mousemove", std::to_string(click.x()), std::to_string(click.y()), "click", "1"});
+        desktop.run(
+            {"xdotool", "mousemove", std::to_string(click.x()), std::to_string(click.y()), "click", "1"});
     };
 
     // A click opens the panel under the icon.
@@ -151,9 +152,12 @@ TEST(TrayEndToEnd, BlockingMachineFromTheTrayIconToTheClipboardAndBack) {
     desktop.run({"xdotool", "key", "Tab", "Tab", "space"});
     int firstButton = 0;
     EXPECT_TRUE(TestDesktop::waitFor(
-        [&] { return (firstButton = firstQuitButtonWidth(desktop.screenshot(), panelArea)) > loomButton + 40; },
+        [&] {
+            return (firstButton = firstQuitButtonWidth(desktop.screenshot(), panelArea)) > loomButton + 40;
+        },
         10s))
-        << "the Loom card did not go: first quit button " << firstButton << " wide, Loom's was " << loomButton;
+        << "the Loom card did not go: first quit button " << firstButton << " wide, Loom's was "
+        << loomButton;
     desktop.screenshot().save(QString::fromStdString(session.log("e2e-after-quit.png")));
 
     // Escape closes the panel; a click opens it again.

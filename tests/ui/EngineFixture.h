@@ -32,8 +32,10 @@ public:
                            LoginItemStatus login = LoginItemStatus::notRegistered)
         : folder_(makeFolder()), machine(SimulatedMachine::load(machineDir)),
           mainQueue(std::make_shared<ManualMainQueue>()), scans(ManualSerialQueue::create()),
-          pasteboard(std::make_shared<RecordingPasteboard>()), loginItem(std::make_shared<ManualLoginItem>(login)),
-          defaults(std::make_shared<JsonFileUserDefaults>(settingsFile())), dates(std::make_shared<FixedDates>()) {
+          pasteboard(std::make_shared<RecordingPasteboard>()),
+          loginItem(std::make_shared<ManualLoginItem>(login)),
+          defaults(std::make_shared<JsonFileUserDefaults>(settingsFile())),
+          dates(std::make_shared<FixedDates>()) {
         engine = RerudeDozizuvEngine::create(Services{
             .machine = machine->services(),
             .dates = dates,

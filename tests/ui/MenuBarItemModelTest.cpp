@@ -1,5 +1,6 @@
-#include "SnapshotFixtures.h"
 #include "ui/viewmodel/MenuBarItemModel.h"
+
+#include "SnapshotFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -19,11 +20,11 @@ TEST(MenuBarItemModel, VisibilityRule) {
         bool shown;
     };
     const Case cases[] = {
-        {false, false, WatchSeverity::clear, true},   // the user wants it always
+        {false, false, WatchSeverity::clear, true}, // the user wants it always
         {false, true, WatchSeverity::blocking, true},
-        {true, true, WatchSeverity::clear, true},     // start-up reveal beats the wish
-        {true, false, WatchSeverity::clear, false},   // the only hidden state
-        {true, false, WatchSeverity::watch, true},    // something to see brings it back
+        {true, true, WatchSeverity::clear, true},   // start-up reveal beats the wish
+        {true, false, WatchSeverity::clear, false}, // the only hidden state
+        {true, false, WatchSeverity::watch, true},  // something to see brings it back
         {true, false, WatchSeverity::blocking, true},
     };
     for (const auto& c : cases) {
@@ -42,8 +43,9 @@ TEST(MenuBarItemModel, SymbolCountAndAccessibleNamePerVerdict) {
     for (int pid = 1; pid <= 5; ++pid) {
         watch.activeFindings.push_back(finding("App" + std::to_string(pid), pid));
     }
-    EXPECT_EQ(MenuBarItemModel::from(watch), (MenuBarItemModel{"eye.trianglebadge.exclamationmark", std::nullopt,
-                                                               "Framewell: Check for screen sharing"}));
+    EXPECT_EQ(MenuBarItemModel::from(watch),
+              (MenuBarItemModel{"eye.trianglebadge.exclamationmark", std::nullopt,
+                                "Framewell: Check for screen sharing"}));
 
     auto blocking = snapshot(WatchSeverity::blocking);
     blocking.activeFindings = {finding("OBS Studio", 1), finding("Zoom", 2)};

@@ -1,5 +1,6 @@
-#include "SnapshotFixtures.h"
 #include "ui/viewmodel/PopoverModel.h"
+
+#include "SnapshotFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -134,7 +135,9 @@ TEST(PopoverModel, TwoStepQuitArmsTheLastPressedCard) {
     auto a = finding("Zoom", 5);
     auto b = finding("Discord", 6);
     PopoverViewState state;
-    auto label = [&](const CulpritFinding& f) { return *FindingCardModel::from(f, state.quitting).quitLabel; };
+    auto label = [&](const CulpritFinding& f) {
+        return *FindingCardModel::from(f, state.quitting).quitLabel;
+    };
 
     struct Step {
         const CulpritFinding* pressed;
@@ -175,8 +178,9 @@ TEST(PopoverModel, TipsAreTheFixedTexts) {
     ASSERT_EQ(tips.size(), 3u);
     EXPECT_EQ(tips[0].title, "1. Check the menu bar for screen sharing");
     EXPECT_EQ(tips[1].title, "2. Fix Paramount+ in Sorrel");
-    EXPECT_EQ(tips[1].body, "For error 3304, choose View \xE2\x86\x92 Open Page in WebKit in Sorrel. If you hear "
-                            "sound over a black picture, refresh the tab with \xE2\x8C\x98R.");
+    EXPECT_EQ(tips[1].body,
+              "For error 3304, choose View \xE2\x86\x92 Open Page in WebKit in Sorrel. If you hear "
+              "sound over a black picture, refresh the tab with \xE2\x8C\x98R.");
     EXPECT_EQ(tips[2].title, "3. Test the MacBook screen alone");
     EXPECT_EQ(std::string(TipsGroupModel::label), "Still seeing a black video?");
 }

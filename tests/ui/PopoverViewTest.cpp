@@ -1,3 +1,5 @@
+#include "ui/widgets/PopoverView.h"
+
 #include "EngineFixture.h"
 #include "QtTestApp.h"
 #include "ui/widgets/ActionButton.h"
@@ -5,18 +7,16 @@
 #include "ui/widgets/DisplayIssueCard.h"
 #include "ui/widgets/FindingCard.h"
 #include "ui/widgets/FooterControls.h"
-#include "ui/widgets/PopoverView.h"
 #include "ui/widgets/StandbyGroup.h"
 #include "ui/widgets/StandbyRow.h"
 #include "ui/widgets/StatusCard.h"
 #include "ui/widgets/TextLabel.h"
 #include "ui/widgets/TipsGroup.h"
 
+#include <gtest/gtest.h>
 #include <QCheckBox>
 #include <QScrollArea>
 #include <QTest>
-
-#include <gtest/gtest.h>
 
 namespace framewell {
 namespace {
@@ -39,7 +39,9 @@ struct Popover {
         QTest::mouseClick(button, Qt::LeftButton);
     }
     FindingCard* card(const std::string& id) const { return view->findingCard(id); }
-    std::string quitLabel(const std::string& id) const { return card(id)->quitButton()->text().toStdString(); }
+    std::string quitLabel(const std::string& id) const {
+        return card(id)->quitButton()->text().toStdString();
+    }
     std::string copyTitle() const { return view->footer()->copyButton()->text().toStdString(); }
 
     EngineFixture fixture;
@@ -153,7 +155,8 @@ TEST(PopoverView, CopyReportPutsTheReportOnTheClipboardAndShowsCopiedFor1Point8S
     Popover p("blocking-mac");
     p.click(p.view->footer()->copyButton());
     ASSERT_TRUE(p.fixture.pasteboard->contents().has_value());
-    EXPECT_EQ(*p.fixture.pasteboard->contents(), p.fixture.engine->snapshot().plainEnglishReport(*p.fixture.dates));
+    EXPECT_EQ(*p.fixture.pasteboard->contents(),
+              p.fixture.engine->snapshot().plainEnglishReport(*p.fixture.dates));
     EXPECT_EQ(p.copyTitle(), "Copied!");
     p.fixture.mainQueue->advance(1.7);
     EXPECT_EQ(p.copyTitle(), "Copied!");
@@ -175,7 +178,7 @@ TEST(PopoverView, CheckboxesShowTheEngineAndWriteTheSettingsFile) {
     Popover p("clear-mac");
     QCheckBox* quiet = p.view->footer()->quietCheckBox();
     QCheckBox* launch = p.view->footer()->launchCheckBox();
-    EXPECT_TRUE(quiet->isChecked()); // absent key: hide when clear
+    EXPECT_TRUE(quiet->isChecked());                                 // absent key: hide when clear
     EXPECT_FALSE(std::filesystem::exists(p.fixture.settingsFile())); // start-up writes nothing
 
     QTest::mouseClick(quiet, Qt::LeftButton);

@@ -1,12 +1,11 @@
-#include "QtTestApp.h"
 #include "services/qt/QtMainQueue.h"
 
-#include <QElapsedTimer>
-#include <QThread>
-
-#include <gtest/gtest.h>
+#include "QtTestApp.h"
 
 #include <atomic>
+#include <gtest/gtest.h>
+#include <QElapsedTimer>
+#include <QThread>
 #include <thread>
 #include <vector>
 

@@ -1,13 +1,12 @@
-#include "QtTestApp.h"
 #include "ui/shell/ReopenChannel.h"
 
-#include <QElapsedTimer>
-#include <QLocalSocket>
-
-#include <gtest/gtest.h>
+#include "QtTestApp.h"
 
 #include <filesystem>
 #include <future>
+#include <gtest/gtest.h>
+#include <QElapsedTimer>
+#include <QLocalSocket>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -30,10 +29,12 @@ struct Folder {
 
 // Asks from another thread while this one runs the server's event loop.
 bool askWhileServing(const QString& path) {
-    auto answer = std::async(std::launch::async, [path] { return ReopenChannel(path).askRunningInstance(3000); });
+    auto answer =
+        std::async(std::launch::async, [path] { return ReopenChannel(path).askRunningInstance(3000); });
     QElapsedTimer clock;
     clock.start();
-    while (answer.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready && clock.elapsed() < 5000) {
+    while (answer.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready &&
+           clock.elapsed() < 5000) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     }
     return answer.get();
@@ -81,7 +82,8 @@ TEST(ReopenChannel, AnythingButTheRequestIsTurnedAway) {
     });
     QElapsedTimer clock;
     clock.start();
-    while (sent.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready && clock.elapsed() < 5000) {
+    while (sent.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready &&
+           clock.elapsed() < 5000) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     }
     EXPECT_EQ(sent.get(), QByteArray());

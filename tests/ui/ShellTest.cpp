@@ -6,9 +6,8 @@
 #include "ui/shell/ResultsWindow.h"
 #include "ui/widgets/PopoverView.h"
 
-#include <QTest>
-
 #include <gtest/gtest.h>
+#include <QTest>
 
 namespace framewell {
 namespace {
@@ -106,12 +105,9 @@ TEST(FramewellAppDelegate, ShowResultsFlagIsOneWholeExactArgument) {
         bool opens;
     };
     const Case cases[] = {
-        {{"framewell", "--show-results"}, true},
-        {{"framewell", "x", "--show-results", "y"}, true},
-        {{"framewell", "--show-results=1"}, false},
-        {{"framewell", "--Show-Results"}, false},
-        {{"framewell", "-show-results"}, false},
-        {{"framewell"}, false},
+        {{"framewell", "--show-results"}, true},    {{"framewell", "x", "--show-results", "y"}, true},
+        {{"framewell", "--show-results=1"}, false}, {{"framewell", "--Show-Results"}, false},
+        {{"framewell", "-show-results"}, false},    {{"framewell"}, false},
     };
     for (const auto& c : cases) {
         Shell shell;

@@ -34,8 +34,9 @@ inline DisplayIssue mirrorIssue() {
     return DisplayIssue{
         .id = "display-mirror",
         .title = "Display Mirroring is turned on",
-        .detail = "Mirroring your screen (including to AirPlay, Sidecar, or a second monitor) often breaks HDCP "
-                  "copy protection and blacks out streaming video.",
+        .detail =
+            "Mirroring your screen (including to AirPlay, Sidecar, or a second monitor) often breaks HDCP "
+            "copy protection and blacks out streaming video.",
         .severity = WatchSeverity::blocking,
     };
 }
@@ -44,7 +45,8 @@ inline DisplayIssue virtualIssue() {
     return DisplayIssue{
         .id = "display-virtual",
         .title = "Virtual or wireless display detected",
-        .detail = "Turn off any virtual or wireless display temporarily and check whether the picture returns.",
+        .detail =
+            "Turn off any virtual or wireless display temporarily and check whether the picture returns.",
         .severity = WatchSeverity::blocking,
     };
 }

@@ -7,10 +7,9 @@
 #include "services/qt/QtPasteboard.h"
 #include "ui/GuiEntry.h"
 
+#include <cstdio>
 #include <QApplication>
 #include <QTimer>
-
-#include <cstdio>
 
 namespace framewell {
 
@@ -27,7 +26,8 @@ int FramewellApp::run(Services services, int& argc, char** argv) {
         return 0;
     }
     if (!channel.listen()) {
-        std::fprintf(stderr, "framewell: cannot listen on %s (%s); a second launch will start a second copy\n",
+        std::fprintf(stderr,
+                     "framewell: cannot listen on %s (%s); a second launch will start a second copy\n",
                      qPrintable(channel.socketPath()), qPrintable(channel.errorString()));
     }
 
@@ -47,7 +47,8 @@ int FramewellApp::run(Services services, int& argc, char** argv) {
     channel.onReopen = [&delegate] { delegate.applicationShouldHandleReopen(); };
 
     QStringList arguments = QApplication::arguments();
-    QTimer::singleShot(0, &app, [&delegate, arguments] { delegate.applicationDidFinishLaunching(arguments); });
+    QTimer::singleShot(0, &app,
+                       [&delegate, arguments] { delegate.applicationDidFinishLaunching(arguments); });
     return app.exec();
 }
 

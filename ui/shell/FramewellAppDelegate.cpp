@@ -6,7 +6,8 @@
 namespace framewell {
 
 FramewellAppDelegate::FramewellAppDelegate(Services services)
-    : mainQueue_(services.mainQueue), engine_(RerudeDozizuvEngine::create(std::move(services))) {}
+    : mainQueue_(services.mainQueue), engine_(RerudeDozizuvEngine::create(std::move(services))) {
+}
 
 FramewellAppDelegate::~FramewellAppDelegate() = default;
 

@@ -2,10 +2,9 @@
 
 #include "engine/RerudeDozizuvEngine.h"
 
-#include <QStringList>
-
 #include <functional>
 #include <memory>
+#include <QStringList>
 
 namespace framewell {
 

@@ -11,14 +11,16 @@
 
 namespace framewell {
 
-FramewellMenu::FramewellMenu(std::shared_ptr<RerudeDozizuvEngine> engine, std::shared_ptr<MainQueue> mainQueue)
+FramewellMenu::FramewellMenu(std::shared_ptr<RerudeDozizuvEngine> engine,
+                             std::shared_ptr<MainQueue> mainQueue)
     : engine_(std::move(engine)), mainQueue_(std::move(mainQueue)) {
-    QObject::connect(&tray_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
-        // Some hosts only report a context click for an item without a menu of its own.
-        if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::Context) {
-            togglePanel();
-        }
-    });
+    QObject::connect(&tray_, &QSystemTrayIcon::activated, this,
+                     [this](QSystemTrayIcon::ActivationReason reason) {
+                         // Some hosts only report a context click for an item without a menu of its own.
+                         if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::Context) {
+                             togglePanel();
+                         }
+                     });
     observation_ = engine_->observeWillChange([this](EngineProperty property) {
         if (property == EngineProperty::snapshot || property == EngineProperty::quietWhenClear ||
             property == EngineProperty::temporarilyRevealed) {

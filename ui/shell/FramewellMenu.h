@@ -3,12 +3,11 @@
 #include "engine/RerudeDozizuvEngine.h"
 #include "ui/viewmodel/MenuBarItemModel.h"
 
-#include <QObject>
-#include <QSystemTrayIcon>
-
 #include <functional>
 #include <memory>
 #include <optional>
+#include <QObject>
+#include <QSystemTrayIcon>
 
 namespace framewell {
 

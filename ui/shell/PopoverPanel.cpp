@@ -32,7 +32,8 @@ PopoverPanel::PopoverPanel(std::shared_ptr<RerudeDozizuvEngine> engine, std::sha
 }
 
 void PopoverPanel::openAt(std::optional<QRect> iconGeometry) {
-    anchor_ = iconGeometry && iconGeometry->isValid() && !iconGeometry->isEmpty() ? iconGeometry : std::nullopt;
+    anchor_ =
+        iconGeometry && iconGeometry->isValid() && !iconGeometry->isEmpty() ? iconGeometry : std::nullopt;
     if (!anchor_) {
         QPoint pointer = QCursor::pos();
         anchor_ = QRect(pointer, QSize(0, 0));

@@ -1,10 +1,9 @@
 #pragma once
 
-#include <QWidget>
-
 #include <chrono>
 #include <memory>
 #include <optional>
+#include <QWidget>
 
 namespace framewell {
 

@@ -11,7 +11,8 @@ namespace {
 constexpr qint64 maxRequestBytes = 64; // anything longer is not our request
 }
 
-ReopenChannel::ReopenChannel(QString socketPath) : path_(std::move(socketPath)) {}
+ReopenChannel::ReopenChannel(QString socketPath) : path_(std::move(socketPath)) {
+}
 
 ReopenChannel::~ReopenChannel() = default;
 
@@ -47,8 +48,8 @@ bool ReopenChannel::listen() {
     server_->setSocketOptions(QLocalServer::UserAccessOption);
     if (!server_->listen(path_)) {
         // Nobody answered askRunningInstance(), so a socket file that is still there is stale.
-        if (server_->serverError() != QAbstractSocket::AddressInUseError || !QLocalServer::removeServer(path_) ||
-            !server_->listen(path_)) {
+        if (server_->serverError() != QAbstractSocket::AddressInUseError ||
+            !QLocalServer::removeServer(path_) || !server_->listen(path_)) {
             return false;
         }
     }

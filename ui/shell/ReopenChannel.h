@@ -1,10 +1,9 @@
 #pragma once
 
-#include <QLocalServer>
-#include <QString>
-
 #include <functional>
 #include <memory>
+#include <QLocalServer>
+#include <QString>
 
 namespace framewell {
 

@@ -8,9 +8,10 @@
 
 namespace framewell {
 
-ResultsWindow::ResultsWindow(std::shared_ptr<RerudeDozizuvEngine> engine, std::shared_ptr<MainQueue> mainQueue)
-    : QWidget(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
-                           Qt::WindowMinimizeButtonHint),
+ResultsWindow::ResultsWindow(std::shared_ptr<RerudeDozizuvEngine> engine,
+                             std::shared_ptr<MainQueue> mainQueue)
+    : QWidget(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                           Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint),
       view_(new PopoverView(std::move(engine), std::move(mainQueue), this)) {
     setWindowTitle("Framewell");
     auto* layout = new QVBoxLayout(this);
@@ -27,7 +28,8 @@ void ResultsWindow::centreOnScreen() {
     }
     QRect area = screen->availableGeometry();
     QRect frame = frameGeometry();
-    move(area.center() - QPoint(frame.width() / 2, frame.height() / 2) + (geometry().topLeft() - frame.topLeft()));
+    move(area.center() - QPoint(frame.width() / 2, frame.height() / 2) +
+         (geometry().topLeft() - frame.topLeft()));
 }
 
 } // namespace framewell

@@ -3,10 +3,9 @@
 #include "ui/widgets/SymbolImage.h"
 #include "ui/widgets/Theme.h"
 
+#include <cmath>
 #include <QPainter>
 #include <QPixmap>
-
-#include <cmath>
 
 namespace framewell {
 
@@ -29,8 +28,8 @@ QImage TrayIconPainter::image(const MenuBarItemModel& model, int size, const QCo
     // every host's layout (most tray slots are square).
     QString count = QString::fromStdString(*model.count);
     int glyph = static_cast<int>(std::lround(size * 0.58));
-    QFont font = Theme::font(std::max(7, static_cast<int>(std::lround(size * (count.size() > 1 ? 0.42 : 0.56)))),
-                             QFont::DemiBold);
+    QFont font = Theme::font(
+        std::max(7, static_cast<int>(std::lround(size * (count.size() > 1 ? 0.42 : 0.56)))), QFont::DemiBold);
     painter.setFont(font);
     QFontMetrics metrics(font);
     int textWidth = metrics.horizontalAdvance(count);

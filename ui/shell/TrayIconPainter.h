@@ -2,11 +2,10 @@
 
 #include "ui/viewmodel/MenuBarItemModel.h"
 
+#include <optional>
 #include <QColor>
 #include <QIcon>
 #include <QImage>
-
-#include <optional>
 
 namespace framewell {
 

@@ -16,14 +16,13 @@
 #include "ui/widgets/PopoverView.h"
 #include "ui/widgets/StandbyGroup.h"
 
+#include <cstdio>
+#include <filesystem>
 #include <QApplication>
 #include <QDir>
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
-
-#include <cstdio>
-#include <filesystem>
 
 namespace {
 
@@ -84,7 +83,8 @@ bool trayShot(const QString& file) {
         const char* symbol;
         std::optional<std::string> count;
     };
-    const State states[] = {{"play.tv", {}}, {"eye.trianglebadge.exclamationmark", {}}, {"play.slash.fill", "4"}};
+    const State states[] = {
+        {"play.tv", {}}, {"eye.trianglebadge.exclamationmark", {}}, {"play.slash.fill", "4"}};
     const int sizes[] = {16, 22, 32};
     // A dark panel on the left, a light one on the right.
     const QColor panels[] = {QColor(0x20, 0x20, 0x20), QColor(0xDC, 0xDC, 0xDC)};
@@ -128,9 +128,10 @@ int main(int argc, char** argv) {
         view.scrollArea()->verticalScrollBar()->setValue(view.scrollArea()->verticalScrollBar()->maximum());
     });
     ok &= panelShot(out, machines, "blocking-mac", "popover-blocking.png");
-    ok &= panelShot(out, machines, "many-findings", "popover-many-findings.png", [](PopoverView& view, Scene&) {
-        view.scrollArea()->verticalScrollBar()->setValue(120); // part-way down, as a user scrolls
-    });
+    ok &=
+        panelShot(out, machines, "many-findings", "popover-many-findings.png", [](PopoverView& view, Scene&) {
+            view.scrollArea()->verticalScrollBar()->setValue(120); // part-way down, as a user scrolls
+        });
     {
         Scene scene(machines + "/blocking-mac");
         scene.delegate->showResults();

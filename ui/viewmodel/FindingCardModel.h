@@ -1,8 +1,8 @@
 #pragma once
 
-#include "QuitArming.h"
 #include "model/CulpritFinding.h"
 #include "model/DisplayIssue.h"
+#include "QuitArming.h"
 
 #include <optional>
 #include <string>

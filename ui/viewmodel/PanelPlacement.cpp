@@ -13,8 +13,8 @@ int clampInto(int value, int low, int length, int extent) {
 
 } // namespace
 
-PanelPoint PanelPlacement::place(std::optional<PanelRect> icon, PanelPoint pointer, PanelRect screen, int width,
-                                 int height) {
+PanelPoint PanelPlacement::place(std::optional<PanelRect> icon, PanelPoint pointer, PanelRect screen,
+                                 int width, int height) {
     if (icon && (icon->width <= 0 || icon->height <= 0)) {
         icon.reset();
     }

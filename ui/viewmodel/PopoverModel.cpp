@@ -39,7 +39,7 @@ StatusCardModel PopoverModel::statusFor(const DiagnosticSnapshot& snapshot) {
 }
 
 std::vector<ScrollEntry> PopoverModel::entriesFor(const DiagnosticSnapshot& snapshot,
-                                                const PopoverViewState& state) {
+                                                  const PopoverViewState& state) {
     std::vector<ScrollEntry> entries;
     if (!snapshot.activeFindings.empty()) {
         entries.emplace_back(SectionHeaderModel{appsSection});

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "FooterModel.h"
+#include "model/DiagnosticSnapshot.h"
 #include "PopoverViewState.h"
 #include "ScrollEntry.h"
 #include "SeverityTint.h"
-#include "model/DiagnosticSnapshot.h"
 
 #include <cstddef>
 #include <optional>
@@ -60,7 +60,8 @@ struct PopoverModel {
                              const PopoverSettings& settings);
     static HeaderModel headerFor(const DiagnosticSnapshot& snapshot);
     static StatusCardModel statusFor(const DiagnosticSnapshot& snapshot);
-    static std::vector<ScrollEntry> entriesFor(const DiagnosticSnapshot& snapshot, const PopoverViewState& state);
+    static std::vector<ScrollEntry> entriesFor(const DiagnosticSnapshot& snapshot,
+                                               const PopoverViewState& state);
 };
 
 } // namespace framewell

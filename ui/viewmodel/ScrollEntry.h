@@ -30,8 +30,8 @@ struct TipsGroupModel {
 };
 
 // One direct child of the scroll area's stack, in display order.
-using ScrollEntry =
-    std::variant<SectionHeaderModel, FindingCardModel, DisplayIssueCardModel, StandbyGroupModel, TipsGroupModel>;
+using ScrollEntry = std::variant<SectionHeaderModel, FindingCardModel, DisplayIssueCardModel,
+                                 StandbyGroupModel, TipsGroupModel>;
 
 // A stable key per entry, so that a widget drawn for an entry keeps its identity across snapshots as
 // long as its record keeps its id. Findings and issues live in separate key spaces.

@@ -60,8 +60,8 @@ QSize ActionButton::sizeHint() const {
 
 void ActionButton::focusInEvent(QFocusEvent* event) {
     auto reason = event->reason();
-    keyboardFocus_ = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
-                     reason == Qt::ShortcutFocusReason;
+    keyboardFocus_ =
+        reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason;
     QAbstractButton::focusInEvent(event);
 }
 
@@ -108,8 +108,8 @@ void ActionButton::paintEvent(QPaintEvent*) {
     if (!symbol_.isEmpty()) {
         QPixmap image = SymbolImage::render(symbol_, symbolSize_, label, devicePixelRatioF());
         QSize logical = image.deviceIndependentSize().toSize();
-        painter.drawPixmap(QRect(content.center() - QPoint(logical.width() / 2, logical.height() / 2), logical),
-                           image);
+        painter.drawPixmap(
+            QRect(content.center() - QPoint(logical.width() / 2, logical.height() / 2), logical), image);
     } else {
         painter.setPen(label);
         painter.setFont(font());

@@ -2,7 +2,6 @@
 
 #include <QAbstractButton>
 #include <QColor>
-
 #include <string>
 
 namespace framewell {

@@ -16,7 +16,8 @@ constexpr int iconSize = 16;
 
 DisplayIssueCard::DisplayIssueCard(QWidget* parent)
     : RoundedPanel(10, parent), icon_(new QLabel(this)),
-      title_(new TextLabel(Theme::font(13, QFont::DemiBold), palette().color(QPalette::WindowText), true, this)),
+      title_(
+          new TextLabel(Theme::font(13, QFont::DemiBold), palette().color(QPalette::WindowText), true, this)),
       detail_(new TextLabel(Theme::caption(), palette().color(QPalette::WindowText), true, this)) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(11, 11, 11, 11);
@@ -33,7 +34,8 @@ DisplayIssueCard::DisplayIssueCard(QWidget* parent)
 void DisplayIssueCard::present(const DisplayIssueCardModel& model, const Theme& theme) {
     QColor orange = theme.orange();
     setColours(Theme::withOpacity(orange, 0.08), Theme::withOpacity(orange, 0.25));
-    icon_->setPixmap(SymbolImage::render(DisplayIssueCardModel::symbol, iconSize, orange, devicePixelRatioF()));
+    icon_->setPixmap(
+        SymbolImage::render(DisplayIssueCardModel::symbol, iconSize, orange, devicePixelRatioF()));
     title_->setColour(theme.primary());
     title_->setText(model.title);
     detail_->setColour(theme.secondary());

@@ -23,8 +23,8 @@ void forward(QAbstractButton* button, QObject* context, const std::function<void
 } // namespace
 
 FindingCard::FindingCard(QWidget* parent)
-    : RoundedPanel(10, parent),
-      name_(new TextLabel(Theme::font(14, QFont::DemiBold), palette().color(QPalette::WindowText), false, this)),
+    : RoundedPanel(10, parent), name_(new TextLabel(Theme::font(14, QFont::DemiBold),
+                                                    palette().color(QPalette::WindowText), false, this)),
       headline_(new TextLabel(Theme::caption2(), palette().color(QPalette::WindowText), false, this)),
       explanation_(new TextLabel(Theme::caption(), palette().color(QPalette::WindowText), true, this)),
       fix_(new TextLabel(Theme::caption(QFont::Medium), palette().color(QPalette::WindowText), true, this)),

@@ -2,9 +2,8 @@
 
 #include "ui/viewmodel/FooterModel.h"
 
-#include <QWidget>
-
 #include <functional>
+#include <QWidget>
 
 class QCheckBox;
 

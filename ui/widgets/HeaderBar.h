@@ -2,9 +2,8 @@
 
 #include "ui/viewmodel/PopoverModel.h"
 
-#include <QWidget>
-
 #include <functional>
+#include <QWidget>
 
 class QLabel;
 

@@ -1,5 +1,7 @@
 #include "PopoverView.h"
 
+#include "ActionButton.h"
+#include "DisclosureHeader.h"
 #include "DisplayIssueCard.h"
 #include "FindingCard.h"
 #include "FooterControls.h"
@@ -19,9 +21,6 @@
 #include <QScrollBar>
 #include <QShowEvent>
 #include <QVBoxLayout>
-
-#include "ActionButton.h"
-#include "DisclosureHeader.h"
 
 namespace framewell {
 
@@ -44,9 +43,10 @@ TextLabel* makeSectionHeader(QWidget* parent) {
 
 PopoverView::PopoverView(std::shared_ptr<RerudeDozizuvEngine> engine, std::shared_ptr<MainQueue> mainQueue,
                          QWidget* parent)
-    : QWidget(parent), engine_(std::move(engine)), mainQueue_(std::move(mainQueue)), header_(new HeaderBar(this)),
-      status_(new StatusCard(this)), scroll_(new QScrollArea(this)), scrollContent_(new QWidget),
-      scrollLayout_(new QVBoxLayout(scrollContent_)), footer_(new FooterControls(this)) {
+    : QWidget(parent), engine_(std::move(engine)), mainQueue_(std::move(mainQueue)),
+      header_(new HeaderBar(this)), status_(new StatusCard(this)), scroll_(new QScrollArea(this)),
+      scrollContent_(new QWidget), scrollLayout_(new QVBoxLayout(scrollContent_)),
+      footer_(new FooterControls(this)) {
     setFixedWidth(fixedWidth);
     onQuitApplication = [] { QCoreApplication::quit(); };
 
@@ -222,7 +222,8 @@ QWidget* PopoverView::presentEntry(const ScrollEntry& entry, QWidget* existing) 
         const Theme& theme;
 
         QWidget* operator()(const SectionHeaderModel& m) const {
-            auto* label = existing ? static_cast<TextLabel*>(existing) : makeSectionHeader(view->scrollContent_);
+            auto* label =
+                existing ? static_cast<TextLabel*>(existing) : makeSectionHeader(view->scrollContent_);
             label->setColour(theme.secondary());
             label->setText(m.text);
             return label;
@@ -249,7 +250,8 @@ QWidget* PopoverView::presentEntry(const ScrollEntry& entry, QWidget* existing) 
             return card;
         }
         QWidget* operator()(const DisplayIssueCardModel& m) const {
-            auto* card = existing ? static_cast<DisplayIssueCard*>(existing) : new DisplayIssueCard(view->scrollContent_);
+            auto* card = existing ? static_cast<DisplayIssueCard*>(existing)
+                                  : new DisplayIssueCard(view->scrollContent_);
             card->present(m, theme);
             return card;
         }
@@ -354,17 +356,18 @@ void PopoverView::updateScrollHeight() {
 void PopoverView::styleScrollBar(const Theme& theme) {
     // A slim indicator in the manner of overlay scroll bars, instead of the style's arrows and trough.
     QColor handle = theme.primaryAt(0.28);
-    QString sheet = QString("QScrollBar:vertical { background: transparent; width: %1px; margin: 1px 0; }"
-                            "QScrollBar::handle:vertical { background: rgba(%2, %3, %4, %5); border-radius: 3px;"
-                            " min-height: 28px; margin: 0 1px; }"
-                            "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; border: none;"
-                            " background: none; }"
-                            "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }")
-                        .arg(scrollBarWidth)
-                        .arg(handle.red())
-                        .arg(handle.green())
-                        .arg(handle.blue())
-                        .arg(handle.alpha());
+    QString sheet =
+        QString("QScrollBar:vertical { background: transparent; width: %1px; margin: 1px 0; }"
+                "QScrollBar::handle:vertical { background: rgba(%2, %3, %4, %5); border-radius: 3px;"
+                " min-height: 28px; margin: 0 1px; }"
+                "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; border: none;"
+                " background: none; }"
+                "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }")
+            .arg(scrollBarWidth)
+            .arg(handle.red())
+            .arg(handle.green())
+            .arg(handle.blue())
+            .arg(handle.alpha());
     if (scroll_->verticalScrollBar()->styleSheet() != sheet) {
         scroll_->verticalScrollBar()->setStyleSheet(sheet);
     }

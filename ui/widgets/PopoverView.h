@@ -3,11 +3,10 @@
 #include "engine/RerudeDozizuvEngine.h"
 #include "ui/viewmodel/PopoverModel.h"
 
-#include <QWidget>
-
 #include <functional>
 #include <map>
 #include <memory>
+#include <QWidget>
 #include <string>
 #include <vector>
 

@@ -6,7 +6,8 @@
 
 namespace framewell {
 
-RoundedPanel::RoundedPanel(qreal radius, QWidget* parent) : QWidget(parent), radius_(radius) {}
+RoundedPanel::RoundedPanel(qreal radius, QWidget* parent) : QWidget(parent), radius_(radius) {
+}
 
 void RoundedPanel::setColours(const QColor& fill, std::optional<QColor> outline) {
     if (fill == fill_ && outline == outline_) {

@@ -6,7 +6,8 @@
 
 namespace framewell {
 
-StandbyGroup::StandbyGroup(QWidget* parent) : DisclosureGroup(4, 6, parent) {}
+StandbyGroup::StandbyGroup(QWidget* parent) : DisclosureGroup(4, 6, parent) {
+}
 
 StandbyRow* StandbyGroup::row(const std::string& id) const {
     auto it = rows_.find(id);

@@ -2,10 +2,9 @@
 
 #include "ui/viewmodel/FindingCardModel.h"
 
-#include <QWidget>
-
 #include <functional>
 #include <optional>
+#include <QWidget>
 
 namespace framewell {
 

@@ -32,11 +32,12 @@ QPixmap dotImage(const QColor& colour, qreal dpr) {
 
 StatusCard::StatusCard(QWidget* parent)
     : RoundedPanel(11, parent), dot_(new QLabel(this)),
-      headline_(new TextLabel(Theme::font(14, QFont::DemiBold), palette().color(QPalette::WindowText), true, this)),
+      headline_(
+          new TextLabel(Theme::font(14, QFont::DemiBold), palette().color(QPalette::WindowText), true, this)),
       subtext_(new TextLabel(Theme::caption(), palette().color(QPalette::WindowText), true, this)),
       activityRow_(new QWidget(this)), activityIcon_(new QLabel(activityRow_)),
-      activityText_(new TextLabel(Theme::caption2(QFont::Medium), palette().color(QPalette::WindowText), false,
-                                  activityRow_)) {
+      activityText_(new TextLabel(Theme::caption2(QFont::Medium), palette().color(QPalette::WindowText),
+                                  false, activityRow_)) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(12, 12, 12, 12);
     layout->setSpacing(6);

@@ -1,11 +1,10 @@
 #include "SymbolImage.h"
 
+#include <cmath>
 #include <QFile>
 #include <QImage>
 #include <QPainter>
 #include <QSvgRenderer>
-
-#include <cmath>
 
 namespace framewell {
 

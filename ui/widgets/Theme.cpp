@@ -6,8 +6,7 @@ namespace framewell {
 
 Theme::Theme(const QPalette& palette)
     : dark_(palette.color(QPalette::Window).lightnessF() < 0.5), window_(palette.color(QPalette::Window)),
-      primary_(palette.color(QPalette::WindowText)),
-      secondary_(palette.color(QPalette::PlaceholderText)) {
+      primary_(palette.color(QPalette::WindowText)), secondary_(palette.color(QPalette::PlaceholderText)) {
     // Some styles leave the placeholder colour equal to the text colour; secondary text must read dimmer.
     if (secondary_.rgb() == primary_.rgb() && secondary_.alpha() == primary_.alpha()) {
         secondary_ = withOpacity(primary_, 0.55);
