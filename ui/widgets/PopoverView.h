@@ -11,17 +11,16 @@
 #include <vector>
 
 class QScrollArea;
-class QVBoxLayout;
 
 namespace framewell {
 
 class DisplayIssueCard;
 class FindingCard;
+class FindingsArea;
 class FooterControls;
 class HeaderBar;
 class StandbyGroup;
 class StatusCard;
-class Theme;
 class TipsGroup;
 
 // The one content view, shown by the tray item's panel and by the results window: header, status card,
@@ -36,8 +35,6 @@ public:
     static constexpr int fixedWidth = 380;
     static constexpr int padding = 14;
     static constexpr int scrollMaxHeight = 380;
-    static constexpr int scrollBarWidth = 8;
-    static constexpr int scrollGap = 3; // between the cards and the scroll indicator
 
     PopoverView(std::shared_ptr<RerudeDozizuvEngine> engine, std::shared_ptr<MainQueue> mainQueue,
                 QWidget* parent = nullptr);
@@ -55,7 +52,7 @@ public:
     // The pieces, for the shell's keyboard handling and for tests.
     HeaderBar* header() const { return header_; }
     StatusCard* statusCard() const { return status_; }
-    QScrollArea* scrollArea() const { return scroll_; }
+    QScrollArea* scrollArea() const;
     FooterControls* footer() const { return footer_; }
     FindingCard* findingCard(const std::string& id) const;
     DisplayIssueCard* displayIssueCard(const std::string& id) const;
@@ -67,33 +64,24 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void scheduleRedraw();
-    QWidget* presentEntry(const ScrollEntry& entry, QWidget* existing);
     void pressQuit(const std::string& id);
     void pressCopy();
-    void updateScrollHeight();
+    // The finding as last drawn: a press acts on what the user saw, even if a newer snapshot waits.
+    const CulpritFinding* drawnFinding(const std::string& id) const;
     void updateTabOrder();
-    void styleScrollBar(const Theme& theme);
-    template <typename T> T* entryAs(const std::string& key) const;
 
     std::shared_ptr<RerudeDozizuvEngine> engine_;
     std::shared_ptr<MainQueue> mainQueue_;
     PopoverViewState state_;
     bool redrawPending_ = false;
-    bool heightCheckPending_ = false;
 
     HeaderBar* header_;
     StatusCard* status_;
-    QScrollArea* scroll_;
-    QWidget* scrollContent_;
-    QVBoxLayout* scrollLayout_;
+    FindingsArea* findings_;
     FooterControls* footer_;
-    std::map<std::string, QWidget*> entries_;
-    std::vector<std::string> order_;
-    // The findings as last drawn: a press acts on what the user saw, even if a newer snapshot waits.
     std::map<std::string, CulpritFinding> drawnFindings_;
 
     std::shared_ptr<void> observation_; // last: released first, before the widgets go
