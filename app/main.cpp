@@ -1,5 +1,6 @@
 #include "engine/RerudeDozizuvEngine.h"
 #include "services/icu/IcuDateFormatter.h"
+#include "services/linux/GraphicalSession.h"
 #include "services/linux/HeadlessDesktop.h"
 #include "services/linux/HeadlessPasteboard.h"
 #include "services/linux/JsonFileUserDefaults.h"
@@ -13,6 +14,7 @@
 #include "services/posix/RunLoopMainQueue.h"
 #include "services/simulated/MachineCapture.h"
 #include "services/simulated/SimulatedMachine.h"
+#include "ui/GuiEntry.h"
 
 #include <cstdio>
 #include <iostream>
@@ -183,9 +185,17 @@ int main(int argc, char** argv) {
     } else {
         machine = realMachine();
     }
-
     if (line.capture) {
         return capture(machine, *line.capture);
+    }
+    if (!line.report) {
+        if (auto missing = framewell::GraphicalSession::unavailableReason()) {
+            std::cerr << "framewell: " << *missing << "\n";
+            return 1;
+        }
+        framewell::Services services = commandLineServices(std::move(machine), nullptr);
+        services.pasteboard = nullptr; // the interface brings the desktop's clipboard and main queue
+        return framewell::runGui(std::move(services), argc, argv);
     }
     return printReport(std::move(machine));
 }

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "services/MainQueue.h"
+
+#include <memory>
+
+class QObject;
+
+namespace framewell {
+
+// The main queue on the Qt event loop. Create it on the main thread after the application object; tasks
+// run there as queued calls to a main-thread object, so posts from any thread keep their order. Delayed
+// steps and timers use coarse QTimers: a 5 s poll may drift by a few milliseconds, which lets the system
+// batch wake-ups.
+class QtMainQueue final : public MainQueue {
+public:
+    QtMainQueue();
+    ~QtMainQueue() override;
+    QtMainQueue(const QtMainQueue&) = delete;
+    QtMainQueue& operator=(const QtMainQueue&) = delete;
+
+    void post(std::function<void()> task) override;
+    // The step runs even when the caller drops the returned item; only cancel() stops it.
+    std::shared_ptr<WorkItem> postAfter(double seconds, std::function<void()> task) override;
+    std::unique_ptr<RepeatingTimer> scheduleRepeating(double intervalSeconds,
+                                                      std::function<void()> tick) override;
+
+private:
+    QObject* context_; // owned; deleted on its own thread
+};
+
+} // namespace framewell

@@ -1,0 +1,120 @@
+#include "TestDesktop.h"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+namespace framewell::testing {
+
+TestDesktop::~TestDesktop() {
+    if (display_) {
+        XCloseDisplay(display_);
+    }
+    tray_.reset();
+    server_.reset();
+}
+
+bool TestDesktop::startServer(std::string& why) {
+    for (int attempt = 0; attempt < 6; ++attempt) {
+        int number = 40 + static_cast<int>((::getpid() + attempt * 7) % 400);
+        if (std::filesystem::exists("/tmp/.X" + std::to_string(number) + "-lock")) {
+            continue;
+        }
+        name_ = ":" + std::to_string(number);
+        server_ = Spawned::start({"Xvfb", name_, "-screen", "0", "1024x768x24", "-br", "-nolisten", "tcp"});
+        if (!server_) {
+            why = "Xvfb cannot be started (is the xvfb package installed?)";
+            return false;
+        }
+        for (int i = 0; i < 100 && server_->running(); ++i) {
+            if ((display_ = XOpenDisplay(name_.c_str()))) {
+                return true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        server_.reset();
+    }
+    why = "Xvfb did not come up on any display tried";
+    return false;
+}
+
+bool TestDesktop::startTray(std::string& why) {
+    tray_ = Spawned::start({"trayer", "--edge", "top", "--align", "right", "--widthtype", "request",
+                            "--height", "32", "--transparent", "false", "--tint", "0x202020"},
+                           {displayEnv()});
+    if (!tray_) {
+        why = "trayer cannot be started (is the trayer package installed?)";
+        return false;
+    }
+    bool up = waitFor([&] { return trayHostPresent(); }, std::chrono::seconds(5));
+    if (!up) {
+        why = "trayer did not take the tray selection";
+    }
+    return up;
+}
+
+bool TestDesktop::trayHostPresent() const {
+    Atom selection = XInternAtom(display_, "_NET_SYSTEM_TRAY_S0", False);
+    return XGetSelectionOwner(display_, selection) != None;
+}
+
+QImage TestDesktop::screenshot() const {
+    Window root = DefaultRootWindow(display_);
+    XWindowAttributes attributes;
+    XGetWindowAttributes(display_, root, &attributes);
+    XImage* image = XGetImage(display_, root, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap);
+    QImage out(attributes.width, attributes.height, QImage::Format_RGB32);
+    for (int y = 0; y < attributes.height; ++y) {
+        for (int x = 0; x < attributes.width; ++x) {
+            out.setPixel(x, y, static_cast<QRgb>(XGetPixel(image, x, y)) | 0xFF000000u);
+        }
+    }
+    XDestroyImage(image);
+    return out;
+}
+
+std::vector<TestDesktop::TopWindow> TestDesktop::windowsTitled(const std::string& title) const {
+    std::vector<TopWindow> found;
+    Window root = DefaultRootWindow(display_), parent = 0, *children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(display_, root, &root, &parent, &children, &count)) {
+        return found;
+    }
+    for (unsigned i = 0; i < count; ++i) {
+        XWindowAttributes a;
+        if (!XGetWindowAttributes(display_, children[i], &a) || a.map_state != IsViewable) {
+            continue;
+        }
+        char* name = nullptr;
+        if (XFetchName(display_, children[i], &name) && name) {
+            if (title == name) {
+                found.push_back({children[i], QRect(a.x, a.y, a.width, a.height), a.override_redirect != 0});
+            }
+            XFree(name);
+        }
+    }
+    if (children) {
+        XFree(children);
+    }
+    return found;
+}
+
+std::string TestDesktop::run(std::vector<std::string> argv) const {
+    std::string log = (std::filesystem::temp_directory_path() /
+                       ("framewell-e2e-out-" + std::to_string(::getpid()) + ".txt"))
+                          .string();
+    std::filesystem::remove(log);
+    auto child = Spawned::start(argv, {displayEnv()}, log);
+    if (child) {
+        child->wait(std::chrono::seconds(5));
+    }
+    std::ifstream in(log);
+    std::stringstream text;
+    text << in.rdbuf();
+    std::filesystem::remove(log);
+    return text.str();
+}
+
+} // namespace framewell::testing

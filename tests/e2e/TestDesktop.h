@@ -1,0 +1,65 @@
+#pragma once
+
+#include "Spawned.h"
+
+#include <chrono>
+#include <optional>
+#include <QImage>
+#include <QRect>
+#include <string>
+#include <thread>
+#include <vector>
+
+struct _XDisplay;
+
+namespace framewell::testing {
+
+// A headless desktop for end-to-end runs: an Xvfb server on a free display and, on request, the trayer
+// tray host at the top right. Everything started here is stopped by pid when the object goes. (Xlib stays
+// in the source file: its macros clash with GoogleTest's names.)
+class TestDesktop {
+public:
+    TestDesktop() = default;
+    TestDesktop(const TestDesktop&) = delete;
+    TestDesktop& operator=(const TestDesktop&) = delete;
+    ~TestDesktop();
+
+    // False when Xvfb is missing or will not start; the reason is in `why`.
+    bool startServer(std::string& why);
+    bool startTray(std::string& why);
+
+    const std::string& name() const { return name_; }
+    std::string displayEnv() const { return "DISPLAY=" + name_; }
+    bool trayHostPresent() const;
+    QImage screenshot() const;
+
+    struct TopWindow {
+        unsigned long id;
+        QRect geometry;
+        bool overrideRedirect;
+    };
+    // Mapped children of the root window whose title is exactly `title`.
+    std::vector<TopWindow> windowsTitled(const std::string& title) const;
+
+    // Runs a short X client (xdotool, xclip) on this display and returns its output.
+    std::string run(std::vector<std::string> argv) const;
+
+    template <typename Condition> static bool waitFor(Condition done, std::chrono::milliseconds timeout) {
+        auto until = std::chrono::steady_clock::now() + timeout;
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > until) {
+                return false;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return true;
+    }
+
+private:
+    std::string name_;
+    _XDisplay* display_ = nullptr;
+    std::optional<Spawned> server_;
+    std::optional<Spawned> tray_;
+};
+
+} // namespace framewell::testing

@@ -1,0 +1,73 @@
+#include "ui/viewmodel/MenuBarItemModel.h"
+
+#include "SnapshotFixtures.h"
+
+#include <gtest/gtest.h>
+
+namespace framewell {
+namespace {
+
+using testing::finding;
+using testing::mirrorIssue;
+using testing::snapshot;
+using testing::virtualIssue;
+
+TEST(MenuBarItemModel, VisibilityRule) {
+    struct Case {
+        bool quiet;
+        bool revealed;
+        WatchSeverity overall;
+        bool shown;
+    };
+    const Case cases[] = {
+        {false, false, WatchSeverity::clear, true}, // the user wants it always
+        {false, true, WatchSeverity::blocking, true},
+        {true, true, WatchSeverity::clear, true},   // start-up reveal beats the wish
+        {true, false, WatchSeverity::clear, false}, // the only hidden state
+        {true, false, WatchSeverity::watch, true},  // something to see brings it back
+        {true, false, WatchSeverity::blocking, true},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(MenuBarItemModel::isShown(c.quiet, c.revealed, c.overall), c.shown)
+            << "quiet=" << c.quiet << " revealed=" << c.revealed << " overall=" << rawValue(c.overall);
+    }
+}
+
+TEST(MenuBarItemModel, SymbolCountAndAccessibleNamePerVerdict) {
+    auto clear = snapshot(WatchSeverity::clear);
+    clear.standbyFindings = {finding("Zoom", 10, true, true, WatchSeverity::clear)};
+    EXPECT_EQ(MenuBarItemModel::from(clear),
+              (MenuBarItemModel{"play.tv", std::nullopt, "Framewell: No obvious Mac display issue found"}));
+
+    auto watch = snapshot(WatchSeverity::watch);
+    for (int pid = 1; pid <= 5; ++pid) {
+        watch.activeFindings.push_back(finding("App" + std::to_string(pid), pid));
+    }
+    EXPECT_EQ(MenuBarItemModel::from(watch),
+              (MenuBarItemModel{"eye.trianglebadge.exclamationmark", std::nullopt,
+                                "Framewell: Check for screen sharing"}));
+
+    auto blocking = snapshot(WatchSeverity::blocking);
+    blocking.activeFindings = {finding("OBS Studio", 1), finding("Zoom", 2)};
+    blocking.displayIssues = {virtualIssue()};
+    blocking.standbyFindings = {finding("Loom", 3, true, true, WatchSeverity::clear)};
+    EXPECT_EQ(MenuBarItemModel::from(blocking),
+              (MenuBarItemModel{"play.slash.fill", "3", "Framewell: Virtual or wireless display detected"}));
+}
+
+TEST(MenuBarItemModel, BlockingCountIsAtLeastOne) {
+    auto blocking = snapshot(WatchSeverity::blocking);
+    EXPECT_EQ(MenuBarItemModel::from(blocking).count, "1");
+    EXPECT_EQ(MenuBarItemModel::from(blocking).accessibleName, "Framewell: Check your display setup");
+    blocking.displayIssues = {mirrorIssue()};
+    EXPECT_EQ(MenuBarItemModel::from(blocking).count, "1");
+    blocking.displayIssues.push_back(virtualIssue());
+    for (int pid = 1; pid <= 10; ++pid) {
+        blocking.activeFindings.push_back(finding("App" + std::to_string(pid), pid));
+    }
+    EXPECT_EQ(MenuBarItemModel::from(blocking).count, "12");
+    EXPECT_EQ(MenuBarItemModel::from(blocking).accessibleName, "Framewell: Display Mirroring is turned on");
+}
+
+} // namespace
+} // namespace framewell

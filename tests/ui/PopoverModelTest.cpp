@@ -1,0 +1,189 @@
+#include "ui/viewmodel/PopoverModel.h"
+
+#include "SnapshotFixtures.h"
+
+#include <gtest/gtest.h>
+
+namespace framewell {
+namespace {
+
+using testing::finding;
+using testing::mirrorIssue;
+using testing::snapshot;
+using testing::virtualIssue;
+
+std::vector<std::string> keys(const std::vector<ScrollEntry>& entries) {
+    std::vector<std::string> out;
+    for (const auto& e : entries) {
+        out.push_back(scrollEntryKey(e));
+    }
+    return out;
+}
+
+TEST(PopoverModel, HeaderAndStatusFollowTheVerdict) {
+    struct Case {
+        WatchSeverity overall;
+        const char* symbol;
+        SeverityTint tint;
+    };
+    const Case cases[] = {
+        {WatchSeverity::clear, "checkmark.shield.fill", SeverityTint::green},
+        {WatchSeverity::watch, "eye.circle.fill", SeverityTint::yellow},
+        {WatchSeverity::blocking, "exclamationmark.triangle.fill", SeverityTint::orange},
+    };
+    for (const auto& c : cases) {
+        auto s = snapshot(c.overall);
+        EXPECT_EQ(PopoverModel::headerFor(s), (HeaderModel{c.symbol, c.tint}));
+        auto status = PopoverModel::statusFor(s);
+        EXPECT_EQ(status.tint, c.tint);
+        EXPECT_EQ(status.headline, s.summaryHeadline());
+        EXPECT_EQ(status.subtext, s.summarySubtext());
+    }
+}
+
+TEST(PopoverModel, CaptureActivityRowDependsOnDaemonFlagAlone) {
+    struct Case {
+        bool active;
+        double cpu;
+        std::optional<std::string> row;
+    };
+    const Case cases[] = {
+        {false, 7.5, std::nullopt},
+        {true, 0.0, "Screen capture service activity (0.0% CPU)"},
+        {true, 41.26, "Screen capture service activity (41.3% CPU)"},
+        {true, 0.35, "Screen capture service activity (0.3% CPU)"}, // 0.35 is just below in binary
+    };
+    for (const auto& c : cases) {
+        auto s = snapshot(WatchSeverity::watch);
+        s.replaydActive = c.active;
+        s.replaydCPU = c.cpu;
+        EXPECT_EQ(PopoverModel::statusFor(s).captureActivity, c.row) << c.cpu;
+    }
+}
+
+TEST(PopoverModel, SectionsAppearOnlyWithTheirRecordsInFixedOrder) {
+    PopoverViewState state;
+    auto clear = snapshot(WatchSeverity::clear);
+    EXPECT_EQ(keys(PopoverModel::entriesFor(clear, state)), std::vector<std::string>{"tips"});
+
+    auto displayOnly = snapshot(WatchSeverity::blocking);
+    displayOnly.displayIssues = {mirrorIssue()};
+    EXPECT_EQ(keys(PopoverModel::entriesFor(displayOnly, state)),
+              (std::vector<std::string>{"section:DISPLAY & CABLE", "display:display-mirror", "tips"}));
+
+    auto full = snapshot(WatchSeverity::blocking);
+    full.activeFindings = {finding("Zoom", 7), finding("OBS Studio", 8)};
+    full.displayIssues = {mirrorIssue(), virtualIssue()};
+    full.standbyFindings = {finding("Loom", 9, true, true, WatchSeverity::clear)};
+    EXPECT_EQ(keys(PopoverModel::entriesFor(full, state)),
+              (std::vector<std::string>{"section:APPS TO CHECK", "finding:Zoom-7", "finding:OBS Studio-8",
+                                        "section:DISPLAY & CABLE", "display:display-mirror",
+                                        "display:display-virtual", "standby", "tips"}));
+}
+
+TEST(PopoverModel, StandbyAndTipsGroupsFollowTheViewState) {
+    auto s = snapshot(WatchSeverity::clear);
+    s.standbyFindings = {finding("Zoom", 7, false, false, WatchSeverity::clear)};
+    PopoverViewState state;
+    auto entries = PopoverModel::entriesFor(s, state);
+    ASSERT_EQ(entries.size(), 2u);
+    auto standby = std::get<StandbyGroupModel>(entries[0]);
+    EXPECT_EQ(standby.label, "Other open helpers (1)");
+    EXPECT_FALSE(standby.expanded);
+    EXPECT_EQ(standby.rows, (std::vector<StandbyRowModel>{{"Zoom-7", "Zoom", false}}));
+    EXPECT_FALSE(std::get<TipsGroupModel>(entries[1]).expanded);
+
+    state.showStandby = true;
+    state.appeared();
+    entries = PopoverModel::entriesFor(s, state);
+    EXPECT_TRUE(std::get<StandbyGroupModel>(entries[0]).expanded);
+    EXPECT_TRUE(std::get<TipsGroupModel>(entries[1]).expanded);
+
+    // The user closes the tips; the next appearance opens them again.
+    state.showBrowserTips = false;
+    state.appeared();
+    EXPECT_TRUE(state.showBrowserTips);
+}
+
+TEST(PopoverModel, FindingCardButtonsAndColours) {
+    struct Case {
+        bool canQuit;
+        bool withApp;
+        WatchSeverity severity;
+        std::optional<std::string> quitLabel;
+        bool finder;
+        bool urgent;
+    };
+    const Case cases[] = {
+        {false, false, WatchSeverity::watch, std::nullopt, false, false}, // Mute alone
+        {true, true, WatchSeverity::watch, "Quit Zoom", true, false},
+        {false, true, WatchSeverity::watch, std::nullopt, true, false},
+        {true, false, WatchSeverity::blocking, "Quit Zoom", false, true},
+    };
+    QuitArming arming;
+    for (const auto& c : cases) {
+        auto card = FindingCardModel::from(finding("Zoom", 5, c.canQuit, c.withApp, c.severity), arming);
+        EXPECT_EQ(card.quitLabel, c.quitLabel);
+        EXPECT_EQ(card.showsFinder, c.finder);
+        EXPECT_EQ(card.urgent, c.urgent);
+        EXPECT_EQ(card.fixLine, "Fix: Quit Zoom.");
+        EXPECT_EQ(card.headline, "Check sharing status");
+    }
+}
+
+TEST(PopoverModel, TwoStepQuitArmsTheLastPressedCard) {
+    auto a = finding("Zoom", 5);
+    auto b = finding("Discord", 6);
+    PopoverViewState state;
+    auto label = [&](const CulpritFinding& f) {
+        return *FindingCardModel::from(f, state.quitting).quitLabel;
+    };
+
+    struct Step {
+        const CulpritFinding* pressed;
+        bool force;
+        const char* labelA;
+        const char* labelB;
+    };
+    const Step steps[] = {
+        {&a, false, "Force Quit Zoom", "Quit Discord"},
+        {&a, true, "Force Quit Zoom", "Quit Discord"},
+        {&b, false, "Quit Zoom", "Force Quit Discord"},
+        {&a, false, "Force Quit Zoom", "Quit Discord"},
+    };
+    for (const auto& step : steps) {
+        EXPECT_EQ(state.quitting.press(*step.pressed), step.force) << step.pressed->name;
+        EXPECT_EQ(label(a), step.labelA);
+        EXPECT_EQ(label(b), step.labelB);
+    }
+
+    // Nothing clears the pid: a later finding of the same process starts armed.
+    auto again = finding("Zoom renamed", 5);
+    EXPECT_EQ(label(again), "Force Quit Zoom renamed");
+
+    // Two absent pids compare equal.
+    QuitArming fresh;
+    EXPECT_TRUE(fresh.isArmed(finding("Ghost", std::nullopt)));
+}
+
+TEST(PopoverModel, FooterTitles) {
+    EXPECT_EQ(FooterModel::from(true, false, 0, false),
+              (FooterModel{true, false, std::nullopt, "Copy report"}));
+    EXPECT_EQ(FooterModel::from(false, true, 3, true), (FooterModel{false, true, "Unmute (3)", "Copied!"}));
+    EXPECT_EQ(FooterModel::from(false, false, 1234, false).unmuteTitle, "Unmute (1234)");
+}
+
+TEST(PopoverModel, TipsAreTheFixedTexts) {
+    const auto& tips = troubleshootingTips();
+    ASSERT_EQ(tips.size(), 3u);
+    EXPECT_EQ(tips[0].title, "1. Check the menu bar for screen sharing");
+    EXPECT_EQ(tips[1].title, "2. Fix Paramount+ in Sorrel");
+    EXPECT_EQ(tips[1].body,
+              "For error 3304, choose View \xE2\x86\x92 Open Page in WebKit in Sorrel. If you hear "
+              "sound over a black picture, refresh the tab with \xE2\x8C\x98R.");
+    EXPECT_EQ(tips[2].title, "3. Test the MacBook screen alone");
+    EXPECT_EQ(std::string(TipsGroupModel::label), "Still seeing a black video?");
+}
+
+} // namespace
+} // namespace framewell

@@ -1,0 +1,256 @@
+#include "ui/widgets/PopoverView.h"
+
+#include "EngineFixture.h"
+#include "QtTestApp.h"
+#include "ui/widgets/ActionButton.h"
+#include "ui/widgets/DisclosureHeader.h"
+#include "ui/widgets/DisplayIssueCard.h"
+#include "ui/widgets/FindingCard.h"
+#include "ui/widgets/FooterControls.h"
+#include "ui/widgets/StandbyGroup.h"
+#include "ui/widgets/StandbyRow.h"
+#include "ui/widgets/StatusCard.h"
+#include "ui/widgets/TextLabel.h"
+#include "ui/widgets/TipsGroup.h"
+
+#include <gtest/gtest.h>
+#include <QCheckBox>
+#include <QScrollArea>
+#include <QTest>
+
+namespace framewell {
+namespace {
+
+using testing::EngineFixture;
+using testing::qtApp;
+using Request = SimulatedMachine::Request;
+
+// A popover on screen (the offscreen platform) for a simulated machine, after its first scan.
+struct Popover {
+    explicit Popover(const std::string& machine) : fixture(EngineFixture::machinePath(machine)) {
+        qtApp();
+        view = std::make_unique<PopoverView>(fixture.engine, fixture.mainQueue);
+        view->show();
+        fixture.settle();
+    }
+    void click(QAbstractButton* button) {
+        ASSERT_NE(button, nullptr);
+        ASSERT_TRUE(button->isVisibleTo(view.get()));
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+    FindingCard* card(const std::string& id) const { return view->findingCard(id); }
+    std::string quitLabel(const std::string& id) const {
+        return card(id)->quitButton()->text().toStdString();
+    }
+    std::string copyTitle() const { return view->footer()->copyButton()->text().toStdString(); }
+
+    EngineFixture fixture;
+    std::unique_ptr<PopoverView> view;
+};
+
+template <typename T> bool is(QWidget* w) {
+    return dynamic_cast<T*>(w) != nullptr;
+}
+
+TEST(PopoverView, DrawsSectionsCardsAndGroupsInOrder) {
+    Popover p("blocking-mac");
+    EXPECT_EQ(p.view->width(), 380);
+    EXPECT_EQ(p.view->statusCard()->headline()->text(), "Display Mirroring is turned on");
+    EXPECT_FALSE(p.view->statusCard()->activityRow()->isVisibleTo(p.view.get()));
+
+    auto entries = p.view->scrollEntries();
+    ASSERT_EQ(entries.size(), 8u);
+    EXPECT_EQ(static_cast<QLabel*>(entries[0])->text(), "APPS TO CHECK");
+    EXPECT_TRUE(is<FindingCard>(entries[1]) && is<FindingCard>(entries[2]));
+    EXPECT_EQ(static_cast<QLabel*>(entries[3])->text(), "DISPLAY & CABLE");
+    EXPECT_TRUE(is<DisplayIssueCard>(entries[4]) && is<DisplayIssueCard>(entries[5]));
+    EXPECT_TRUE(is<StandbyGroup>(entries[6]));
+    EXPECT_TRUE(is<TipsGroup>(entries[7]));
+
+    FindingCard* loom = p.card("Loom-4410");
+    ASSERT_NE(loom, nullptr);
+    EXPECT_EQ(entries[1], loom); // higher CPU first
+    EXPECT_EQ(p.quitLabel("Loom-4410"), "Quit Loom");
+    EXPECT_TRUE(loom->finderButton()->isVisibleTo(loom));
+    EXPECT_EQ(loom->muteButton()->toolTip(), "Ignore this app in future alerts");
+
+    auto* standby = p.view->standbyGroup();
+    EXPECT_EQ(standby->header()->text(), "Other open helpers (1)");
+    EXPECT_FALSE(standby->isExpanded());
+    EXPECT_TRUE(p.view->tipsGroup()->isExpanded()); // opened as the view came on screen
+}
+
+TEST(PopoverView, CaptureActivityRowWhileTheDaemonIsBusy) {
+    Popover p("watch-mac");
+    EXPECT_TRUE(p.view->statusCard()->activityRow()->isVisibleTo(p.view.get()));
+    EXPECT_EQ(p.view->statusCard()->activityText()->text(), "Screen capture service activity (0.9% CPU)");
+}
+
+TEST(PopoverView, SecondQuitOnTheSameCardForcesAndAnotherCardStartsOver) {
+    Popover p("refusing-apps");
+    const std::string discord = "Discord-9230", zoom = "zoom.us-9120";
+    ASSERT_NE(p.card(discord), nullptr);
+    ASSERT_NE(p.card(zoom), nullptr);
+
+    p.click(p.card(discord)->quitButton());
+    EXPECT_EQ(p.quitLabel(discord), "Force Quit Discord"); // at once, before any scan
+    EXPECT_EQ(p.fixture.machine->requests().back(), (Request{"terminate", 9230, 0, ""}));
+
+    p.click(p.card(discord)->quitButton());
+    EXPECT_EQ(p.fixture.machine->requests().back(), (Request{"forceTerminate", 9230, 0, ""}));
+
+    // Discord is gone from the machine, but its card stays until a scan says so.
+    p.click(p.card(zoom)->quitButton());
+    EXPECT_EQ(p.fixture.machine->requests().back(), (Request{"terminate", 9120, 0, ""}));
+    EXPECT_EQ(p.quitLabel(zoom), "Force Quit zoom.us");
+    EXPECT_EQ(p.quitLabel(discord), "Quit Discord");
+
+    // The app refused; after the scan a second of later its card is still there, armed.
+    p.fixture.mainQueue->advance(1.0);
+    p.fixture.settle();
+    EXPECT_EQ(p.card(discord), nullptr);
+    ASSERT_NE(p.card(zoom), nullptr);
+    EXPECT_EQ(p.quitLabel(zoom), "Force Quit zoom.us");
+}
+
+TEST(PopoverView, QuitMakesTheCardGoWithTheNextScanAndOtherCardsKeepTheirWidgets) {
+    Popover p("blocking-mac");
+    FindingCard* displayLink = p.card("DisplayLink Manager-3301");
+    auto* mirror = p.view->displayIssueCard("display-mirror");
+    ASSERT_NE(displayLink, nullptr);
+
+    p.click(p.card("Loom-4410")->quitButton());
+    p.fixture.settle();
+    EXPECT_NE(p.card("Loom-4410"), nullptr); // no scan yet: the engine asks one second later
+    p.fixture.mainQueue->advance(1.0);
+    p.fixture.settle();
+    EXPECT_EQ(p.card("Loom-4410"), nullptr);
+    EXPECT_EQ(p.card("DisplayLink Manager-3301"), displayLink);
+    EXPECT_EQ(p.view->displayIssueCard("display-mirror"), mirror);
+    EXPECT_EQ(p.view->scrollEntries()[1], displayLink);
+}
+
+TEST(PopoverView, MuteAndUnmuteGoThroughTheSettingsFile) {
+    Popover p("blocking-mac");
+    auto* footer = p.view->footer();
+    EXPECT_FALSE(footer->unmuteButton()->isVisibleTo(footer));
+
+    p.click(p.card("Loom-4410")->muteButton());
+    EXPECT_NE(p.fixture.settingsText().find(R"("framewell.mutedNames": [)"), std::string::npos)
+        << p.fixture.settingsText();
+    EXPECT_NE(p.fixture.settingsText().find(R"("Loom")"), std::string::npos);
+    p.fixture.settle();
+    EXPECT_EQ(p.card("Loom-4410"), nullptr);
+    EXPECT_TRUE(footer->unmuteButton()->isVisibleTo(footer));
+    EXPECT_EQ(footer->unmuteButton()->text(), "Unmute (1)");
+
+    p.click(footer->unmuteButton());
+    EXPECT_EQ(p.fixture.settingsText().find(R"("Loom")"), std::string::npos) << p.fixture.settingsText();
+    p.fixture.settle();
+    EXPECT_NE(p.card("Loom-4410"), nullptr);
+    EXPECT_FALSE(footer->unmuteButton()->isVisibleTo(footer));
+}
+
+TEST(PopoverView, CopyReportPutsTheReportOnTheClipboardAndShowsCopiedFor1Point8Seconds) {
+    Popover p("blocking-mac");
+    p.click(p.view->footer()->copyButton());
+    ASSERT_TRUE(p.fixture.pasteboard->contents().has_value());
+    EXPECT_EQ(*p.fixture.pasteboard->contents(),
+              p.fixture.engine->snapshot().plainEnglishReport(*p.fixture.dates));
+    EXPECT_EQ(p.copyTitle(), "Copied!");
+    p.fixture.mainQueue->advance(1.7);
+    EXPECT_EQ(p.copyTitle(), "Copied!");
+    p.fixture.mainQueue->advance(0.1);
+    EXPECT_EQ(p.copyTitle(), "Copy report");
+
+    // Resets are never cancelled: a second click 1.5 s after the first shows "Copied!" for 0.3 s only.
+    p.click(p.view->footer()->copyButton());
+    p.fixture.mainQueue->advance(1.5);
+    p.click(p.view->footer()->copyButton());
+    EXPECT_EQ(p.copyTitle(), "Copied!");
+    p.fixture.mainQueue->advance(0.3);
+    EXPECT_EQ(p.copyTitle(), "Copy report");
+    p.fixture.mainQueue->advance(1.5);
+    EXPECT_EQ(p.copyTitle(), "Copy report");
+}
+
+TEST(PopoverView, CheckboxesShowTheEngineAndWriteTheSettingsFile) {
+    Popover p("clear-mac");
+    QCheckBox* quiet = p.view->footer()->quietCheckBox();
+    QCheckBox* launch = p.view->footer()->launchCheckBox();
+    EXPECT_TRUE(quiet->isChecked());                                 // absent key: hide when clear
+    EXPECT_FALSE(std::filesystem::exists(p.fixture.settingsFile())); // start-up writes nothing
+
+    QTest::mouseClick(quiet, Qt::LeftButton);
+    EXPECT_NE(p.fixture.settingsText().find(R"("framewell.quietWhenClear": false)"), std::string::npos)
+        << p.fixture.settingsText();
+    p.fixture.settle();
+    EXPECT_FALSE(quiet->isChecked());
+    QTest::mouseClick(quiet, Qt::LeftButton);
+    p.fixture.settle();
+    EXPECT_TRUE(quiet->isChecked());
+    EXPECT_NE(p.fixture.settingsText().find(R"("framewell.quietWhenClear": true)"), std::string::npos);
+
+    // A registration held for the user's approval is not "enabled": the box stays clear.
+    p.fixture.loginItem->setRegisterOutcome(LoginItemStatus::requiresApproval, false);
+    QTest::mouseClick(launch, Qt::LeftButton);
+    EXPECT_FALSE(launch->isChecked());
+    p.fixture.settle();
+    EXPECT_FALSE(launch->isChecked());
+    p.fixture.loginItem->setRegisterOutcome(LoginItemStatus::enabled, true);
+    QTest::mouseClick(launch, Qt::LeftButton);
+    p.fixture.settle();
+    EXPECT_TRUE(launch->isChecked());
+}
+
+TEST(PopoverView, ComingOnScreenAgainOpensTheTipsAndAsksForAScan) {
+    Popover p("clear-mac");
+    TipsGroup* tips = p.view->tipsGroup();
+    QTest::mouseClick(tips->header(), Qt::LeftButton);
+    EXPECT_FALSE(tips->isExpanded());
+    EXPECT_FALSE(p.view->viewState().showBrowserTips);
+
+    p.view->hide();
+    std::size_t before = p.fixture.scans->pendingCount();
+    p.view->show();
+    EXPECT_EQ(p.fixture.scans->pendingCount(), before + 1);
+    EXPECT_TRUE(tips->isExpanded());
+}
+
+TEST(PopoverView, StandbyQuitNeverForcesAndLeavesTheArmedCardArmed) {
+    Popover p("blocking-mac");
+    StandbyGroup* standby = p.view->standbyGroup();
+    QTest::mouseClick(standby->header(), Qt::LeftButton);
+    EXPECT_TRUE(standby->isExpanded());
+    EXPECT_TRUE(p.view->viewState().showStandby);
+
+    p.click(p.card("DisplayLink Manager-3301")->quitButton());
+    StandbyRow* zoom = standby->row("zoom.us-9120");
+    ASSERT_NE(zoom, nullptr);
+    p.click(zoom->quitButton());
+    EXPECT_EQ(p.fixture.machine->requests().back(), (Request{"terminate", 9120, 0, ""}));
+    EXPECT_EQ(p.quitLabel("DisplayLink Manager-3301"), "Force Quit DisplayLink Manager");
+}
+
+TEST(PopoverView, ScrollAreaTakesItsContentUpTo380) {
+    Popover many("many-findings");
+    EXPECT_EQ(many.view->scrollArea()->height(), PopoverView::scrollMaxHeight);
+    EXPECT_GT(many.view->scrollArea()->widget()->height(), PopoverView::scrollMaxHeight);
+
+    Popover clear("clear-mac");
+    int content = clear.view->scrollArea()->widget()->heightForWidth(PopoverView::fixedWidth - 28);
+    EXPECT_LT(content, PopoverView::scrollMaxHeight);
+    EXPECT_EQ(clear.view->scrollArea()->height(), content);
+}
+
+TEST(PopoverView, RedrawsOnTheTurnAfterTheEngineAnnouncesAChange) {
+    Popover p("clear-mac");
+    QCheckBox* quiet = p.view->footer()->quietCheckBox();
+    p.fixture.engine->setQuietWhenClear(false);
+    EXPECT_TRUE(quiet->isChecked()); // told before the assignment: nothing drawn yet
+    p.fixture.mainQueue->runDue();
+    EXPECT_FALSE(quiet->isChecked());
+}
+
+} // namespace
+} // namespace framewell

@@ -1,0 +1,149 @@
+#include "EngineFixture.h"
+#include "QtTestApp.h"
+#include "ui/shell/FramewellAppDelegate.h"
+#include "ui/shell/FramewellMenu.h"
+#include "ui/shell/PopoverPanel.h"
+#include "ui/shell/ResultsWindow.h"
+#include "ui/widgets/PopoverView.h"
+
+#include <gtest/gtest.h>
+#include <QTest>
+
+namespace framewell {
+namespace {
+
+using testing::EngineFixture;
+using testing::qtApp;
+
+// The tray item without a tray (the offscreen platform has none): the icon's wanted state still shows
+// in QSystemTrayIcon's visibility, tooltip and icon.
+struct Tray {
+    explicit Tray(const std::string& machine) : fixture(EngineFixture::machinePath(machine)) {
+        qtApp();
+        menu = std::make_unique<FramewellMenu>(fixture.engine, fixture.mainQueue);
+        menu->onNoTrayHost = [this] { ++noHost; };
+        fixture.settle();
+    }
+    EngineFixture fixture;
+    std::unique_ptr<FramewellMenu> menu;
+    int noHost = 0;
+};
+
+TEST(FramewellMenu, HiddenWhenClearOnlyAfterTheStartUpReveal) {
+    Tray clear("clear-mac");
+    EXPECT_TRUE(clear.menu->trayIcon().isVisible());
+    EXPECT_EQ(clear.menu->trayIcon().toolTip(), "Framewell: No obvious Mac display issue found");
+    clear.fixture.mainQueue->advance(60);
+    clear.fixture.settle();
+    EXPECT_FALSE(clear.menu->trayIcon().isVisible());
+    clear.fixture.engine->setQuietWhenClear(false);
+    clear.fixture.mainQueue->runDue();
+    EXPECT_TRUE(clear.menu->trayIcon().isVisible());
+
+    Tray watch("watch-mac");
+    watch.fixture.mainQueue->advance(60);
+    watch.fixture.settle();
+    EXPECT_TRUE(watch.menu->trayIcon().isVisible());
+    EXPECT_EQ(watch.menu->shownModel()->symbol, "eye.trianglebadge.exclamationmark");
+}
+
+TEST(FramewellMenu, BlockingIconCarriesTheCount) {
+    Tray t("blocking-mac");
+    ASSERT_TRUE(t.menu->shownModel().has_value());
+    EXPECT_EQ(t.menu->shownModel()->count, "4"); // two apps and two display issues; standby not counted
+    EXPECT_EQ(t.menu->trayIcon().toolTip(), "Framewell: Display Mirroring is turned on");
+    EXPECT_FALSE(t.menu->trayIcon().icon().isNull());
+}
+
+TEST(FramewellMenu, WithoutATrayHostTheResultsWindowIsAskedForAfterAWhile) {
+    Tray t("clear-mac");
+    t.fixture.mainQueue->advance(FramewellMenu::hostWaitSeconds - 0.5);
+    EXPECT_EQ(t.noHost, 0);
+    t.fixture.mainQueue->advance(0.5);
+    EXPECT_EQ(t.noHost, 1);
+}
+
+TEST(FramewellMenu, ClickOpensThePanelASecondClickClosesItAndTheViewIsKept) {
+    Tray t("blocking-mac");
+    t.menu->togglePanel();
+    PopoverPanel* panel = t.menu->panel();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(panel->isVisible());
+    PopoverView* view = panel->view();
+    t.menu->togglePanel();
+    EXPECT_FALSE(panel->isVisible());
+    t.menu->togglePanel(); // the click that closed it comes in at once: ignored
+    EXPECT_FALSE(panel->isVisible());
+    QTest::qWait(400);
+    t.menu->togglePanel();
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_EQ(panel->view(), view);
+    EXPECT_EQ(panel->width(), PopoverView::fixedWidth + 2);
+}
+
+struct Shell {
+    explicit Shell(const std::string& machine = "clear-mac") : fixture(EngineFixture::machinePath(machine)) {
+        qtApp();
+        delegate = std::make_unique<FramewellAppDelegate>(Services{
+            .machine = fixture.machine->services(),
+            .dates = fixture.dates,
+            .defaults = fixture.defaults,
+            .loginItem = fixture.loginItem,
+            .pasteboard = fixture.pasteboard,
+            .mainQueue = fixture.mainQueue,
+            .makeSerialQueue = fixture.scans->factory(),
+        });
+        fixture.settle();
+    }
+    EngineFixture fixture;
+    std::unique_ptr<FramewellAppDelegate> delegate;
+};
+
+TEST(FramewellAppDelegate, ShowResultsFlagIsOneWholeExactArgument) {
+    struct Case {
+        QStringList arguments;
+        bool opens;
+    };
+    const Case cases[] = {
+        {{"framewell", "--show-results"}, true},    {{"framewell", "x", "--show-results", "y"}, true},
+        {{"framewell", "--show-results=1"}, false}, {{"framewell", "--Show-Results"}, false},
+        {{"framewell", "-show-results"}, false},    {{"framewell"}, false},
+    };
+    for (const auto& c : cases) {
+        Shell shell;
+        shell.delegate->applicationDidFinishLaunching(c.arguments);
+        EXPECT_EQ(shell.delegate->results() != nullptr, c.opens) << c.arguments.join(' ').toStdString();
+    }
+}
+
+TEST(FramewellAppDelegate, OneWindowReusedWithItsPlaceAndStateAndAFreshScanEachTime) {
+    Shell shell;
+    std::size_t before = shell.fixture.scans->pendingCount();
+    EXPECT_TRUE(shell.delegate->applicationShouldHandleReopen());
+    ResultsWindow* window = shell.delegate->results();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->windowTitle(), "Framewell");
+    EXPECT_EQ(window->minimumSize(), QSize(380, 620));
+    EXPECT_EQ(window->maximumSize(), QSize(380, 620)); // not resizable
+    // The delegate asks for a scan, and so does the view as it comes on screen.
+    EXPECT_EQ(shell.fixture.scans->pendingCount(), before + 2);
+
+    shell.delegate->showResults();
+    shell.delegate->showResults();
+    EXPECT_EQ(shell.delegate->results(), window);
+    EXPECT_EQ(shell.fixture.scans->pendingCount(), before + 4);
+
+    window->move(40, 50);
+    QPoint placed = window->pos();
+    window->view()->findChild<QWidget*>(); // keep the view alive across the close
+    PopoverView* view = window->view();
+    window->close();
+    EXPECT_FALSE(window->isVisible());
+    shell.delegate->applicationShouldHandleReopen();
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->pos(), placed); // not centred again
+    EXPECT_EQ(window->view(), view);
+}
+
+} // namespace
+} // namespace framewell

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "services/Services.h"
+
+namespace framewell {
+
+// Runs the tray application until the user quits it and returns the exit status. `services` may leave
+// the main queue and the clipboard empty: the interface then uses the toolkit's own. A launch while
+// another instance runs hands that one a reopen request and returns 0 at once. Qt's own options are taken
+// out of argc/argv; other unknown arguments are ignored.
+int runGui(Services services, int& argc, char** argv);
+
+} // namespace framewell

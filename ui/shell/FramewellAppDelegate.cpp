@@ -1,0 +1,45 @@
+#include "FramewellAppDelegate.h"
+
+#include "ResultsWindow.h"
+#include "ui/widgets/PopoverView.h"
+
+namespace framewell {
+
+FramewellAppDelegate::FramewellAppDelegate(Services services)
+    : mainQueue_(services.mainQueue), engine_(RerudeDozizuvEngine::create(std::move(services))) {
+}
+
+FramewellAppDelegate::~FramewellAppDelegate() = default;
+
+void FramewellAppDelegate::applicationDidFinishLaunching(const QStringList& arguments) {
+    if (arguments.contains(QString::fromLatin1(showResultsFlag), Qt::CaseSensitive)) {
+        showResults();
+    }
+}
+
+bool FramewellAppDelegate::applicationShouldHandleReopen() {
+    showResults();
+    return true;
+}
+
+void FramewellAppDelegate::showResults() {
+    bool created = false;
+    if (!results_) {
+        results_ = std::make_unique<ResultsWindow>(engine_, mainQueue_);
+        results_->view()->onQuitApplication = [this] {
+            if (onQuitApplication) {
+                onQuitApplication();
+            }
+        };
+        created = true;
+    }
+    engine_->refresh();
+    if (created) {
+        results_->centreOnScreen();
+    }
+    results_->show();
+    results_->raise();
+    results_->activateWindow();
+}
+
+} // namespace framewell

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "engine/RerudeDozizuvEngine.h"
+
+#include <functional>
+#include <memory>
+#include <QStringList>
+
+namespace framewell {
+
+class ResultsWindow;
+
+// Owns the one engine, created before any view, and the results window, created on first use and then
+// reused: "--show-results" at launch and every reopen request show it, each time on a fresh scan.
+class FramewellAppDelegate {
+public:
+    static constexpr const char* showResultsFlag = "--show-results";
+
+    explicit FramewellAppDelegate(Services services);
+    ~FramewellAppDelegate();
+
+    const std::shared_ptr<RerudeDozizuvEngine>& engine() const { return engine_; }
+    const std::shared_ptr<MainQueue>& mainQueue() const { return mainQueue_; }
+
+    // Launching has finished: opens the results window when an argument is exactly "--show-results".
+    void applicationDidFinishLaunching(const QStringList& arguments);
+    // The user launched the program again while it runs. Always handled.
+    bool applicationShouldHandleReopen();
+    // Creates the window on first use (centred once), asks for a scan, brings the window forward.
+    void showResults();
+
+    ResultsWindow* results() const { return results_.get(); }
+    // What the footer's Quit does in the window.
+    std::function<void()> onQuitApplication;
+
+private:
+    std::shared_ptr<MainQueue> mainQueue_;
+    std::shared_ptr<RerudeDozizuvEngine> engine_;
+    std::unique_ptr<ResultsWindow> results_;
+};
+
+} // namespace framewell

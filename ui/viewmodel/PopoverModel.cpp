@@ -1,0 +1,94 @@
+#include "PopoverModel.h"
+
+#include "CountText.h"
+#include "model/NumberText.h"
+
+namespace framewell {
+
+namespace {
+
+std::string headerSymbol(WatchSeverity overall) {
+    switch (overall) {
+    case WatchSeverity::clear:
+        return "checkmark.shield.fill";
+    case WatchSeverity::watch:
+        return "eye.circle.fill";
+    case WatchSeverity::blocking:
+        break;
+    }
+    return "exclamationmark.triangle.fill";
+}
+
+} // namespace
+
+HeaderModel PopoverModel::headerFor(const DiagnosticSnapshot& snapshot) {
+    return HeaderModel{.symbol = headerSymbol(snapshot.overall), .tint = severityTint(snapshot.overall)};
+}
+
+StatusCardModel PopoverModel::statusFor(const DiagnosticSnapshot& snapshot) {
+    std::optional<std::string> activity;
+    if (snapshot.replaydActive) {
+        activity = "Screen capture service activity (" + formatOneDecimal(snapshot.replaydCPU) + "% CPU)";
+    }
+    return StatusCardModel{
+        .tint = severityTint(snapshot.overall),
+        .headline = snapshot.summaryHeadline(),
+        .subtext = snapshot.summarySubtext(),
+        .captureActivity = std::move(activity),
+    };
+}
+
+std::vector<ScrollEntry> PopoverModel::entriesFor(const DiagnosticSnapshot& snapshot,
+                                                  const PopoverViewState& state) {
+    std::vector<ScrollEntry> entries;
+    if (!snapshot.activeFindings.empty()) {
+        entries.emplace_back(SectionHeaderModel{appsSection});
+        for (const auto& finding : snapshot.activeFindings) {
+            entries.emplace_back(FindingCardModel::from(finding, state.quitting));
+        }
+    }
+    if (!snapshot.displayIssues.empty()) {
+        entries.emplace_back(SectionHeaderModel{displaySection});
+        for (const auto& issue : snapshot.displayIssues) {
+            entries.emplace_back(DisplayIssueCardModel::from(issue));
+        }
+    }
+    if (!snapshot.standbyFindings.empty()) {
+        StandbyGroupModel group{
+            .label = "Other open helpers (" +
+                     countText(static_cast<long long>(snapshot.standbyFindings.size())) + ")",
+            .expanded = state.showStandby,
+            .rows = {},
+        };
+        for (const auto& finding : snapshot.standbyFindings) {
+            group.rows.push_back(StandbyRowModel::from(finding));
+        }
+        entries.emplace_back(std::move(group));
+    }
+    entries.emplace_back(TipsGroupModel{.expanded = state.showBrowserTips, .tips = troubleshootingTips()});
+    return entries;
+}
+
+PopoverModel PopoverModel::from(const DiagnosticSnapshot& snapshot, const PopoverViewState& state,
+                                const PopoverSettings& settings) {
+    return PopoverModel{
+        .header = headerFor(snapshot),
+        .status = statusFor(snapshot),
+        .entries = entriesFor(snapshot, state),
+        .footer = FooterModel::from(settings.quietWhenClear, settings.launchAtLogin, settings.mutedCount,
+                                    state.copied),
+    };
+}
+
+std::string scrollEntryKey(const ScrollEntry& entry) {
+    struct Key {
+        std::string operator()(const SectionHeaderModel& m) const { return "section:" + m.text; }
+        std::string operator()(const FindingCardModel& m) const { return "finding:" + m.id; }
+        std::string operator()(const DisplayIssueCardModel& m) const { return "display:" + m.id; }
+        std::string operator()(const StandbyGroupModel&) const { return "standby"; }
+        std::string operator()(const TipsGroupModel&) const { return "tips"; }
+    };
+    return std::visit(Key{}, entry);
+}
+
+} // namespace framewell

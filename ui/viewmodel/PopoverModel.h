@@ -1,0 +1,67 @@
+#pragma once
+
+#include "FooterModel.h"
+#include "model/DiagnosticSnapshot.h"
+#include "PopoverViewState.h"
+#include "ScrollEntry.h"
+#include "SeverityTint.h"
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace framewell {
+
+struct HeaderModel {
+    std::string symbol;
+    SeverityTint tint;
+
+    static constexpr const char* title = "FRAMEWELL";
+    static constexpr const char* badge = "100% local";
+    static constexpr const char* refreshSymbol = "arrow.clockwise";
+    static constexpr const char* refreshTooltip = "Scan again now";
+
+    bool operator==(const HeaderModel&) const = default;
+};
+
+struct StatusCardModel {
+    SeverityTint tint;
+    std::string headline;
+    std::string subtext;
+    std::optional<std::string> captureActivity; // present exactly while the capture daemon is busy
+
+    static constexpr const char* captureSymbol = "record.circle";
+
+    bool operator==(const StatusCardModel&) const = default;
+};
+
+// The settings of the engine that the popover shows.
+struct PopoverSettings {
+    bool quietWhenClear;
+    bool launchAtLogin;
+    std::size_t mutedCount;
+};
+
+// Everything the popover draws, decided from one snapshot, the engine's settings and the view's own
+// state. The widgets only lay this out.
+struct PopoverModel {
+    HeaderModel header;
+    StatusCardModel status;
+    std::vector<ScrollEntry> entries;
+    FooterModel footer;
+
+    static constexpr const char* appsSection = "APPS TO CHECK";
+    static constexpr const char* displaySection = "DISPLAY & CABLE";
+
+    bool operator==(const PopoverModel&) const = default;
+
+    static PopoverModel from(const DiagnosticSnapshot& snapshot, const PopoverViewState& state,
+                             const PopoverSettings& settings);
+    static HeaderModel headerFor(const DiagnosticSnapshot& snapshot);
+    static StatusCardModel statusFor(const DiagnosticSnapshot& snapshot);
+    static std::vector<ScrollEntry> entriesFor(const DiagnosticSnapshot& snapshot,
+                                               const PopoverViewState& state);
+};
+
+} // namespace framewell

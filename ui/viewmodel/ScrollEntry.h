@@ -1,0 +1,40 @@
+#pragma once
+
+#include "FindingCardModel.h"
+#include "TroubleshootingTips.h"
+
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace framewell {
+
+struct SectionHeaderModel {
+    std::string text;
+    bool operator==(const SectionHeaderModel&) const = default;
+};
+
+struct StandbyGroupModel {
+    std::string label; // "Other open helpers (N)"
+    bool expanded;
+    std::vector<StandbyRowModel> rows;
+    bool operator==(const StandbyGroupModel&) const = default;
+};
+
+struct TipsGroupModel {
+    bool expanded;
+    std::vector<TroubleshootingTip> tips;
+
+    static constexpr const char* label = "Still seeing a black video?";
+    bool operator==(const TipsGroupModel&) const = default;
+};
+
+// One direct child of the scroll area's stack, in display order.
+using ScrollEntry = std::variant<SectionHeaderModel, FindingCardModel, DisplayIssueCardModel,
+                                 StandbyGroupModel, TipsGroupModel>;
+
+// A stable key per entry, so that a widget drawn for an entry keeps its identity across snapshots as
+// long as its record keeps its id. Findings and issues live in separate key spaces.
+std::string scrollEntryKey(const ScrollEntry& entry);
+
+} // namespace framewell

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace framewell {
+
+struct TroubleshootingTip {
+    std::string title;
+    std::string body;
+
+    bool operator==(const TroubleshootingTip&) const = default;
+};
+
+// The three fixed tips of the "Still seeing a black video?" group, in order.
+const std::vector<TroubleshootingTip>& troubleshootingTips();
+
+} // namespace framewell

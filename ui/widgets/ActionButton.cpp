@@ -1,0 +1,126 @@
+#include "ActionButton.h"
+
+#include "ContinuousCorners.h"
+#include "SymbolImage.h"
+#include "Theme.h"
+
+#include <QFocusEvent>
+#include <QPainter>
+
+namespace framewell {
+
+ActionButton::ActionButton(Kind kind, const QFont& font, QWidget* parent)
+    : QAbstractButton(parent), kind_(kind), tint_(palette().color(QPalette::ButtonText)) {
+    setFont(font);
+    setFocusPolicy(Qt::StrongFocus);
+    setCursor(Qt::PointingHandCursor);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+void ActionButton::setTitle(const std::string& title) {
+    QString value = QString::fromStdString(title);
+    if (value != text()) {
+        setText(value);
+        updateGeometry();
+    }
+}
+
+void ActionButton::setTint(const QColor& tint) {
+    if (tint != tint_) {
+        tint_ = tint;
+        update();
+    }
+}
+
+void ActionButton::setSymbol(const QString& symbol, int size, const QString& accessibleName) {
+    symbol_ = symbol;
+    symbolSize_ = size;
+    setAccessibleName(accessibleName);
+    updateGeometry();
+    update();
+}
+
+QMargins ActionButton::padding() const {
+    switch (kind_) {
+    case Kind::prominent:
+    case Kind::bordered:
+        return {8, 3, 8, 3};
+    case Kind::borderless:
+        break;
+    }
+    return {2, 1, 2, 1};
+}
+
+QSize ActionButton::sizeHint() const {
+    QSize content = symbol_.isEmpty() ? QSize(fontMetrics().horizontalAdvance(text()), fontMetrics().height())
+                                      : QSize(symbolSize_, symbolSize_);
+    QMargins m = padding();
+    return content.grownBy(m);
+}
+
+void ActionButton::focusInEvent(QFocusEvent* event) {
+    auto reason = event->reason();
+    keyboardFocus_ =
+        reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason;
+    QAbstractButton::focusInEvent(event);
+}
+
+void ActionButton::focusOutEvent(QFocusEvent* event) {
+    keyboardFocus_ = false;
+    QAbstractButton::focusOutEvent(event);
+}
+
+void ActionButton::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    Theme theme(palette());
+    QRectF face = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    QPainterPath shape = ContinuousCorners::path(face, 5);
+    bool down = isDown();
+    QColor label = tint_;
+
+    switch (kind_) {
+    case Kind::prominent: {
+        QColor fill = down ? tint_.darker(125) : tint_;
+        painter.fillPath(shape, fill);
+        label = QColor(Qt::white);
+        break;
+    }
+    case Kind::bordered: {
+        QColor faceColour = theme.isDark() ? QColor(255, 255, 255, down ? 60 : 40)
+                                           : (down ? QColor(0xE4, 0xE4, 0xE4) : QColor(Qt::white));
+        painter.fillPath(shape, faceColour);
+        painter.strokePath(shape, QPen(theme.primaryAt(0.22), 0.8));
+        label = theme.primary();
+        break;
+    }
+    case Kind::borderless:
+        if (down) {
+            label = Theme::withOpacity(tint_, 0.6);
+        }
+        break;
+    }
+    if (!isEnabled()) {
+        label = Theme::withOpacity(label, 0.4);
+    }
+
+    QRect content = rect().marginsRemoved(padding());
+    if (!symbol_.isEmpty()) {
+        QPixmap image = SymbolImage::render(symbol_, symbolSize_, label, devicePixelRatioF());
+        QSize logical = image.deviceIndependentSize().toSize();
+        painter.drawPixmap(
+            QRect(content.center() - QPoint(logical.width() / 2, logical.height() / 2), logical), image);
+    } else {
+        painter.setPen(label);
+        painter.setFont(font());
+        painter.drawText(content, Qt::AlignCenter | Qt::TextSingleLine, text());
+    }
+
+    if (hasFocus() && keyboardFocus_) {
+        QColor ring = palette().color(QPalette::Highlight);
+        ring.setAlphaF(0.8);
+        painter.strokePath(ContinuousCorners::path(QRectF(rect()).adjusted(1, 1, -1, -1), 5), QPen(ring, 2));
+    }
+}
+
+} // namespace framewell

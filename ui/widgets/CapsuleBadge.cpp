@@ -1,0 +1,31 @@
+#include "CapsuleBadge.h"
+
+#include "Theme.h"
+
+#include <QPainter>
+
+namespace framewell {
+
+CapsuleBadge::CapsuleBadge(const QString& text, QWidget* parent) : QWidget(parent), text_(text) {
+    setFont(Theme::caption2(QFont::Medium));
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    setAccessibleName(text);
+}
+
+QSize CapsuleBadge::sizeHint() const {
+    return {fontMetrics().horizontalAdvance(text_) + 14, fontMetrics().height() + 4};
+}
+
+void CapsuleBadge::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    Theme theme(palette());
+    QRectF r(rect());
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(theme.primaryAt(0.07));
+    painter.drawRoundedRect(r, r.height() / 2, r.height() / 2);
+    painter.setPen(theme.secondary());
+    painter.drawText(rect().adjusted(7, 2, -7, -2), Qt::AlignCenter | Qt::TextSingleLine, text_);
+}
+
+} // namespace framewell

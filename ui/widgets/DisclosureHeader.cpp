@@ -1,0 +1,67 @@
+#include "DisclosureHeader.h"
+
+#include "Theme.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+namespace framewell {
+
+DisclosureHeader::DisclosureHeader(QWidget* parent) : QAbstractButton(parent) {
+    setCheckable(true);
+    setFont(Theme::caption(QFont::Medium));
+    setFocusPolicy(Qt::StrongFocus);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+void DisclosureHeader::setLabel(const std::string& label) {
+    QString value = QString::fromStdString(label);
+    if (value != text()) {
+        setText(value);
+        setAccessibleName(value);
+        updateGeometry();
+    }
+}
+
+QSize DisclosureHeader::sizeHint() const {
+    return {chevronBox + chevronGap + fontMetrics().horizontalAdvance(text()),
+            std::max(chevronBox, fontMetrics().height())};
+}
+
+QSize DisclosureHeader::minimumSizeHint() const {
+    return {chevronBox, sizeHint().height()};
+}
+
+void DisclosureHeader::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    Theme theme(palette());
+    QColor colour = isDown() ? Theme::withOpacity(theme.secondary(), 0.6) : theme.secondary();
+
+    QPointF centre(chevronBox / 2.0, height() / 2.0);
+    QPainterPath chevron;
+    if (isChecked()) {
+        chevron.moveTo(centre + QPointF(-3.5, -1.75));
+        chevron.lineTo(centre + QPointF(0, 1.75));
+        chevron.lineTo(centre + QPointF(3.5, -1.75));
+    } else {
+        chevron.moveTo(centre + QPointF(-1.75, -3.5));
+        chevron.lineTo(centre + QPointF(1.75, 0));
+        chevron.lineTo(centre + QPointF(-1.75, 3.5));
+    }
+    painter.setPen(QPen(colour, 1.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.drawPath(chevron);
+
+    QRect textRect = rect().adjusted(chevronBox + chevronGap, 0, 0, 0);
+    painter.setPen(colour);
+    painter.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text());
+
+    if (hasFocus()) {
+        QColor ring = palette().color(QPalette::Highlight);
+        painter.setPen(QPen(ring, 1));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 3, 3);
+    }
+}
+
+} // namespace framewell

@@ -1,0 +1,90 @@
+#include "FindingCard.h"
+
+#include "ActionButton.h"
+#include "TextLabel.h"
+#include "Theme.h"
+
+#include <QFontMetrics>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+namespace framewell {
+
+namespace {
+
+void forward(QAbstractButton* button, QObject* context, const std::function<void()>& handler) {
+    QObject::connect(button, &QAbstractButton::clicked, context, [&handler] {
+        if (handler) {
+            handler();
+        }
+    });
+}
+
+} // namespace
+
+FindingCard::FindingCard(QWidget* parent)
+    : RoundedPanel(10, parent), name_(new TextLabel(Theme::font(14, QFont::DemiBold),
+                                                    palette().color(QPalette::WindowText), false, this)),
+      headline_(new TextLabel(Theme::caption2(), palette().color(QPalette::WindowText), false, this)),
+      explanation_(new TextLabel(Theme::caption(), palette().color(QPalette::WindowText), true, this)),
+      fix_(new TextLabel(Theme::caption(QFont::Medium), palette().color(QPalette::WindowText), true, this)),
+      quit_(new ActionButton(ActionButton::Kind::prominent, Theme::caption(QFont::DemiBold), this)),
+      finder_(new ActionButton(ActionButton::Kind::bordered, Theme::caption(), this)),
+      mute_(new ActionButton(ActionButton::Kind::borderless, Theme::caption2(), this)) {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(11, 11, 11, 11);
+    layout->setSpacing(7);
+
+    // The two texts of the title row share their first baseline.
+    auto* title = new QHBoxLayout;
+    int baselineShift = QFontMetrics(name_->font()).ascent() - QFontMetrics(headline_->font()).ascent();
+    headline_->setContentsMargins(0, baselineShift, 0, 0);
+    name_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    title->addWidget(name_, 0, Qt::AlignTop);
+    title->addStretch(1);
+    title->addWidget(headline_, 0, Qt::AlignTop);
+    layout->addLayout(title);
+    layout->addWidget(explanation_);
+    layout->addWidget(fix_);
+
+    auto* actions = new QHBoxLayout;
+    actions->setContentsMargins(0, 2, 0, 0);
+    actions->setSpacing(8);
+    actions->addWidget(quit_, 0, Qt::AlignVCenter);
+    actions->addWidget(finder_, 0, Qt::AlignVCenter);
+    actions->addStretch(1);
+    actions->addWidget(mute_, 0, Qt::AlignVCenter);
+    layout->addLayout(actions);
+
+    finder_->setTitle(FindingCardModel::finderTitle);
+    mute_->setTitle(FindingCardModel::muteTitle);
+    mute_->setToolTip(FindingCardModel::muteTooltip);
+    forward(quit_, this, onQuit);
+    forward(finder_, this, onFinder);
+    forward(mute_, this, onMute);
+}
+
+void FindingCard::present(const FindingCardModel& model, const Theme& theme) {
+    setColours(theme.primaryAt(0.05), theme.primaryAt(0.10));
+    QColor accent = model.urgent ? theme.orange() : theme.secondary();
+    name_->setColour(theme.primary());
+    name_->setText(model.name);
+    headline_->setColour(accent);
+    headline_->setText(model.headline);
+    explanation_->setColour(theme.secondary());
+    explanation_->setText(model.explanation);
+    fix_->setColour(theme.primaryAt(0.9));
+    fix_->setText(model.fixLine);
+
+    quit_->setVisible(model.quitLabel.has_value());
+    if (model.quitLabel) {
+        quit_->setTitle(*model.quitLabel);
+        // Filled with the dimmed secondary colour made opaque, so its white label stays legible.
+        quit_->setTint(theme.flatten(accent));
+    }
+    finder_->setVisible(model.showsFinder);
+    mute_->setTint(theme.secondary());
+    shown_ = model;
+}
+
+} // namespace framewell

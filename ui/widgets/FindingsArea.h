@@ -1,0 +1,74 @@
+#pragma once
+
+#include "ui/viewmodel/ScrollEntry.h"
+
+#include <functional>
+#include <map>
+#include <QScrollArea>
+#include <string>
+#include <vector>
+
+class QVBoxLayout;
+
+namespace framewell {
+
+class DisplayIssueCard;
+class FindingCard;
+class StandbyGroup;
+class Theme;
+class TipsGroup;
+
+// The popover's scroll area: the section headers, cards and groups of one PopoverModel, each widget
+// kept by its entry's key, so a card stays the same widget while its record keeps its id. It takes the
+// height of its content up to maxHeight and scrolls beyond. Presses and disclosure clicks are only
+// reported, with the record's id; the view decides what they do.
+class FindingsArea : public QScrollArea {
+public:
+    static constexpr int maxHeight = 380;
+    static constexpr int barWidth = 8;
+    static constexpr int barGap = 3; // between the cards and the scroll indicator
+
+    // `contentWidth` is the width the area gets from the view.
+    FindingsArea(int contentWidth, QWidget* parent = nullptr);
+
+    void present(const std::vector<ScrollEntry>& entries, const Theme& theme);
+
+    std::function<void(const std::string& id)> onQuit;
+    std::function<void(const std::string& id)> onFinder;
+    std::function<void(const std::string& id)> onMute;
+    std::function<void(const std::string& id)> onStandbyQuit;
+    std::function<void(bool expanded)> onStandbyToggled;
+    std::function<void(bool expanded)> onTipsToggled;
+    // The height the area wants changed.
+    std::function<void()> onHeightChanged;
+
+    FindingCard* findingCard(const std::string& id) const;
+    DisplayIssueCard* displayIssueCard(const std::string& id) const;
+    StandbyGroup* standbyGroup() const;
+    TipsGroup* tipsGroup() const;
+    // Top to bottom.
+    std::vector<QWidget*> entries() const;
+    // The buttons and disclosure headers, in reading order, for the keyboard.
+    std::vector<QWidget*> focusChain() const;
+
+    // Measures the content and takes its height (at most maxHeight), with a scroll bar only when it is
+    // taller.
+    void fitHeight();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QWidget* presentEntry(const ScrollEntry& entry, QWidget* existing, const Theme& theme);
+    void styleScrollBar(const Theme& theme);
+    template <typename T> T* entryAs(const std::string& key) const;
+
+    int contentWidth_;
+    QWidget* content_;
+    QVBoxLayout* layout_;
+    std::map<std::string, QWidget*> widgets_;
+    std::vector<std::string> order_;
+    bool fitPending_ = false;
+};
+
+} // namespace framewell

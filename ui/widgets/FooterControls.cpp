@@ -1,0 +1,75 @@
+#include "FooterControls.h"
+
+#include "ActionButton.h"
+#include "Theme.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+namespace framewell {
+
+FooterControls::FooterControls(QWidget* parent)
+    : QWidget(parent), quiet_(new QCheckBox(FooterModel::quietLabel, this)),
+      launch_(new QCheckBox(FooterModel::launchLabel, this)),
+      unmute_(new ActionButton(ActionButton::Kind::borderless, Theme::caption(), this)),
+      copy_(new ActionButton(ActionButton::Kind::borderless, Theme::caption(), this)),
+      quit_(new ActionButton(ActionButton::Kind::borderless, Theme::caption(), this)) {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(8);
+    quiet_->setFont(Theme::caption());
+    launch_->setFont(Theme::caption());
+    layout->addWidget(quiet_);
+
+    auto* row = new QHBoxLayout;
+    row->setSpacing(10);
+    row->addWidget(launch_, 0, Qt::AlignVCenter);
+    row->addStretch(1);
+    row->addWidget(unmute_, 0, Qt::AlignVCenter);
+    row->addWidget(copy_, 0, Qt::AlignVCenter);
+    row->addWidget(quit_, 0, Qt::AlignVCenter);
+    layout->addLayout(row);
+    quit_->setTitle(FooterModel::quitTitle);
+
+    auto relay = [this](QAbstractButton* button, std::function<void()> FooterControls::*handler) {
+        QObject::connect(button, &QAbstractButton::clicked, this, [this, handler] {
+            if (this->*handler) {
+                (this->*handler)();
+            }
+        });
+    };
+    relay(unmute_, &FooterControls::onUnmute);
+    relay(copy_, &FooterControls::onCopy);
+    relay(quit_, &FooterControls::onQuit);
+    QObject::connect(quiet_, &QCheckBox::clicked, this, [this](bool checked) {
+        if (onQuietToggled) {
+            onQuietToggled(checked);
+        }
+    });
+    QObject::connect(launch_, &QCheckBox::clicked, this, [this](bool checked) {
+        if (onLaunchToggled) {
+            onLaunchToggled(checked);
+        }
+    });
+}
+
+void FooterControls::present(const FooterModel& model, const Theme& theme) {
+    {
+        QSignalBlocker quietBlock(quiet_);
+        QSignalBlocker launchBlock(launch_);
+        quiet_->setChecked(model.quietWhenClear);
+        launch_->setChecked(model.launchAtLogin);
+    }
+    unmute_->setVisible(model.unmuteTitle.has_value());
+    if (model.unmuteTitle) {
+        unmute_->setTitle(*model.unmuteTitle);
+    }
+    unmute_->setTint(theme.secondary());
+    copy_->setTitle(model.copyTitle);
+    copy_->setTint(theme.primary());
+    quit_->setTint(theme.secondary());
+}
+
+} // namespace framewell

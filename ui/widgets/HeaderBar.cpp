@@ -1,0 +1,59 @@
+#include "HeaderBar.h"
+
+#include "ActionButton.h"
+#include "CapsuleBadge.h"
+#include "SymbolImage.h"
+#include "Theme.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+
+namespace framewell {
+
+namespace {
+constexpr int stateIconSize = 16; // a symbol beside 14-pixel type
+constexpr int refreshIconSize = 13;
+} // namespace
+
+HeaderBar::HeaderBar(QWidget* parent)
+    : QWidget(parent), icon_(new QLabel(this)), title_(new QLabel(this)),
+      badge_(new CapsuleBadge(HeaderModel::badge, this)),
+      refresh_(new ActionButton(ActionButton::Kind::borderless, Theme::font(12, QFont::Medium), this)) {
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(8);
+
+    icon_->setFixedSize(stateIconSize, stateIconSize);
+    QFont titleFont = Theme::font(13, QFont::DemiBold);
+    titleFont.setLetterSpacing(QFont::AbsoluteSpacing, 2);
+    title_->setFont(titleFont);
+    title_->setText(HeaderModel::title);
+    title_->setAccessibleName("Framewell");
+
+    refresh_->setSymbol(HeaderModel::refreshSymbol, refreshIconSize, HeaderModel::refreshTooltip);
+    refresh_->setToolTip(HeaderModel::refreshTooltip);
+    QObject::connect(refresh_, &QAbstractButton::clicked, this, [this] {
+        if (onRefresh) {
+            onRefresh();
+        }
+    });
+
+    layout->addWidget(icon_, 0, Qt::AlignVCenter);
+    layout->addWidget(title_, 0, Qt::AlignVCenter);
+    layout->addStretch(1);
+    layout->addWidget(badge_, 0, Qt::AlignVCenter);
+    layout->addWidget(refresh_, 0, Qt::AlignVCenter);
+}
+
+void HeaderBar::present(const HeaderModel& model, const Theme& theme) {
+    refresh_->setTint(theme.primary());
+    if (shown_ == model) {
+        return;
+    }
+    icon_->setPixmap(SymbolImage::render(QString::fromStdString(model.symbol), stateIconSize,
+                                         theme.tint(model.tint), devicePixelRatioF()));
+    icon_->setAccessibleName(QString::fromStdString(model.symbol));
+    shown_ = model;
+}
+
+} // namespace framewell

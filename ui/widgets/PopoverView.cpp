@@ -1,0 +1,241 @@
+#include "PopoverView.h"
+
+#include "ActionButton.h"
+#include "FindingsArea.h"
+#include "FooterControls.h"
+#include "HeaderBar.h"
+#include "StandbyGroup.h"
+#include "StatusCard.h"
+#include "Theme.h"
+#include "TipsGroup.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QFrame>
+#include <QPointer>
+#include <QShowEvent>
+#include <QVBoxLayout>
+
+namespace framewell {
+
+namespace {
+
+bool redrawsFor(EngineProperty property) {
+    // isScanning and the reveal change nothing the popover shows.
+    return property != EngineProperty::isScanning && property != EngineProperty::temporarilyRevealed;
+}
+
+} // namespace
+
+PopoverView::PopoverView(std::shared_ptr<RerudeDozizuvEngine> engine, std::shared_ptr<MainQueue> mainQueue,
+                         QWidget* parent)
+    : QWidget(parent), engine_(std::move(engine)), mainQueue_(std::move(mainQueue)),
+      header_(new HeaderBar(this)), status_(new StatusCard(this)),
+      findings_(new FindingsArea(fixedWidth - 2 * padding, this)), footer_(new FooterControls(this)) {
+    static_assert(scrollMaxHeight == FindingsArea::maxHeight);
+    setFixedWidth(fixedWidth);
+    onQuitApplication = [] { QCoreApplication::quit(); };
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(padding, padding, padding, padding);
+    layout->setSpacing(12);
+    auto* divider = new QFrame(this);
+    divider->setFrameShape(QFrame::HLine);
+    divider->setFrameShadow(QFrame::Plain);
+    divider->setFixedHeight(1);
+    divider->setForegroundRole(QPalette::Mid);
+    layout->addWidget(header_);
+    layout->addWidget(status_);
+    layout->addWidget(findings_);
+    layout->addWidget(divider);
+    layout->addWidget(footer_);
+
+    header_->onRefresh = [this] { engine_->refresh(); };
+
+    findings_->onQuit = [this](const std::string& id) { pressQuit(id); };
+    findings_->onFinder = [this](const std::string& id) {
+        if (const CulpritFinding* finding = drawnFinding(id)) {
+            engine_->revealInFinder(*finding);
+        }
+    };
+    findings_->onMute = [this](const std::string& id) {
+        if (const CulpritFinding* finding = drawnFinding(id)) {
+            engine_->toggleMute(finding->name);
+        }
+    };
+    findings_->onStandbyQuit = [this](const std::string& id) {
+        if (const CulpritFinding* finding = drawnFinding(id)) {
+            engine_->quitApp(*finding, false); // never forced, never arms a card
+        }
+    };
+    findings_->onStandbyToggled = [this](bool expanded) {
+        state_.showStandby = expanded;
+        redrawNow();
+    };
+    findings_->onTipsToggled = [this](bool expanded) {
+        state_.showBrowserTips = expanded;
+        redrawNow();
+    };
+    findings_->onHeightChanged = [this] {
+        if (auto* l = this->layout()) {
+            l->activate();
+        }
+        if (onPreferredSizeChanged) {
+            onPreferredSizeChanged();
+        }
+    };
+
+    footer_->onQuietToggled = [this](bool on) { engine_->setQuietWhenClear(on); };
+    footer_->onLaunchToggled = [this](bool on) {
+        engine_->setLaunchAtLogin(on);
+        redrawNow(); // the checkbox shows the service's real state, not the click
+    };
+    footer_->onUnmute = [this] {
+        engine_->setMutedNames({});
+        engine_->refresh();
+    };
+    footer_->onCopy = [this] { pressCopy(); };
+    footer_->onQuit = [this] {
+        if (onQuitApplication) {
+            onQuitApplication();
+        }
+    };
+
+    observation_ = engine_->observeWillChange([this](EngineProperty property) {
+        if (redrawsFor(property)) {
+            scheduleRedraw();
+        }
+    });
+    redrawNow();
+}
+
+PopoverView::~PopoverView() {
+    observation_.reset();
+}
+
+void PopoverView::scheduleRedraw() {
+    if (redrawPending_) {
+        return;
+    }
+    redrawPending_ = true;
+    mainQueue_->post([view = QPointer<PopoverView>(this)] {
+        if (!view) {
+            return;
+        }
+        view->redrawPending_ = false;
+        if (view->isVisible()) {
+            view->redrawNow();
+        }
+    });
+}
+
+void PopoverView::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (event->spontaneous()) {
+        return;
+    }
+    engine_->refresh();
+    state_.appeared();
+    redrawNow();
+}
+
+void PopoverView::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange) {
+        scheduleRedraw();
+    }
+}
+
+void PopoverView::redrawNow() {
+    const DiagnosticSnapshot& snapshot = engine_->snapshot();
+    PopoverModel model = PopoverModel::from(snapshot, state_,
+                                            PopoverSettings{
+                                                .quietWhenClear = engine_->quietWhenClear(),
+                                                .launchAtLogin = engine_->launchAtLogin(),
+                                                .mutedCount = engine_->mutedNames().size(),
+                                            });
+    drawnFindings_.clear();
+    for (const auto* list : {&snapshot.activeFindings, &snapshot.standbyFindings}) {
+        for (const auto& finding : *list) {
+            drawnFindings_.emplace(finding.id, finding);
+        }
+    }
+
+    Theme theme(palette());
+    header_->present(model.header, theme);
+    status_->present(model.status, theme);
+    findings_->present(model.entries, theme);
+    footer_->present(model.footer, theme);
+    updateTabOrder();
+    if (onPreferredSizeChanged) {
+        onPreferredSizeChanged();
+    }
+}
+
+const CulpritFinding* PopoverView::drawnFinding(const std::string& id) const {
+    auto it = drawnFindings_.find(id);
+    return it == drawnFindings_.end() ? nullptr : &it->second;
+}
+
+void PopoverView::pressQuit(const std::string& id) {
+    const CulpritFinding* drawn = drawnFinding(id);
+    if (!drawn) {
+        return;
+    }
+    CulpritFinding finding = *drawn;
+    bool force = state_.quitting.press(finding);
+    engine_->quitApp(finding, force);
+    redrawNow(); // "Force Quit" shows at once, before any scan
+}
+
+void PopoverView::pressCopy() {
+    engine_->copyReport();
+    state_.copied = true;
+    redrawNow();
+    // Each click schedules its own reset; none is ever cancelled.
+    mainQueue_->postAfter(FooterModel::copiedSeconds, [view = QPointer<PopoverView>(this)] {
+        if (view) {
+            view->state_.copied = false;
+            view->redrawNow();
+        }
+    });
+}
+
+void PopoverView::updateTabOrder() {
+    std::vector<QWidget*> chain{header_->refreshButton()};
+    for (QWidget* widget : findings_->focusChain()) {
+        chain.push_back(widget);
+    }
+    chain.insert(chain.end(), {footer_->quietCheckBox(), footer_->launchCheckBox(), footer_->unmuteButton(),
+                               footer_->copyButton(), footer_->quitButton()});
+    for (std::size_t i = 1; i < chain.size(); ++i) {
+        QWidget::setTabOrder(chain[i - 1], chain[i]);
+    }
+}
+
+QScrollArea* PopoverView::scrollArea() const {
+    return findings_;
+}
+
+FindingCard* PopoverView::findingCard(const std::string& id) const {
+    return findings_->findingCard(id);
+}
+
+DisplayIssueCard* PopoverView::displayIssueCard(const std::string& id) const {
+    return findings_->displayIssueCard(id);
+}
+
+StandbyGroup* PopoverView::standbyGroup() const {
+    return findings_->standbyGroup();
+}
+
+TipsGroup* PopoverView::tipsGroup() const {
+    return findings_->tipsGroup();
+}
+
+std::vector<QWidget*> PopoverView::scrollEntries() const {
+    return findings_->entries();
+}
+
+} // namespace framewell

@@ -1,0 +1,90 @@
+#pragma once
+
+#include "engine/RerudeDozizuvEngine.h"
+#include "ui/viewmodel/PopoverModel.h"
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <QWidget>
+#include <string>
+#include <vector>
+
+class QScrollArea;
+
+namespace framewell {
+
+class DisplayIssueCard;
+class FindingCard;
+class FindingsArea;
+class FooterControls;
+class HeaderBar;
+class StandbyGroup;
+class StatusCard;
+class TipsGroup;
+
+// The one content view, shown by the tray item's panel and by the results window: header, status card,
+// a scroll area of at most 380 with the findings, the divider and the footer, 380 wide.
+//
+// It draws the engine's state through PopoverModel. The engine tells observers *before* it assigns, so
+// a notification only schedules a redraw on the main queue; several notifications in one turn give one
+// redraw, and a hidden view just remembers to redraw when it is next shown. Widgets for cards, issues
+// and groups are kept by key (a record's id), so a card stays the same widget across snapshots.
+class PopoverView : public QWidget {
+public:
+    static constexpr int fixedWidth = 380;
+    static constexpr int padding = 14;
+    static constexpr int scrollMaxHeight = 380;
+
+    PopoverView(std::shared_ptr<RerudeDozizuvEngine> engine, std::shared_ptr<MainQueue> mainQueue,
+                QWidget* parent = nullptr);
+    ~PopoverView() override;
+
+    const PopoverViewState& viewState() const { return state_; }
+    // Draws the engine's current state now. Normally the view does this by itself.
+    void redrawNow();
+
+    // What the footer's Quit does; the shell sets it to end the application.
+    std::function<void()> onQuitApplication;
+    // Called after a redraw or a disclosure changed the height the view wants.
+    std::function<void()> onPreferredSizeChanged;
+
+    // The pieces, for the shell's keyboard handling and for tests.
+    HeaderBar* header() const { return header_; }
+    StatusCard* statusCard() const { return status_; }
+    QScrollArea* scrollArea() const;
+    FooterControls* footer() const { return footer_; }
+    FindingCard* findingCard(const std::string& id) const;
+    DisplayIssueCard* displayIssueCard(const std::string& id) const;
+    StandbyGroup* standbyGroup() const;
+    TipsGroup* tipsGroup() const;
+    // The direct children of the scroll area's stack, top to bottom.
+    std::vector<QWidget*> scrollEntries() const;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void scheduleRedraw();
+    void pressQuit(const std::string& id);
+    void pressCopy();
+    // The finding as last drawn: a press acts on what the user saw, even if a newer snapshot waits.
+    const CulpritFinding* drawnFinding(const std::string& id) const;
+    void updateTabOrder();
+
+    std::shared_ptr<RerudeDozizuvEngine> engine_;
+    std::shared_ptr<MainQueue> mainQueue_;
+    PopoverViewState state_;
+    bool redrawPending_ = false;
+
+    HeaderBar* header_;
+    StatusCard* status_;
+    FindingsArea* findings_;
+    FooterControls* footer_;
+    std::map<std::string, CulpritFinding> drawnFindings_;
+
+    std::shared_ptr<void> observation_; // last: released first, before the widgets go
+};
+
+} // namespace framewell

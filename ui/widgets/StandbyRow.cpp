@@ -1,0 +1,45 @@
+#include "StandbyRow.h"
+
+#include "ActionButton.h"
+#include "TextLabel.h"
+#include "Theme.h"
+
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+namespace framewell {
+
+StandbyRow::StandbyRow(QWidget* parent)
+    : QWidget(parent),
+      name_(new TextLabel(Theme::caption(QFont::Medium), palette().color(QPalette::WindowText), false, this)),
+      status_(new TextLabel(Theme::caption2(), palette().color(QPalette::WindowText), false, this)),
+      quit_(new ActionButton(ActionButton::Kind::borderless, Theme::caption2(), this)) {
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(1);
+    texts->addWidget(name_);
+    texts->addWidget(status_);
+    layout->addLayout(texts);
+    layout->addStretch(1);
+    layout->addWidget(quit_, 0, Qt::AlignVCenter);
+
+    status_->setText(StandbyRowModel::statusText);
+    quit_->setTitle(StandbyRowModel::quitTitle);
+    QObject::connect(quit_, &QAbstractButton::clicked, this, [this] {
+        if (onQuit) {
+            onQuit();
+        }
+    });
+}
+
+void StandbyRow::present(const StandbyRowModel& model, const Theme& theme) {
+    name_->setColour(theme.primary());
+    name_->setText(model.name);
+    status_->setColour(theme.secondary());
+    quit_->setTint(theme.secondary());
+    quit_->setVisible(model.showsQuit);
+    shown_ = model;
+}
+
+} // namespace framewell

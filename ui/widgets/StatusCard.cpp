@@ -1,0 +1,82 @@
+#include "StatusCard.h"
+
+#include "SymbolImage.h"
+#include "TextLabel.h"
+#include "Theme.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace framewell {
+
+namespace {
+
+constexpr int dotSize = 9;
+constexpr int activityIconSize = 11;
+
+QPixmap dotImage(const QColor& colour, qreal dpr) {
+    QPixmap pixmap(QSize(dotSize, dotSize) * dpr);
+    pixmap.setDevicePixelRatio(dpr);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(colour);
+    painter.drawEllipse(QRectF(0, 0, dotSize, dotSize));
+    return pixmap;
+}
+
+} // namespace
+
+StatusCard::StatusCard(QWidget* parent)
+    : RoundedPanel(11, parent), dot_(new QLabel(this)),
+      headline_(
+          new TextLabel(Theme::font(14, QFont::DemiBold), palette().color(QPalette::WindowText), true, this)),
+      subtext_(new TextLabel(Theme::caption(), palette().color(QPalette::WindowText), true, this)),
+      activityRow_(new QWidget(this)), activityIcon_(new QLabel(activityRow_)),
+      activityText_(new TextLabel(Theme::caption2(QFont::Medium), palette().color(QPalette::WindowText),
+                                  false, activityRow_)) {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(12, 12, 12, 12);
+    layout->setSpacing(6);
+
+    auto* top = new QHBoxLayout;
+    top->setSpacing(8);
+    dot_->setFixedSize(dotSize, dotSize);
+    top->addWidget(dot_, 0, Qt::AlignVCenter);
+    top->addWidget(headline_, 1, Qt::AlignVCenter);
+    layout->addLayout(top);
+    layout->addWidget(subtext_);
+
+    auto* activity = new QHBoxLayout(activityRow_);
+    activity->setContentsMargins(0, 2, 0, 0);
+    activity->setSpacing(6);
+    activityIcon_->setFixedSize(activityIconSize, activityIconSize);
+    activity->addWidget(activityIcon_, 0, Qt::AlignVCenter);
+    activity->addWidget(activityText_, 0, Qt::AlignVCenter);
+    activity->addStretch(1);
+    layout->addWidget(activityRow_);
+    activityRow_->setVisible(false);
+}
+
+void StatusCard::present(const StatusCardModel& model, const Theme& theme) {
+    QColor tint = theme.tint(model.tint);
+    setColours(Theme::withOpacity(tint, 0.11), Theme::withOpacity(tint, 0.32));
+    dot_->setPixmap(dotImage(tint, devicePixelRatioF()));
+    headline_->setColour(theme.primary());
+    headline_->setText(model.headline);
+    subtext_->setColour(theme.secondary());
+    subtext_->setText(model.subtext);
+
+    activityRow_->setVisible(model.captureActivity.has_value());
+    if (model.captureActivity) {
+        activityIcon_->setPixmap(
+            SymbolImage::render(StatusCardModel::captureSymbol, activityIconSize, tint, devicePixelRatioF()));
+        activityText_->setColour(tint);
+        activityText_->setText(*model.captureActivity);
+    }
+}
+
+} // namespace framewell

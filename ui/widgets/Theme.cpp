@@ -1,0 +1,48 @@
+#include "Theme.h"
+
+#include <QGuiApplication>
+
+namespace framewell {
+
+Theme::Theme(const QPalette& palette)
+    : dark_(palette.color(QPalette::Window).lightnessF() < 0.5), window_(palette.color(QPalette::Window)),
+      primary_(palette.color(QPalette::WindowText)), secondary_(palette.color(QPalette::PlaceholderText)) {
+    // Some styles leave the placeholder colour equal to the text colour; secondary text must read dimmer.
+    if (secondary_.rgb() == primary_.rgb() && secondary_.alpha() == primary_.alpha()) {
+        secondary_ = withOpacity(primary_, 0.55);
+    }
+}
+
+QColor Theme::tint(SeverityTint tint) const {
+    switch (tint) {
+    case SeverityTint::green:
+        return dark_ ? QColor(0x30, 0xD1, 0x58) : QColor(0x34, 0xC7, 0x59);
+    case SeverityTint::yellow:
+        return dark_ ? QColor(0xFF, 0xD6, 0x0A) : QColor(0xFF, 0xCC, 0x00);
+    case SeverityTint::orange:
+        break;
+    }
+    return dark_ ? QColor(0xFF, 0x9F, 0x0A) : QColor(0xFF, 0x95, 0x00);
+}
+
+QColor Theme::withOpacity(QColor colour, qreal opacity) {
+    colour.setAlphaF(colour.alphaF() * opacity);
+    return colour;
+}
+
+QColor Theme::flatten(const QColor& colour) const {
+    qreal a = colour.alphaF();
+    auto mix = [a](qreal over, qreal under) { return over * a + under * (1 - a); };
+    return QColor::fromRgbF(static_cast<float>(mix(colour.redF(), window_.redF())),
+                            static_cast<float>(mix(colour.greenF(), window_.greenF())),
+                            static_cast<float>(mix(colour.blueF(), window_.blueF())));
+}
+
+QFont Theme::font(int pixelSize, QFont::Weight weight) {
+    QFont f = QGuiApplication::font();
+    f.setPixelSize(pixelSize);
+    f.setWeight(weight);
+    return f;
+}
+
+} // namespace framewell
