@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdint>
 #include <fstream>
 #include <iterator>
 
@@ -31,18 +32,61 @@ std::optional<std::string> readFileIfPresent(const fs::path& path) {
     return bytes;
 }
 
-// The pid at the start of a ps line, or nothing for a line that does not start with one.
+// Length of the Unicode White_Space character that `text` starts with (UTF-8), or 0. This is the set the
+// process-table reader splits its columns at, so the first column found here is the one it reads as the
+// pid: a quit removes exactly the rows the scan saw for that pid, however the line was padded.
+std::size_t whiteSpaceLength(std::string_view text) {
+    static constexpr std::string_view multiByte[] = {
+        "\xC2\x85",     "\xC2\xA0",     "\xE1\x9A\x80", "\xE2\x80\x80", "\xE2\x80\x81", "\xE2\x80\x82",
+        "\xE2\x80\x83", "\xE2\x80\x84", "\xE2\x80\x85", "\xE2\x80\x86", "\xE2\x80\x87", "\xE2\x80\x88",
+        "\xE2\x80\x89", "\xE2\x80\x8A", "\xE2\x80\xA8", "\xE2\x80\xA9", "\xE2\x80\xAF", "\xE2\x81\x9F",
+        "\xE3\x80\x80",
+    };
+    if (text.empty()) {
+        return 0;
+    }
+    if (text[0] == ' ' || (text[0] >= '\t' && text[0] <= '\r')) {
+        return 1;
+    }
+    for (std::string_view space : multiByte) {
+        if (text.starts_with(space)) {
+            return space.size();
+        }
+    }
+    return 0;
+}
+
+// The first column of a ps line read as the reader reads a pid (an optional sign, then digits only, in
+// 32-bit range), or nothing for a line whose first column is not one.
 std::optional<std::int32_t> leadingPid(std::string_view line) {
-    std::size_t i = line.find_first_not_of(" \t");
-    if (i == std::string_view::npos) {
+    std::size_t begin = 0;
+    while (std::size_t length = whiteSpaceLength(line.substr(begin))) {
+        begin += length;
+    }
+    std::size_t end = begin;
+    while (end < line.size() && whiteSpaceLength(line.substr(end)) == 0) {
+        ++end;
+    }
+    std::string_view column = line.substr(begin, end - begin);
+    const bool negative = column.starts_with('-');
+    if (negative || column.starts_with('+')) {
+        column.remove_prefix(1);
+    }
+    if (column.empty()) {
         return std::nullopt;
     }
-    std::int64_t value = 0;
-    std::size_t digits = 0;
-    for (; i < line.size() && line[i] >= '0' && line[i] <= '9' && digits < 11; ++i, ++digits) {
-        value = value * 10 + (line[i] - '0');
+    std::int64_t magnitude = 0;
+    for (char c : column) {
+        if (c < '0' || c > '9') {
+            return std::nullopt;
+        }
+        magnitude = magnitude * 10 + (c - '0');
+        if (magnitude > std::int64_t{INT32_MAX} + 1) {
+            return std::nullopt;
+        }
     }
-    if (digits == 0 || value > INT32_MAX) {
+    const std::int64_t value = negative ? -magnitude : magnitude;
+    if (value > INT32_MAX) {
         return std::nullopt;
     }
     return static_cast<std::int32_t>(value);
