@@ -8,6 +8,7 @@
 #include "services/DateFormatter.h"
 #include "services/simulated/SimulatedMachine.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <csignal>
@@ -42,6 +43,25 @@ bool hasWhiteSpace(std::string_view text) {
         }
     }
     return false;
+}
+
+// Trimming as defined, decoding the whole text forward: the reader's own trim takes a shortcut from the
+// end and must land on the same characters.
+std::string_view referenceTrim(std::string_view text) {
+    std::size_t begin = text.size();
+    std::size_t end = 0;
+    for (std::size_t offset = 0; offset < text.size();) {
+        const std::size_t at = offset;
+        if (!text::isSpaceOrTab(text::decodeNext(text, offset))) {
+            begin = std::min(begin, at);
+            end = offset;
+        }
+    }
+    return begin < end ? text.substr(begin, end - begin) : std::string_view();
+}
+
+bool sameSpan(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && (a.empty() || a.data() == b.data());
 }
 
 // A row printed back in the plainest form of its columns; parsing that line must give the row again.
@@ -117,6 +137,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::vector<ProcessRow> rows = parsePsOutput(bytes);
     checkRows(rows);
 
+    require(sameSpan(text::trimSpacesAndTabs(bytes), referenceTrim(bytes)), "trimming finds the same ends");
     const bool valid = text::isValidUtf8(bytes);
     require(valid == icuAcceptsUtf8(bytes), "UTF-8 validation agrees with ICU");
 

@@ -92,6 +92,10 @@ TEST(HostileInput, OddButWellFormedRowsAreKeptWhole) {
         {"2147483647 0.0 00:01 /x", {std::numeric_limits<std::int32_t>::max(), 0.0, "00:01", "/x"}},
         {"-2147483648 0.0 00:01 /x", {std::numeric_limits<std::int32_t>::min(), 0.0, "00:01", "/x"}},
         {"7 1.7976931348623157e308 00:01 /x", {7, DBL_MAX, "00:01", "/x"}},
+        // Trailing spaces outside ASCII are trimmed; a cut-off sequence at the end is not a space.
+        {"7 0.0 00:01 /x\u00A0\u3000\t", {7, 0.0, "00:01", "/x"}},
+        {"7 0.0 00:01 /x\xE3\x80", {7, 0.0, "00:01", "/x\xE3\x80"}},
+        {"7 0.0 00:01 /x\xE3\xE3\x80\x80", {7, 0.0, "00:01", "/x\xE3"}},
     };
     for (const auto& [line, row] : cases) {
         SCOPED_TRACE(line.substr(0, 40));
