@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #ifndef FRAMEWELL_VERSION
@@ -106,6 +107,11 @@ int main(int argc, char** argv) {
 
     framewell::CulpritScan scan(machine);
     framewell::IcuDateFormatter dates;
-    std::cout << scan.performScan({}).plainEnglishReport(dates) << "\n";
+    // ICU loads the locale's calendar and date patterns on first use, a millisecond or two. Doing that while
+    // the scan waits for ps keeps --report close to the cost of ps alone.
+    std::jthread preload([&dates] { dates.mediumDateShortTime(std::chrono::system_clock::now()); });
+    framewell::DiagnosticSnapshot snapshot = scan.performScan({});
+    preload.join();
+    std::cout << snapshot.plainEnglishReport(dates) << "\n";
     return std::cout.good() ? 0 : 1;
 }
