@@ -1,17 +1,22 @@
-#include "engine/CulpritScan.h"
+#include "engine/RerudeDozizuvEngine.h"
 #include "services/icu/IcuDateFormatter.h"
 #include "services/linux/HeadlessDesktop.h"
+#include "services/linux/HeadlessPasteboard.h"
+#include "services/linux/JsonFileUserDefaults.h"
+#include "services/linux/LinuxProcessInfo.h"
+#include "services/linux/LinuxSerialQueue.h"
+#include "services/linux/XdgAutostartLoginItem.h"
 #include "services/posix/PosixChildProcesses.h"
-#include "services/posix/PosixProcessInfo.h"
 #include "services/posix/PosixSignals.h"
+#include "services/posix/RunLoopMainQueue.h"
 #include "services/simulated/SimulatedMachine.h"
 
+#include <chrono>
 #include <cstdio>
 #include <iostream>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 #ifndef FRAMEWELL_VERSION
@@ -68,11 +73,53 @@ CommandLine parse(const std::vector<std::string_view>& args) {
 framewell::MachineServices realMachine() {
     return framewell::MachineServices{
         .childProcesses = std::make_shared<framewell::PosixChildProcesses>(),
-        .processInfo = std::make_shared<framewell::PosixProcessInfo>(),
+        .processInfo = std::make_shared<framewell::LinuxProcessInfo>(),
         .workspace = std::make_shared<framewell::HeadlessWorkspace>(),
         .displays = std::make_shared<framewell::HeadlessDisplays>(),
         .signals = std::make_shared<framewell::PosixSignals>(),
     };
+}
+
+// What the engine needs besides the machine, for a run without a desktop session.
+framewell::Services commandLineServices(framewell::MachineServices machine,
+                                        std::shared_ptr<framewell::MainQueue> mainQueue) {
+    auto warn = [](const std::string& line) { std::cerr << "framewell: " << line << "\n"; };
+    return framewell::Services{
+        .machine = std::move(machine),
+        .dates = std::make_shared<framewell::IcuDateFormatter>(),
+        .defaults = std::make_shared<framewell::JsonFileUserDefaults>(
+            framewell::JsonFileUserDefaults::defaultFile(), warn),
+        .loginItem = std::make_shared<framewell::XdgAutostartLoginItem>(
+            framewell::XdgAutostartLoginItem::defaultEntryFile(),
+            framewell::XdgAutostartLoginItem::ownExecutable()),
+        .pasteboard = std::make_shared<framewell::HeadlessPasteboard>(),
+        .mainQueue = std::move(mainQueue),
+        .makeSerialQueue = framewell::LinuxSerialQueue::factory(),
+    };
+}
+
+// One scan through the engine, exactly as the tray app gets it (muted names from the settings included):
+// start the engine on a run loop of our own and wait for the first snapshot it publishes.
+int printReport(framewell::MachineServices machine) {
+    auto loop = std::make_shared<framewell::RunLoopMainQueue>();
+    framewell::Services services = commandLineServices(std::move(machine), loop);
+    std::shared_ptr<framewell::DateFormatter> dates = services.dates;
+    auto engine = framewell::RerudeDozizuvEngine::create(std::move(services));
+    // The engine's first scan is under way on its queue. ICU loads the locale's calendar and date patterns
+    // on first use, a millisecond or two: doing that now, while the scan waits for ps, keeps --report
+    // close to the cost of ps alone.
+    dates->mediumDateShortTime(std::chrono::system_clock::now());
+
+    bool published = false;
+    auto token = engine->observeWillChange([&](framewell::EngineProperty property) {
+        published = published || property == framewell::EngineProperty::snapshot;
+    });
+    // Observers hear of a change before it is stored; the condition is checked after each task, by when
+    // the publish step has stored the snapshot.
+    loop->runUntil([&] { return published; });
+    std::cout << engine->snapshot().plainEnglishReport(*dates) << "\n";
+    std::cout.flush();
+    return std::cout.good() ? 0 : 1;
 }
 
 } // namespace
@@ -105,13 +152,5 @@ int main(int argc, char** argv) {
         machine = realMachine();
     }
 
-    framewell::CulpritScan scan(machine);
-    framewell::IcuDateFormatter dates;
-    // ICU loads the locale's calendar and date patterns on first use, a millisecond or two. Doing that while
-    // the scan waits for ps keeps --report close to the cost of ps alone.
-    std::jthread preload([&dates] { dates.mediumDateShortTime(std::chrono::system_clock::now()); });
-    framewell::DiagnosticSnapshot snapshot = scan.performScan({});
-    preload.join();
-    std::cout << snapshot.plainEnglishReport(dates) << "\n";
-    return std::cout.good() ? 0 : 1;
+    return printReport(std::move(machine));
 }

@@ -31,6 +31,8 @@ class RerudeDozizuvEngine : public std::enable_shared_from_this<RerudeDozizuvEng
 public:
     // Builds the engine and runs its start-up steps: settings, login-item status, a 60 s reveal, the
     // first scan request and 5 s polling. Deferred work holds the engine weakly, hence the factory.
+    // The engine holds `services.mainQueue` weakly (steps waiting there hold the engine): whoever built
+    // the services keeps the main queue for as long as the engine lives.
     static std::shared_ptr<RerudeDozizuvEngine> create(Services services);
     ~RerudeDozizuvEngine();
 
@@ -59,7 +61,9 @@ public:
     void revealTemporarily(double seconds = 60);
     void setLaunchAtLogin(bool enabled);
 
-    // The actions on findings.
+    // The actions on findings. quitApp sends its request only while the finding's pid still runs the
+    // finding's executable (the pid may have been reused since the scan), and requests a scan one second
+    // later either way; a finding without a pid does nothing at all.
     void quitApp(const CulpritFinding& finding, bool force = false);
     void revealInFinder(const CulpritFinding& finding);
     void toggleMute(const std::string& name);
@@ -68,9 +72,18 @@ public:
     // The short uptime text of a ps elapsed time ("<1m", "7m", "2h 5m", "3d 4h"). Any thread.
     static std::string formatEtime(std::string_view etime);
 
+    // The label of the serial queue that scans run on.
+    static constexpr const char* scanQueueLabel = "com.veldtcraft.framewell.scan";
+
 private:
     explicit RerudeDozizuvEngine(Services services);
+    void start();
     DiagnosticSnapshot performScan(const std::set<std::string>& muted) const;
+    void willChange(EngineProperty property);
+    void assignIsScanning(bool value);
+    void assignTemporarilyRevealed(bool value);
+    void assignLaunchAtLogin(bool value);
+    void publish(DiagnosticSnapshot snapshot);
 
     struct State;
     std::unique_ptr<State> state_;

@@ -9,11 +9,13 @@ namespace framewell {
 class WorkItem {
 public:
     virtual ~WorkItem() = default;
-    // After this returns, the step never starts if it has not started yet.
+    // After this returns, the step never starts if it has not started yet. Any thread.
     virtual void cancel() = 0;
 };
 
-// A repeating timer; destroying it invalidates it too.
+// A repeating timer; destroying it invalidates it too. invalidate() and the destructor may be called on any
+// thread (the engine owns its timer, and the engine's last owner may let go of it off the main thread).
+// Once either has returned, no further tick starts; a tick that is already running finishes.
 class RepeatingTimer {
 public:
     virtual ~RepeatingTimer() = default;

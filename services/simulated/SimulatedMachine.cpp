@@ -92,6 +92,36 @@ std::optional<std::int32_t> leadingPid(std::string_view line) {
     return static_cast<std::int32_t>(value);
 }
 
+// The command column of a ps line (after pid, %cpu and elapsed time), without surrounding blanks.
+std::string_view commandColumn(std::string_view line) {
+    constexpr std::string_view blanks = " \t\r";
+    for (int field = 0; field < 3; ++field) {
+        std::size_t start = line.find_first_not_of(blanks);
+        if (start == std::string_view::npos) {
+            return {};
+        }
+        std::size_t end = line.find_first_of(blanks, start);
+        line.remove_prefix(end == std::string_view::npos ? line.size() : end);
+    }
+    std::size_t start = line.find_first_not_of(blanks);
+    if (start == std::string_view::npos) {
+        return {};
+    }
+    line.remove_prefix(start);
+    return line.substr(0, line.find_last_not_of(blanks) + 1);
+}
+
+// The text after the last "/", trailing slashes ignored.
+std::string_view lastComponent(std::string_view path) {
+    std::size_t end = path.find_last_not_of('/');
+    if (end == std::string_view::npos) {
+        return path.empty() ? path : path.substr(0, 1);
+    }
+    path = path.substr(0, end + 1);
+    std::size_t slash = path.find_last_of('/');
+    return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
 } // namespace
 
 std::shared_ptr<SimulatedMachine> SimulatedMachine::load(const fs::path& directory) {
@@ -148,6 +178,23 @@ std::optional<std::string> SimulatedMachine::run(const std::string& executable,
 std::int32_t SimulatedMachine::ownPid() const {
     std::lock_guard lock(mutex_);
     return files_.ownPid;
+}
+
+bool SimulatedMachine::isRunning(std::int32_t pid, const std::string& processName) const {
+    std::lock_guard lock(mutex_);
+    if (!files_.psOutput) {
+        return false;
+    }
+    std::string_view rest = *files_.psOutput;
+    while (!rest.empty()) {
+        std::size_t end = std::min(rest.find('\n'), rest.size());
+        std::string_view line = rest.substr(0, end);
+        if (leadingPid(line) == pid && lastComponent(commandColumn(line)) == processName) {
+            return true;
+        }
+        rest.remove_prefix(std::min(end + 1, rest.size()));
+    }
+    return false;
 }
 
 std::vector<RunningApplication> SimulatedMachine::runningApplications() {

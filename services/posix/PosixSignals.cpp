@@ -1,12 +1,9 @@
-#include "PosixProcessInfo.h"
 #include "PosixSignals.h"
 
 #include <csignal>
 #include <unistd.h>
 
 namespace framewell {
-
-std::int32_t PosixProcessInfo::ownPid() const { return static_cast<std::int32_t>(::getpid()); }
 
 bool PosixSignals::send(std::int32_t pid, int signal) {
     // kill() with 0 or a negative pid addresses whole process groups; a finding only ever means one process.

@@ -1,0 +1,286 @@
+#include "RerudeDozizuvEngine.h"
+
+#include "CulpritScan.h"
+#include "EtimeFormat.h"
+
+#include <vector>
+
+namespace framewell {
+
+namespace {
+
+constexpr const char* quietWhenClearKey = "framewell.quietWhenClear";
+constexpr const char* mutedNamesKey = "framewell.mutedNames";
+constexpr double pollingInterval = 5;
+constexpr double startupReveal = 60;
+constexpr double refreshAfterQuit = 1;
+
+} // namespace
+
+// What the engine was given, then its own fields. Only the main thread touches them; the scan job reads
+// nothing but `scan`, which never changes after construction. The scan queue goes first when the engine
+// is destroyed, so no scan of this engine runs once the rest is gone.
+//
+// The main queue is held weakly: its waiting steps hold the engine, so a strong reference back would keep
+// both alive for ever once their owner let go with a step still waiting. Its owner (the application) keeps
+// it for the engine's life; without it the engine has nowhere to run and requests nothing.
+struct RerudeDozizuvEngine::State {
+    explicit State(Services given)
+        : mainQueue(given.mainQueue), services(withoutMainQueue(std::move(given))), scan(services.machine),
+          snapshot(DiagnosticSnapshot::placeholder(std::chrono::system_clock::now())) {}
+
+    static Services withoutMainQueue(Services given) {
+        given.mainQueue.reset();
+        return given;
+    }
+
+    std::weak_ptr<MainQueue> mainQueue;
+    Services services;
+    const CulpritScan scan;
+    std::vector<std::weak_ptr<WillChange>> observers;
+
+    DiagnosticSnapshot snapshot;
+    bool isScanning = false;
+    bool temporarilyRevealed = true;
+    bool quietWhenClear = true;
+    std::set<std::string> mutedNames;
+    bool launchAtLogin = false;
+    std::unique_ptr<RepeatingTimer> timer;
+    std::shared_ptr<WorkItem> revealWorkItem;
+    std::unique_ptr<SerialQueue> queue;
+};
+
+std::shared_ptr<RerudeDozizuvEngine> RerudeDozizuvEngine::create(Services services) {
+    std::shared_ptr<RerudeDozizuvEngine> engine(new RerudeDozizuvEngine(std::move(services)));
+    engine->start();
+    return engine;
+}
+
+// The steps that need no reference to the engine: fields, the scan queue, and the two settings, which
+// are read without notifying anyone and without writing anything back.
+RerudeDozizuvEngine::RerudeDozizuvEngine(Services services)
+    : state_(std::make_unique<State>(std::move(services))) {
+    State& s = *state_;
+    s.queue = s.services.makeSerialQueue(scanQueueLabel);
+    UserDefaults& defaults = *s.services.defaults;
+    // A stored false is honoured; an absent key, or one holding a value of another type, means true.
+    s.quietWhenClear = defaults.boolValue(quietWhenClearKey).value_or(true);
+    if (auto names = defaults.stringArrayValue(mutedNamesKey)) {
+        s.mutedNames = std::set<std::string>(names->begin(), names->end());
+    }
+}
+
+// The steps that hand out references to the engine, hence run once it is owned by a shared pointer.
+void RerudeDozizuvEngine::start() {
+    assignLaunchAtLogin(state_->services.loginItem->status() == LoginItemStatus::enabled);
+    revealTemporarily(startupReveal);
+    refresh();
+    startPolling(pollingInterval);
+}
+
+RerudeDozizuvEngine::~RerudeDozizuvEngine() {
+    // May run on the scan thread when a scan job held the last reference; the queue then lets its thread
+    // go instead of joining it.
+    if (state_->timer) {
+        state_->timer->invalidate();
+    }
+}
+
+const DiagnosticSnapshot& RerudeDozizuvEngine::snapshot() const {
+    return state_->snapshot;
+}
+bool RerudeDozizuvEngine::isScanning() const {
+    return state_->isScanning;
+}
+bool RerudeDozizuvEngine::temporarilyRevealed() const {
+    return state_->temporarilyRevealed;
+}
+bool RerudeDozizuvEngine::quietWhenClear() const {
+    return state_->quietWhenClear;
+}
+const std::set<std::string>& RerudeDozizuvEngine::mutedNames() const {
+    return state_->mutedNames;
+}
+bool RerudeDozizuvEngine::launchAtLogin() const {
+    return state_->launchAtLogin;
+}
+
+std::shared_ptr<void> RerudeDozizuvEngine::observeWillChange(WillChange observer) {
+    auto token = std::make_shared<WillChange>(std::move(observer));
+    std::erase_if(state_->observers, [](const std::weak_ptr<WillChange>& entry) { return entry.expired(); });
+    state_->observers.push_back(token);
+    return token;
+}
+
+// Observers may register, unregister or assign again from inside the callback: the list is copied first,
+// and one that unregistered before its turn is skipped.
+void RerudeDozizuvEngine::willChange(EngineProperty property) {
+    const std::vector<std::weak_ptr<WillChange>> current = state_->observers;
+    for (const auto& entry : current) {
+        if (auto observer = entry.lock()) {
+            (*observer)(property);
+        }
+    }
+}
+
+void RerudeDozizuvEngine::assignIsScanning(bool value) {
+    willChange(EngineProperty::isScanning);
+    state_->isScanning = value;
+}
+
+void RerudeDozizuvEngine::assignTemporarilyRevealed(bool value) {
+    willChange(EngineProperty::temporarilyRevealed);
+    state_->temporarilyRevealed = value;
+}
+
+void RerudeDozizuvEngine::assignLaunchAtLogin(bool value) {
+    willChange(EngineProperty::launchAtLogin);
+    state_->launchAtLogin = value;
+}
+
+void RerudeDozizuvEngine::setQuietWhenClear(bool value) {
+    willChange(EngineProperty::quietWhenClear);
+    state_->quietWhenClear = value;
+    state_->services.defaults->setBool(quietWhenClearKey, value);
+}
+
+void RerudeDozizuvEngine::setMutedNames(std::set<std::string> names) {
+    willChange(EngineProperty::mutedNames);
+    state_->mutedNames = std::move(names);
+    state_->services.defaults->setStringArray(
+        mutedNamesKey, std::vector<std::string>(state_->mutedNames.begin(), state_->mutedNames.end()));
+}
+
+void RerudeDozizuvEngine::publish(DiagnosticSnapshot snapshot) {
+    willChange(EngineProperty::snapshot);
+    state_->snapshot = std::move(snapshot);
+    assignIsScanning(false);
+}
+
+DiagnosticSnapshot RerudeDozizuvEngine::performScan(const std::set<std::string>& muted) const {
+    return state_->scan.performScan(muted);
+}
+
+void RerudeDozizuvEngine::refresh() {
+    std::shared_ptr<MainQueue> mainQueue = state_->mainQueue.lock();
+    if (!mainQueue) {
+        return;
+    }
+    std::set<std::string> muted = state_->mutedNames;
+
+    // Posted rather than done here, so isScanning turns true only once the main thread has finished what
+    // it is doing (at start-up: after construction has returned).
+    mainQueue->post([self = shared_from_this()] { self->assignIsScanning(true); });
+
+    state_->queue->async([weak = weak_from_this(), muted = std::move(muted), weakQueue = state_->mainQueue] {
+        auto engine = weak.lock();
+        auto mainQueue = weakQueue.lock();
+        if (!engine || !mainQueue) {
+            return;
+        }
+        DiagnosticSnapshot snapshot = engine->performScan(muted);
+        // The reference moves into the publish step, so this thread lets go of the engine before the main
+        // thread can: the engine is then normally destroyed on the main thread.
+        mainQueue->post([engine = std::move(engine), snapshot = std::move(snapshot)]() mutable {
+            engine->publish(std::move(snapshot));
+        });
+    });
+}
+
+void RerudeDozizuvEngine::startPolling(double intervalSeconds) {
+    if (state_->timer) {
+        state_->timer->invalidate();
+        state_->timer.reset();
+    }
+    auto mainQueue = state_->mainQueue.lock();
+    if (!mainQueue) {
+        return;
+    }
+    state_->timer = mainQueue->scheduleRepeating(intervalSeconds, [weak = weak_from_this()] {
+        if (auto engine = weak.lock()) {
+            engine->refresh();
+        }
+    });
+}
+
+void RerudeDozizuvEngine::revealTemporarily(double seconds) {
+    if (state_->revealWorkItem) {
+        state_->revealWorkItem->cancel();
+    }
+    assignTemporarilyRevealed(true);
+    auto mainQueue = state_->mainQueue.lock();
+    if (!mainQueue) {
+        return;
+    }
+    state_->revealWorkItem = mainQueue->postAfter(seconds, [weak = weak_from_this()] {
+        if (auto engine = weak.lock()) {
+            engine->assignTemporarilyRevealed(false);
+        }
+    });
+}
+
+void RerudeDozizuvEngine::setLaunchAtLogin(bool enabled) {
+    LoginItem& item = *state_->services.loginItem;
+    // A refusal is not reported: the status read afterwards is the whole answer.
+    if (enabled) {
+        item.registerItem();
+    } else {
+        item.unregisterItem();
+    }
+    assignLaunchAtLogin(item.status() == LoginItemStatus::enabled);
+}
+
+void RerudeDozizuvEngine::quitApp(const CulpritFinding& finding, bool force) {
+    if (!finding.pid) {
+        return;
+    }
+    const std::int32_t pid = *finding.pid;
+    const MachineServices& machine = state_->services.machine;
+    // The finding may be seconds old: its pid may have ended and been reused by another program, which
+    // must not get the request meant for this one.
+    if (machine.processInfo->isRunning(pid, finding.processName)) {
+        if (auto app = machine.workspace->applicationWithPid(pid)) {
+            if (force) {
+                machine.workspace->forceTerminate(*app);
+            } else {
+                machine.workspace->terminate(*app);
+            }
+        } else {
+            machine.signals->send(pid, force ? Signals::killSignal : Signals::terminateSignal);
+        }
+    }
+    if (auto mainQueue = state_->mainQueue.lock()) {
+        mainQueue->postAfter(refreshAfterQuit, [weak = weak_from_this()] {
+            if (auto engine = weak.lock()) {
+                engine->refresh();
+            }
+        });
+    }
+}
+
+void RerudeDozizuvEngine::revealInFinder(const CulpritFinding& finding) {
+    if (finding.appURL) {
+        state_->services.machine.workspace->revealInFileManager(*finding.appURL);
+    }
+}
+
+void RerudeDozizuvEngine::toggleMute(const std::string& name) {
+    std::set<std::string> names = state_->mutedNames;
+    if (!names.erase(name)) {
+        names.insert(name);
+    }
+    setMutedNames(std::move(names));
+    refresh();
+}
+
+void RerudeDozizuvEngine::copyReport() {
+    Pasteboard& pasteboard = *state_->services.pasteboard;
+    pasteboard.clearContents();
+    pasteboard.setString(state_->snapshot.plainEnglishReport(*state_->services.dates));
+}
+
+std::string RerudeDozizuvEngine::formatEtime(std::string_view etime) {
+    return framewell::formatEtime(etime);
+}
+
+} // namespace framewell

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "services/ProcessInfo.h"
+
+#include <filesystem>
+
+namespace framewell {
+
+// This program's pid, and who runs under a pid, read from /proc.
+//
+// Linux's process table shows the kernel's command name (/proc/PID/comm): the executable's file name cut
+// to 15 bytes, which a program may also change for itself. A process therefore counts as running
+// `processName` when its command name equals it, or when the file name of its executable (/proc/PID/exe)
+// equals it or, for a name of exactly 15 bytes, begins with it. The executable of another user's process
+// cannot be read without privileges; its command name still answers.
+class LinuxProcessInfo final : public ProcessInfo {
+public:
+    explicit LinuxProcessInfo(std::filesystem::path procRoot = "/proc") : procRoot_(std::move(procRoot)) {}
+
+    std::int32_t ownPid() const override;
+    bool isRunning(std::int32_t pid, const std::string& processName) const override;
+
+    // How many bytes of an executable's name the kernel keeps as the command name.
+    static constexpr std::size_t commandNameLength = 15;
+
+private:
+    std::filesystem::path procRoot_;
+};
+
+} // namespace framewell

@@ -1,0 +1,107 @@
+#include "tests/support/CommandRun.h"
+#include "tests/support/TemporaryFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <regex>
+
+namespace framewell {
+namespace {
+
+using testing::CommandRun;
+
+CommandRun runProgram(const std::string& program, const std::vector<std::string>& arguments) {
+    return CommandRun(program, arguments);
+}
+
+const std::string binary = FRAMEWELL_BINARY;
+const std::string examples = std::string(FRAMEWELL_SOURCE_DIR) + "/examples/machines/";
+
+// The report without its first line, whose date changes with every run.
+std::string afterDateLine(const std::string& report) {
+    EXPECT_TRUE(std::regex_search(report, std::regex("^Framewell Report \\(.+ 20[0-9][0-9], .+\\)\n")))
+        << report;
+    return report.substr(report.find('\n') + 1);
+}
+
+TEST(CommandLine, ExampleMachinesGiveTheirReports) {
+    struct Case {
+        const char* machine;
+        const char* report;
+    };
+    const Case cases[] = {
+        {"idle-mac", "Status: No obvious Mac display issue found\n"
+                     "macOS Screen Capture Daemon (replayd): Idle\n"},
+        {"obs-recording",
+         "Status: Check for screen sharing\n"
+         "macOS Screen Capture Daemon (replayd): CPU activity (2.3% CPU)\n"
+         "\n"
+         "Apps to check:\n"
+         "- OBS Studio (14.2% CPU, up 1h 5m): OBS keeps macOS Display Capture alive whenever a screen source is "
+         "in your scene \u2014 even when you are not recording.\n"
+         "\n"
+         "Other open helpers:\n"
+         "- BetterDisplay (0.4% CPU)\n"},
+        {"sidecar-mirror",
+         "Status: Display Mirroring is turned on\n"
+         "macOS Screen Capture Daemon (replayd): Idle\n"
+         "\n"
+         "Display & Cable Findings:\n"
+         "- Display Mirroring is turned on: Mirroring your screen (including to AirPlay, Sidecar, or a second "
+         "monitor) often breaks HDCP copy protection and blacks out streaming video.\n"
+         "- Virtual or wireless display detected: Turn off any virtual or wireless display temporarily and check "
+         "whether the picture returns.\n"},
+    };
+    for (const Case& c : cases) {
+        auto result = runProgram(binary, {"--simulate", examples + c.machine, "--report"});
+        EXPECT_EQ(result.exitCode, 0) << c.machine << ": " << result.errors;
+        EXPECT_EQ(afterDateLine(result.output), c.report) << c.machine;
+        EXPECT_EQ(result.errors, "");
+    }
+}
+
+TEST(CommandLine, ReportOfThisMachine) {
+    auto result = runProgram(binary, {"--report"});
+    EXPECT_EQ(result.exitCode, 0) << result.errors;
+    std::string rest = afterDateLine(result.output);
+    EXPECT_TRUE(rest.starts_with("Status: ")) << rest;
+    EXPECT_NE(rest.find("\nmacOS Screen Capture Daemon (replayd): Idle\n"), std::string::npos) << rest;
+}
+
+TEST(CommandLine, BadMachineIsOneLineOnStderrAndStatusTwo) {
+    testing::TemporaryFolder folder;
+    folder.write("displays.json", "{\"error\": \"none\"}");
+    const std::filesystem::path dir = folder.path();
+    struct Case {
+        std::vector<std::string> args;
+        std::string err;
+    };
+    const Case cases[] = {
+        {{"--simulate", dir.string(), "--report"}, "framewell: " + (dir / "displays.json").string() +
+                                                       ": \"error\" must be an integer\n"},
+        {{"--simulate", (dir / "missing").string(), "--report"},
+         "framewell: " + (dir / "missing").string() + ": no such machine directory\n"},
+        {{"--report", "--simulate"}, "framewell: --simulate needs a machine directory\n"},
+    };
+    for (const Case& c : cases) {
+        auto result = runProgram(binary, c.args);
+        EXPECT_EQ(result.exitCode, 2);
+        EXPECT_EQ(result.output, "");
+        EXPECT_EQ(result.errors, c.err);
+    }
+}
+
+TEST(CommandLine, HelpVersionAndIgnoredArguments) {
+    auto help = runProgram(binary, {"--help"});
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_NE(help.output.find("--simulate DIR"), std::string::npos);
+    auto version = runProgram(binary, {"--version"});
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_TRUE(std::regex_match(version.output, std::regex("framewell [0-9]+\\.[0-9]+\\.[0-9]+\n"))) << version.output;
+    auto unknown = runProgram(binary, {"-psn_0_4711", "--report", "--bogus"});
+    EXPECT_EQ(unknown.exitCode, 0);
+}
+
+} // namespace
+} // namespace framewell

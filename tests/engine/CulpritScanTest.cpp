@@ -1,0 +1,246 @@
+#include "engine/CulpritScan.h"
+#include "services/simulated/SimulatedMachine.h"
+#include "tests/support/Fixtures.h"
+
+#include <gtest/gtest.h>
+
+namespace framewell {
+namespace {
+
+SimulatedApp app(std::int32_t pid, std::optional<std::string> name,
+                 ActivationPolicy policy = ActivationPolicy::regular) {
+    return SimulatedApp{.app = RunningApplication{.pid = pid,
+                                                  .localizedName = std::move(name),
+                                                  .bundleIdentifier = "com.example.app",
+                                                  .bundleURL = FileUrl::fromPath("/Applications/Example.app"),
+                                                  .activationPolicy = policy},
+                        .refusesQuit = false};
+}
+
+DiagnosticSnapshot scan(std::string ps, std::vector<SimulatedApp> apps = {}, std::set<std::string> muted = {},
+                        std::int32_t ownPid = -1) {
+    MachineFiles files;
+    files.psOutput = std::move(ps);
+    files.apps = std::move(apps);
+    files.ownPid = ownPid;
+    return CulpritScan(SimulatedMachine::fromFiles(std::move(files))->services()).performScan(muted);
+}
+
+std::vector<std::string> ids(const std::vector<CulpritFinding>& findings) {
+    std::vector<std::string> out;
+    for (const auto& f : findings) {
+        out.push_back(f.id);
+    }
+    return out;
+}
+
+TEST(DaemonLoad, BusyAtOrAboveThreshold) {
+    struct Case {
+        std::string ps;
+        bool busy;
+        double cpu;
+    };
+    const Case cases[] = {
+        {"1 0.3 00:01 /usr/libexec/replayd\n", false, 0.3},
+        {"1 0.35 00:01 /usr/libexec/replayd\n", true, 0.35},
+        {"1 0.4 00:01 /usr/libexec/replayd\n", true, 0.4},
+        {"1 0.2 00:01 /usr/libexec/replayd\n2 0.5 00:01 replayd\n", true, 0.5},
+        {"1 0.5 00:01 /USR/LIBEXEC/REPLAYD\n", true, 0.5},
+        {"1 0.9 00:01 /usr/libexec/replaydx\n", false, 0},
+        {"1 0.9 00:01 /usr/libexec/xreplayd\n", false, 0},
+        {"", false, 0},
+    };
+    for (const Case& c : cases) {
+        DiagnosticSnapshot s = scan(c.ps);
+        EXPECT_EQ(s.replaydActive, c.busy) << c.ps;
+        EXPECT_DOUBLE_EQ(s.replaydCPU, c.cpu) << c.ps;
+        EXPECT_EQ(s.overall, c.busy ? WatchSeverity::watch : WatchSeverity::clear) << c.ps;
+    }
+}
+
+TEST(Activity, ThresholdsDaemonAndDisplayLinkRule) {
+    const std::string busy = "99 0.5 00:01 /usr/libexec/replayd\n";
+    const std::string idle = "99 0.0 00:01 /usr/libexec/replayd\n";
+    struct Case {
+        std::string ps;
+        WatchSeverity severity;
+    };
+    const Case cases[] = {
+        {busy + "5 5.9 00:01 /Applications/zoom.us.app/Contents/MacOS/zoom.us\n", WatchSeverity::watch},
+        {idle + "5 5.9 00:01 /Applications/zoom.us.app/Contents/MacOS/zoom.us\n", WatchSeverity::clear},
+        {idle + "5 6.0 00:01 /Applications/zoom.us.app/Contents/MacOS/zoom.us\n", WatchSeverity::watch},
+        {busy + "5 1.9 00:01 /Applications/BetterDisplay.app/Contents/MacOS/BetterDisplay\n", WatchSeverity::clear},
+        {busy + "5 2.0 00:01 /Applications/BetterDisplay.app/Contents/MacOS/BetterDisplay\n", WatchSeverity::watch},
+        {idle + "5 0.0 00:01 /Applications/DisplayLink Manager.app/Contents/MacOS/DisplayLinkUserAgent\n",
+         WatchSeverity::watch},
+    };
+    for (const Case& c : cases) {
+        DiagnosticSnapshot s = scan(c.ps);
+        auto& list = c.severity == WatchSeverity::watch ? s.activeFindings : s.standbyFindings;
+        ASSERT_EQ(list.size(), 1u) << c.ps;
+        EXPECT_EQ(list[0].severity, c.severity);
+        EXPECT_EQ(list[0].headline, c.severity == WatchSeverity::watch ? "Check sharing status" : "Open");
+        EXPECT_TRUE((c.severity == WatchSeverity::watch ? s.standbyFindings : s.activeFindings).empty());
+    }
+}
+
+TEST(Matching, HelpersRenderersAndSubprocessesNeverMatch) {
+    for (const char* command : {"/Applications/OBS.app/Contents/Frameworks/OBS Helper.app/Contents/MacOS/OBS Helper",
+                                "/Applications/zoom.us.app/Contents/MacOS/ZOOM HELPER",
+                                "/Applications/Discord.app/Contents/Frameworks/Discord RENDERER",
+                                "/Applications/Loom.app/Contents/MacOS/Loom --type=gpu-process"}) {
+        DiagnosticSnapshot s = scan("5 50.0 00:01 " + std::string(command) + "\n");
+        EXPECT_TRUE(s.activeFindings.empty() && s.standbyFindings.empty()) << command;
+    }
+    // "helper" without the leading space is an ordinary word.
+    EXPECT_EQ(scan("5 50.0 00:01 /Applications/OBS.app/Contents/MacOS/obshelper\n").activeFindings.size(), 1u);
+}
+
+TEST(Matching, FindingWithoutApplication) {
+    DiagnosticSnapshot s = scan("812 14.2 01:05:31 /Applications/OBS.app/Contents/MacOS/OBS\n");
+    ASSERT_EQ(s.activeFindings.size(), 1u);
+    const CulpritFinding& f = s.activeFindings[0];
+    EXPECT_EQ(f.id, "OBS Studio-812");
+    EXPECT_EQ(f.name, "OBS Studio");
+    EXPECT_EQ(f.processName, "OBS");
+    EXPECT_EQ(f.pid, 812);
+    EXPECT_EQ(f.bundleId, std::nullopt);
+    EXPECT_EQ(f.appURL, std::nullopt);
+    EXPECT_DOUBLE_EQ(f.cpuPercent, 14.2);
+    EXPECT_EQ(f.uptime, "1h 5m");
+    EXPECT_FALSE(f.canQuit);
+    EXPECT_EQ(f.plainExplanation.substr(0, 40), "OBS keeps macOS Display Capture alive wh");
+    EXPECT_EQ(f.fixHint, "Quit OBS (\u2318Q) or hide/remove your Display Capture source, then reload Netflix.");
+}
+
+TEST(Matching, FindingWithApplicationTakesItsNameBundleAndPolicy) {
+    const std::string ps = "812 1.0 00:10 /Applications/OBS.app/Contents/MacOS/OBS\n"
+                           "813 1.0 00:10 /Applications/Loom.app/Contents/MacOS/Loom\n"
+                           "814 1.0 00:10 /Applications/Kap.app/Contents/MacOS/Kap\n";
+    DiagnosticSnapshot s =
+        scan(ps, {app(812, "OBS"), app(813, "Loom Beta", ActivationPolicy::accessory), app(814, std::nullopt)});
+    ASSERT_EQ(s.standbyFindings.size(), 3u);
+    std::map<std::string, CulpritFinding> byId;
+    for (const auto& f : s.standbyFindings) {
+        byId.emplace(f.id, f);
+    }
+    ASSERT_TRUE(byId.contains("OBS-812") && byId.contains("Loom Beta-813") && byId.contains("Screen Recorder-814"));
+    EXPECT_TRUE(byId.at("OBS-812").canQuit);
+    EXPECT_EQ(byId.at("OBS-812").bundleId, "com.example.app");
+    EXPECT_EQ(byId.at("OBS-812").appURL, FileUrl::fromPath("/Applications/Example.app"));
+    EXPECT_FALSE(byId.at("Loom Beta-813").canQuit);
+    EXPECT_TRUE(byId.at("Screen Recorder-814").canQuit) << "an app without a name still has its policy";
+}
+
+TEST(Matching, AFragmentMayHitAFolderName) {
+    DiagnosticSnapshot s = scan("5 0.1 00:01 /Applications/OBS.app/Contents/Resources/obs-ffmpeg-mux\n");
+    ASSERT_EQ(s.standbyFindings.size(), 1u);
+    EXPECT_EQ(s.standbyFindings[0].processName, "obs-ffmpeg-mux");
+}
+
+TEST(Muting, ByApplicationNameHidesTheProcessFromEveryEntry) {
+    // Matches entry 3 (Loom) and, further down, entry 13 (Remote Desktop App).
+    const std::string ps = "7 3.0 00:01 /Applications/Loom.app/Contents/MacOS/teamviewer\n";
+    EXPECT_EQ(ids(scan(ps, {app(7, "Loom")}).activeFindings), std::vector<std::string>{"Loom-7"});
+    DiagnosticSnapshot muted = scan(ps, {app(7, "My Recorder")}, {"My Recorder"});
+    EXPECT_TRUE(muted.activeFindings.empty() && muted.standbyFindings.empty());
+    // Without an application the name is the entry's, so a later entry still speaks for the process.
+    DiagnosticSnapshot fallsThrough = scan(ps, {}, {"Loom"});
+    EXPECT_EQ(ids(fallsThrough.activeFindings), std::vector<std::string>{"Remote Desktop App-7"});
+    EXPECT_EQ(fallsThrough.activeFindings[0].plainExplanation,
+              "An active remote desktop session can interrupt protected video.");
+}
+
+TEST(Muting, ByDisplayNamePassesTheEntryOverEvenForNamedApps) {
+    const std::string ps = "5 9.0 00:01 /Applications/zoom.us.app/Contents/MacOS/zoom.us\n";
+    EXPECT_EQ(ids(scan(ps, {app(5, "zoom.us")}).activeFindings), std::vector<std::string>{"zoom.us-5"});
+    EXPECT_TRUE(scan(ps, {app(5, "zoom.us")}, {"Zoom"}).activeFindings.empty());
+    EXPECT_TRUE(scan(ps, {app(5, "zoom.us")}, {"zoom"}).activeFindings.size() == 1u) << "names are case-sensitive";
+}
+
+TEST(FindingTable, OneFindingPerNameByTheReplaceRule) {
+    const std::string zoom = " 00:01 /Applications/zoom.us.app/Contents/MacOS/zoom.us\n";
+    // Same application name twice: the higher CPU wins, and on equal CPU the first row stays.
+    auto twice = scan("5 2.0" + zoom + "6 3.0" + zoom, {app(5, "Zoom"), app(6, "Zoom")});
+    EXPECT_EQ(ids(twice.standbyFindings), std::vector<std::string>{"Zoom-6"});
+    auto tie = scan("5 2.0" + zoom + "6 2.0" + zoom, {app(5, "Zoom"), app(6, "Zoom")});
+    EXPECT_EQ(ids(tie.standbyFindings), std::vector<std::string>{"Zoom-5"});
+
+    // A stored watch at 3.0 gives way to a clear at 5.0 (Zoom's threshold is 6.0): the tests are joined by "or".
+    auto lowerSeverity = scan("5 3.0 00:01 /Applications/Loom.app/x\n"
+                              "6 5.0" + zoom,
+                              {app(5, "Same"), app(6, "Same")});
+    EXPECT_TRUE(lowerSeverity.activeFindings.empty());
+    EXPECT_EQ(ids(lowerSeverity.standbyFindings), std::vector<std::string>{"Same-6"});
+}
+
+TEST(FindingTable, ReplaceRuleJoinsSeverityAndCpuWithOr) {
+    // BetterDisplay ignores the daemon; Screen Studio does not. With the daemon busy, Screen Studio at 3.0
+    // is active and a BetterDisplay at 1.0 is standby.
+    const std::string busy = "1 0.5 00:01 /usr/libexec/replayd\n";
+    auto watchThenClearWithMoreCpu = scan(busy + "5 1.0 00:01 /Applications/Screen Studio.app/x\n"
+                                                 "6 1.9 00:01 /Applications/BetterDisplay.app/x\n",
+                                          {app(5, "Same"), app(6, "Same")});
+    EXPECT_TRUE(watchThenClearWithMoreCpu.activeFindings.empty());
+    EXPECT_EQ(ids(watchThenClearWithMoreCpu.standbyFindings), std::vector<std::string>{"Same-6"});
+
+    auto clearThenWatchWithLessCpu = scan(busy + "6 1.9 00:01 /Applications/BetterDisplay.app/x\n"
+                                                 "5 1.0 00:01 /Applications/Screen Studio.app/x\n",
+                                          {app(5, "Same"), app(6, "Same")});
+    EXPECT_EQ(ids(clearThenWatchWithLessCpu.activeFindings), std::vector<std::string>{"Same-5"});
+    EXPECT_TRUE(clearThenWatchWithLessCpu.standbyFindings.empty());
+}
+
+TEST(Scan, OwnProcessNeverYieldsAFinding) {
+    const std::string ps = "4242 50.0 00:01 /Applications/Framewell.app/obs-studio/zoom.us.app\n";
+    EXPECT_EQ(scan(ps).activeFindings.size(), 1u);
+    EXPECT_TRUE(scan(ps, {}, {}, 4242).activeFindings.empty());
+}
+
+TEST(Scan, FindingsSortedBySeverityThenCpu) {
+    DiagnosticSnapshot s = scan("1 9.0 00:01 /Applications/Discord.app/d\n"
+                                "2 30.0 00:01 /Applications/Loom.app/l\n"
+                                "3 0.5 00:01 /Applications/Kap.app/k\n"
+                                "4 1.4 00:01 /Applications/OBS.app/o\n"
+                                "5 0.2 00:01 /Applications/Loom2/loom.app/l\n");
+    EXPECT_EQ(ids(s.activeFindings), (std::vector<std::string>{"Loom-2", "Discord-1"}));
+    EXPECT_EQ(ids(s.standbyFindings), (std::vector<std::string>{"OBS Studio-4", "Screen Recorder-3"}));
+    EXPECT_EQ(s.overall, WatchSeverity::watch);
+}
+
+TEST(Scan, VerdictFromDaemonFindingsAndDisplays) {
+    EXPECT_EQ(scan("").overall, WatchSeverity::clear);
+    EXPECT_EQ(scan("3 0.5 00:01 /Applications/Kap.app/k\n").overall, WatchSeverity::clear) << "standby only";
+    EXPECT_EQ(scan("1 0.5 00:01 replayd\n").overall, WatchSeverity::watch);
+
+    MachineFiles mirrored;
+    mirrored.psOutput = "3 90.0 00:01 /Applications/Kap.app/k\n";
+    mirrored.displays = {{.id = 1, .inMirrorSet = true}};
+    DiagnosticSnapshot s = CulpritScan(SimulatedMachine::fromFiles(mirrored)->services()).performScan({});
+    EXPECT_EQ(s.overall, WatchSeverity::blocking);
+    EXPECT_EQ(s.summaryHeadline(), "Display Mirroring is turned on");
+}
+
+TEST(Scan, NoProcessTableStillChecksDisplaysAndStampsTheEnd) {
+    MachineFiles files; // no ps.txt: the tool cannot start
+    files.profilerOutput = "Sidecar Display:\n";
+    auto stamp = std::chrono::system_clock::time_point(std::chrono::seconds(1766137260));
+    DiagnosticSnapshot s =
+        CulpritScan(SimulatedMachine::fromFiles(files)->services(), [&] { return stamp; }).performScan({});
+    EXPECT_FALSE(s.replaydActive);
+    EXPECT_TRUE(s.activeFindings.empty() && s.standbyFindings.empty());
+    ASSERT_EQ(s.displayIssues.size(), 1u);
+    EXPECT_EQ(s.displayIssues[0].id, "display-virtual");
+    EXPECT_EQ(s.checkedAt, stamp);
+}
+
+TEST(Scan, RealMacTableIsClearUntilACaptureAppRuns) {
+    const std::string table = testing::fixture("macos/ps-macos-mojave.txt");
+    EXPECT_EQ(scan(table).overall, WatchSeverity::clear);
+    DiagnosticSnapshot s = scan(table + " 9001 4.2 2-01:00:00 /Applications/Microsoft Teams.app/Contents/MacOS/Teams\n");
+    EXPECT_EQ(ids(s.standbyFindings), std::vector<std::string>{"Microsoft Teams-9001"});
+    EXPECT_EQ(s.standbyFindings[0].uptime, "2d 1h");
+}
+
+} // namespace
+} // namespace framewell

@@ -1,0 +1,173 @@
+#include "EngineHarness.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace framewell {
+namespace {
+
+using ::testing::ElementsAre;
+using testing::EngineHarness;
+using ::testing::HasSubstr;
+using Request = SimulatedMachine::Request;
+using P = EngineProperty;
+
+class EngineActionsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        h.create();
+        h.settle();
+        ASSERT_NE(h.finding("OBS Studio"), nullptr);
+    }
+    CulpritFinding found(const std::string& name) const {
+        const CulpritFinding* finding = h.finding(name);
+        return finding ? *finding : throw std::logic_error("no finding " + name);
+    }
+    RerudeDozizuvEngine& engine() { return *h.engine; }
+
+    EngineHarness h;
+};
+
+struct QuitCase {
+    std::string finding;
+    bool force;
+    Request expected;
+};
+
+void PrintTo(const QuitCase& c, std::ostream* out) {
+    *out << c.finding << (c.force ? " forced" : "");
+}
+
+class EngineQuitTest : public EngineActionsTest, public ::testing::WithParamInterface<QuitCase> {};
+
+TEST_P(EngineQuitTest, AsksTheAppOrSignalsTheProcessThenScansOneSecondLater) {
+    const QuitCase& c = GetParam();
+    engine().quitApp(found(c.finding), c.force);
+    EXPECT_THAT(h.machine->requests(), ElementsAre(c.expected));
+    EXPECT_NE(h.finding(c.finding), nullptr) << "a quit never edits the snapshot";
+
+    h.mainQueue->advance(0.999);
+    EXPECT_EQ(h.scans->pendingCount(), 0u);
+    h.mainQueue->advance(0.001);
+    EXPECT_EQ(h.scans->pendingCount(), 1u);
+    h.settle();
+    EXPECT_EQ(h.finding(c.finding), nullptr) << "the next scan no longer sees the process";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Findings, EngineQuitTest,
+    ::testing::Values(
+        QuitCase{"OBS Studio",
+                 false,
+                 {.kind = "terminate", .pid = EngineHarness::obsPid, .signal = 0, .path = {}}},
+        QuitCase{"OBS Studio",
+                 true,
+                 {.kind = "forceTerminate", .pid = EngineHarness::obsPid, .signal = 0, .path = {}}},
+        QuitCase{"macOS Screen Sharing",
+                 false,
+                 {.kind = "signal", .pid = EngineHarness::sharingPid, .signal = 15, .path = {}}},
+        QuitCase{"macOS Screen Sharing",
+                 true,
+                 {.kind = "signal", .pid = EngineHarness::sharingPid, .signal = 9, .path = {}}}));
+
+TEST_F(EngineActionsTest, QuitSendsNothingToAPidThatNoLongerRunsTheFindingsProgram) {
+    CulpritFinding stale = found("OBS Studio");
+    stale.pid = EngineHarness::zoomPid; // the pid now belongs to another program
+    engine().quitApp(stale, true);
+    CulpritFinding gone = found("macOS Screen Sharing");
+    gone.pid = 4242; // no such process any more
+    engine().quitApp(gone);
+    EXPECT_TRUE(h.machine->requests().empty());
+
+    h.mainQueue->advance(1);
+    EXPECT_EQ(h.scans->pendingCount(), 2u) << "the refresh one second later still comes";
+    h.settle();
+    EXPECT_NE(h.finding("zoom.us"), nullptr);
+}
+
+TEST_F(EngineActionsTest, QuitWithoutAPidDoesNothingAtAll) {
+    CulpritFinding finding = found("OBS Studio");
+    finding.pid.reset();
+    const std::size_t waiting = h.mainQueue->pendingCount();
+    engine().quitApp(finding, true);
+    EXPECT_TRUE(h.machine->requests().empty());
+    EXPECT_EQ(h.mainQueue->pendingCount(), waiting);
+    h.mainQueue->advance(1);
+    EXPECT_EQ(h.scans->pendingCount(), 0u);
+}
+
+TEST_F(EngineActionsTest, QuitRefreshHoldsTheEngineWeakly) {
+    engine().quitApp(found("OBS Studio"));
+    std::weak_ptr<RerudeDozizuvEngine> weak = h.engine;
+    h.token.reset();
+    h.engine.reset();
+    EXPECT_TRUE(weak.expired());
+    h.mainQueue->advance(1);
+    EXPECT_EQ(h.scans->pendingCount(), 0u);
+}
+
+TEST_F(EngineActionsTest, RevealShowsTheBundleAndIsSilentWithoutOne) {
+    engine().revealInFinder(found("OBS Studio"));
+    engine().revealInFinder(found("macOS Screen Sharing")); // a background process has no bundle
+    EXPECT_THAT(
+        h.machine->requests(),
+        ElementsAre(Request{.kind = "reveal", .pid = 0, .signal = 0, .path = "/Applications/OBS.app/"}));
+    h.mainQueue->advance(5 - 0.001);
+    EXPECT_EQ(h.scans->pendingCount(), 0u) << "no scan is requested";
+}
+
+TEST_F(EngineActionsTest, ToggleMuteTwiceRestoresTheSetWritingAndScanningEachTime) {
+    engine().toggleMute("OBS Studio");
+    EXPECT_EQ(engine().mutedNames(), std::set<std::string>{"OBS Studio"});
+    EXPECT_THAT(h.settingsText(), HasSubstr("\"framewell.mutedNames\": [\n    \"OBS Studio\"\n  ]"));
+    EXPECT_EQ(h.scans->pendingCount(), 1u);
+    h.settle();
+    EXPECT_EQ(h.finding("OBS Studio"), nullptr);
+
+    engine().toggleMute("OBS Studio");
+    EXPECT_TRUE(engine().mutedNames().empty());
+    EXPECT_THAT(h.settingsText(), HasSubstr("\"framewell.mutedNames\": []"));
+    h.settle();
+    EXPECT_NE(h.finding("OBS Studio"), nullptr);
+    EXPECT_EQ(h.count(P::mutedNames), 2u);
+    EXPECT_EQ(h.count(P::snapshot), 3u);
+}
+
+TEST_F(EngineActionsTest, MuteMatchesTheNameExactly) {
+    engine().toggleMute("obs studio");
+    h.settle();
+    EXPECT_NE(h.finding("OBS Studio"), nullptr);
+    engine().toggleMute("Zoom"); // the catalog's name mutes the app whatever it calls itself
+    h.settle();
+    EXPECT_EQ(h.finding("zoom.us"), nullptr);
+    EXPECT_EQ(engine().mutedNames(), (std::set<std::string>{"Zoom", "obs studio"}));
+}
+
+TEST_F(EngineActionsTest, CopyReportReplacesTheClipboardWithTheLatestReport) {
+    h.pasteboard->preload("what the user copied");
+    engine().copyReport();
+    EXPECT_EQ(h.pasteboard->contents(), engine().snapshot().plainEnglishReport(*h.dates));
+    EXPECT_THAT(*h.pasteboard->contents(), HasSubstr("- OBS Studio (3.2% CPU, up 12m)"));
+    EXPECT_THAT(h.pasteboard->calls(), ElementsAre("clear", "setString"));
+}
+
+TEST_F(EngineActionsTest, FailedCopyStillClearsTheClipboard) {
+    h.pasteboard->preload("what the user copied");
+    h.pasteboard->setFailWrites(true);
+    engine().copyReport();
+    EXPECT_EQ(h.pasteboard->contents(), std::nullopt);
+    EXPECT_THAT(h.pasteboard->calls(), ElementsAre("clear", "setString"));
+}
+
+TEST(EngineCopyBeforeFirstScanTest, CopiesThePlaceholderReportDatedAtConstruction) {
+    EngineHarness h;
+    auto& engine = h.create();
+    engine->copyReport();
+    const std::string expected =
+        DiagnosticSnapshot::placeholder(engine->snapshot().checkedAt).plainEnglishReport(*h.dates);
+    EXPECT_EQ(h.pasteboard->contents(), expected);
+    EXPECT_THAT(expected, HasSubstr("Status: No obvious Mac display issue found"));
+}
+
+} // namespace
+} // namespace framewell

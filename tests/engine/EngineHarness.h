@@ -1,0 +1,103 @@
+#pragma once
+
+#include "engine/RerudeDozizuvEngine.h"
+#include "services/icu/IcuDateFormatter.h"
+#include "services/linux/JsonFileUserDefaults.h"
+#include "services/linux/XdgAutostartLoginItem.h"
+#include "services/manual/ManualMainQueue.h"
+#include "services/manual/ManualSerialQueue.h"
+#include "services/manual/RecordingPasteboard.h"
+#include "services/simulated/SimulatedMachine.h"
+#include "tests/support/TemporaryFolder.h"
+
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace framewell::testing {
+
+// An engine on the simulated Mac of tests/data/machines/mac-with-obs, a main queue on a virtual clock, a
+// scan queue stepped by hand, and real settings and autostart files in a temporary folder. Start-up is
+// left to the test (create()), so it can prepare files first.
+class EngineHarness {
+public:
+    static constexpr std::int32_t obsPid = 501;     // a registered app, "OBS Studio", busy
+    static constexpr std::int32_t zoomPid = 640;    // a registered app, "zoom.us", idle
+    static constexpr std::int32_t sharingPid = 777; // a background process, "macOS Screen Sharing"
+
+    EngineHarness()
+        : machine(SimulatedMachine::load(std::string(FRAMEWELL_SOURCE_DIR) +
+                                         "/tests/data/machines/mac-with-obs")),
+          mainQueue(std::make_shared<ManualMainQueue>()), scans(ManualSerialQueue::create()),
+          defaults(std::make_shared<JsonFileUserDefaults>(settingsFile())),
+          loginItem(std::make_shared<XdgAutostartLoginItem>(autostartFile(), "/opt/framewell/bin/framewell")),
+          pasteboard(std::make_shared<RecordingPasteboard>()), dates(std::make_shared<IcuDateFormatter>()) {}
+
+    std::filesystem::path settingsFile() const { return folder / "config" / "framewell" / "settings.json"; }
+    std::filesystem::path autostartFile() const {
+        return folder / "config" / "autostart" / "framewell.desktop";
+    }
+    std::string settingsText() const { return TemporaryFolder::read(settingsFile()).value_or("<absent>"); }
+    void writeSettings(std::string_view json) const { folder.write("config/framewell/settings.json", json); }
+
+    Services services() {
+        return Services{
+            .machine = machineServices ? *machineServices : machine->services(),
+            .dates = dates,
+            .defaults = defaults,
+            .loginItem = loginItem,
+            .pasteboard = pasteboard,
+            .mainQueue = mainQueue,
+            .makeSerialQueue = serialQueues ? serialQueues : scans->factory(),
+        };
+    }
+
+    // Creates the engine and records every will-change notification it sends from then on.
+    std::shared_ptr<RerudeDozizuvEngine>& create() {
+        engine = RerudeDozizuvEngine::create(services());
+        token = engine->observeWillChange([this](EngineProperty property) { notified.push_back(property); });
+        return engine;
+    }
+
+    // Runs what the main thread has due, every waiting scan, and then the publish steps.
+    void settle() {
+        mainQueue->runDue();
+        scans->runAll();
+        mainQueue->runDue();
+    }
+
+    // The latest snapshot's findings of either kind, by name.
+    const CulpritFinding* finding(const std::string& name) const {
+        const DiagnosticSnapshot& snapshot = engine->snapshot();
+        for (const auto* list : {&snapshot.activeFindings, &snapshot.standbyFindings}) {
+            for (const CulpritFinding& f : *list) {
+                if (f.name == name) {
+                    return &f;
+                }
+            }
+        }
+        return nullptr;
+    }
+
+    std::size_t count(EngineProperty property) const {
+        return static_cast<std::size_t>(std::count(notified.begin(), notified.end(), property));
+    }
+
+    TemporaryFolder folder;
+    std::shared_ptr<SimulatedMachine> machine;
+    std::optional<MachineServices> machineServices; // replaces the simulated machine when set
+    std::shared_ptr<ManualMainQueue> mainQueue;
+    std::shared_ptr<ManualSerialQueue> scans;
+    SerialQueueFactory serialQueues; // replaces the hand-stepped scan queue when set
+    std::shared_ptr<UserDefaults> defaults;
+    std::shared_ptr<LoginItem> loginItem;
+    std::shared_ptr<RecordingPasteboard> pasteboard;
+    std::shared_ptr<DateFormatter> dates;
+
+    std::shared_ptr<RerudeDozizuvEngine> engine;
+    std::shared_ptr<void> token;
+    std::vector<EngineProperty> notified;
+};
+
+} // namespace framewell::testing

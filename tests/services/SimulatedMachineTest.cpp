@@ -1,0 +1,148 @@
+#include "engine/ProcessTable.h"
+#include "services/simulated/SimulatedMachine.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <fstream>
+
+namespace framewell {
+namespace {
+
+namespace fs = std::filesystem;
+
+class MachineDirectory : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() / ("framewell-machine-" + std::to_string(::getpid()) + "-" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+    void write(const std::string& name, const std::string& text) { std::ofstream(dir_ / name, std::ios::binary) << text; }
+    std::string loadError() {
+        try {
+            SimulatedMachine::load(dir_);
+        } catch (const MachineFileError& error) {
+            return error.what();
+        }
+        return "";
+    }
+    fs::path dir_;
+};
+
+TEST_F(MachineDirectory, AnEmptyDirectoryIsAMachineWithoutTools) {
+    auto machine = SimulatedMachine::load(dir_);
+    EXPECT_EQ(machine->run("/bin/ps", psArguments), std::nullopt);
+    EXPECT_EQ(machine->run("/usr/sbin/system_profiler", {"SPDisplaysDataType"}), std::nullopt);
+    EXPECT_TRUE(machine->runningApplications().empty());
+    auto displays = machine->activeDisplayList(16);
+    EXPECT_EQ(displays.error, 0);
+    EXPECT_EQ(displays.ids, std::vector<DisplayId>{1});
+    EXPECT_FALSE(machine->isInMirrorSet(1));
+}
+
+TEST_F(MachineDirectory, FilesAreReadAsTheyStand) {
+    static constexpr char bytes[] = "  1 0.0 00:01 /sbin/launchd\r\n\0\xff";
+    write("ps.txt", std::string(bytes, sizeof bytes - 1));
+    write("apps.json", R"([{"pid": 812, "localizedName": "OBS Studio", "bundleIdentifier": null,
+        "bundleURL": "file:///Applications/OBS%20Studio.app/", "activationPolicy": "accessory"}, {"pid": 9}])");
+    write("displays.json", R"({"error": 0, "displays": [{"id": 7, "inMirrorSet": true}, {"id": 8}]})");
+    write("machine.json", R"({"ownPid": 4242})");
+    auto machine = SimulatedMachine::load(dir_);
+    EXPECT_EQ(machine->run("/bin/ps", psArguments)->size(), 31u);
+    auto apps = machine->runningApplications();
+    ASSERT_EQ(apps.size(), 2u);
+    EXPECT_EQ(apps[0].localizedName, "OBS Studio");
+    EXPECT_EQ(apps[0].bundleIdentifier, std::nullopt);
+    EXPECT_EQ(apps[0].bundleURL->path(), "/Applications/OBS Studio.app/");
+    EXPECT_EQ(apps[0].activationPolicy, ActivationPolicy::accessory);
+    EXPECT_EQ(apps[1].localizedName, std::nullopt);
+    EXPECT_EQ(apps[1].activationPolicy, ActivationPolicy::regular);
+    EXPECT_EQ(machine->activeDisplayList(16).ids, (std::vector<DisplayId>{7, 8}));
+    EXPECT_EQ(machine->activeDisplayList(1).ids, (std::vector<DisplayId>{7}));
+    EXPECT_TRUE(machine->isInMirrorSet(7));
+    EXPECT_FALSE(machine->isInMirrorSet(8));
+    EXPECT_EQ(machine->ownPid(), 4242);
+}
+
+TEST_F(MachineDirectory, MalformedFilesGiveOneLineNamingTheFile) {
+    struct Case {
+        const char* file;
+        const char* text;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"apps.json", "[{\"pid\": 1,}]", "invalid JSON: parse error at line 1, column 12"},
+        {"apps.json", "{}", "expected an array of applications"},
+        {"apps.json", "[{\"localizedName\": \"x\"}]", "application 1: \"pid\" is missing"},
+        {"apps.json", "[{\"pid\": 1}, {\"pid\": \"2\"}]", "application 2: \"pid\" must be an integer"},
+        {"apps.json", "[{\"pid\": 4294967296}]", "application 1: \"pid\" is out of range"},
+        {"apps.json", "[{\"pid\": 1, \"activationPolicy\": \"dock\"}]", "\"activationPolicy\" must be"},
+        {"apps.json", "[{\"pid\": 1, \"bundleURL\": \"/Applications/X.app\"}]", "\"bundleURL\" must be a file URL"},
+        {"apps.json", "[{\"pid\": 1, \"localizedName\": \"\xff\"}]", "invalid JSON"},
+        {"apps.json", "", "invalid JSON"},
+        {"displays.json", "{\"displays\": [{\"id\": -1}]}", "display 1: \"id\" is out of range"},
+        {"displays.json", "{\"displays\": {}}", "\"displays\" must be an array"},
+        {"displays.json", "[]", "expected an object"},
+        {"machine.json", "{\"ownPid\": 1.5}", "\"ownPid\" must be an integer"},
+    };
+    for (const Case& c : cases) {
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        write(c.file, c.text);
+        const std::string message = loadError();
+        EXPECT_EQ(message.rfind((dir_ / c.file).string() + ": ", 0), 0u) << message;
+        EXPECT_NE(message.find(c.reason), std::string::npos) << message;
+        EXPECT_EQ(message.find('\n'), std::string::npos) << message;
+    }
+}
+
+TEST_F(MachineDirectory, MissingDirectoryAndUnreadableEntries) {
+    fs::path missing = dir_ / "nope";
+    try {
+        SimulatedMachine::load(missing);
+        FAIL();
+    } catch (const MachineFileError& error) {
+        EXPECT_EQ(std::string(error.what()), missing.string() + ": no such machine directory");
+    }
+    fs::create_directories(dir_ / "ps.txt");
+    EXPECT_EQ(loadError(), (dir_ / "ps.txt").string() + ": not a regular file");
+}
+
+TEST(SimulatedQuits, ChangeTheMachineInMemoryOnly) {
+    MachineFiles files;
+    files.psOutput = "  10 1.0 00:01 /Applications/OBS.app/Contents/MacOS/OBS\n"
+                     "  11 1.0 00:01 /Applications/Stubborn.app/x\n"
+                     " 100 1.0 00:01 /usr/libexec/screensharingd\n"
+                     "1000 1.0 00:01 /bin/other\n";
+    files.apps = {{.app = {.pid = 10, .localizedName = "OBS", .bundleIdentifier = {}, .bundleURL = {},
+                           .activationPolicy = ActivationPolicy::regular},
+                   .refusesQuit = false},
+                  {.app = {.pid = 11, .localizedName = "Stubborn", .bundleIdentifier = {}, .bundleURL = {},
+                           .activationPolicy = ActivationPolicy::regular},
+                   .refusesQuit = true}};
+    auto machine = SimulatedMachine::fromFiles(files);
+    auto pids = [&] {
+        std::vector<std::int32_t> out;
+        for (const auto& row : parsePsOutput(*machine->run("/bin/ps", psArguments))) {
+            out.push_back(row.pid);
+        }
+        return out;
+    };
+
+    EXPECT_TRUE(machine->terminate(*machine->applicationWithPid(11)));
+    EXPECT_EQ(pids(), (std::vector<std::int32_t>{10, 11, 100, 1000})) << "refuses a polite quit";
+    EXPECT_TRUE(machine->forceTerminate(*machine->applicationWithPid(11)));
+    EXPECT_TRUE(machine->terminate(*machine->applicationWithPid(10)));
+    EXPECT_EQ(machine->applicationWithPid(10), std::nullopt);
+    EXPECT_TRUE(machine->send(100, SIGTERM));
+    EXPECT_FALSE(machine->send(100, SIGKILL)) << "already gone";
+    EXPECT_FALSE(machine->send(10, SIGTERM));
+    EXPECT_EQ(pids(), (std::vector<std::int32_t>{1000})) << "pid 1000 is not touched by removing 100 or 10";
+    EXPECT_EQ(machine->requests().size(), 6u);
+}
+
+} // namespace
+} // namespace framewell

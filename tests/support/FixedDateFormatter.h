@@ -1,0 +1,15 @@
+#pragma once
+
+#include "services/DateFormatter.h"
+
+namespace framewell::testing {
+
+// Stands in for the locale's date text so report tests compare whole texts.
+class FixedDateFormatter final : public DateFormatter {
+public:
+    std::string mediumDateShortTime(std::chrono::system_clock::time_point) const override {
+        return "Dec 19, 2026 at 9:41 AM";
+    }
+};
+
+} // namespace framewell::testing
