@@ -116,6 +116,16 @@ void checkSnapshot(const DiagnosticSnapshot& snapshot, std::int32_t ownPid, bool
     require(!validInput || text::isValidUtf8(report), "UTF-8 in, UTF-8 report out");
 }
 
+// The engine asks the machine, right before a quit, whether the pid still runs the process the scan showed
+// (the last path component of its command); for a row of the table the answer must be yes. The first and
+// the last row stand for all: each answer reads the whole table, and any line can be mutated into either.
+void checkStillRunning(const SimulatedMachine& machine, const std::vector<ProcessRow>& rows) {
+    for (const ProcessRow* row : {&rows.front(), &rows.back()}) {
+        require(machine.isRunning(row->pid, std::string(text::lastPathComponent(row->command))),
+                "a row of the table counts as running its own command");
+    }
+}
+
 // A quit of the first row's process removes that pid's rows and leaves every other row as it was.
 void checkQuit(SimulatedMachine& machine, const std::vector<ProcessRow>& rows) {
     const std::int32_t pid = rows.front().pid;
@@ -151,6 +161,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CulpritScan scan(machine->services(), [] { return std::chrono::system_clock::time_point(); });
     checkSnapshot(scan.performScan({}), rows.empty() ? -1 : rows.back().pid, valid);
 
+    if (valid && !rows.empty()) {
+        checkStillRunning(*machine, rows);
+    }
     if (!rows.empty()) {
         checkQuit(*machine, rows);
     }

@@ -1,5 +1,7 @@
 #include "SimulatedMachine.h"
 
+#include "PsLine.h"
+
 #include <algorithm>
 #include <csignal>
 #include <cstdint>
@@ -30,85 +32,6 @@ std::optional<std::string> readFileIfPresent(const fs::path& path) {
         throw MachineFileError(path.string() + ": cannot be read");
     }
     return bytes;
-}
-
-// Length of the Unicode White_Space character that `text` starts with (UTF-8), or 0. This is the set the
-// process-table reader splits its columns at, so the first column found here is the one it reads as the
-// pid: a quit removes exactly the rows the scan saw for that pid, however the line was padded.
-std::size_t whiteSpaceLength(std::string_view text) {
-    static constexpr std::string_view multiByte[] = {
-        "\xC2\x85",     "\xC2\xA0",     "\xE1\x9A\x80", "\xE2\x80\x80", "\xE2\x80\x81", "\xE2\x80\x82",
-        "\xE2\x80\x83", "\xE2\x80\x84", "\xE2\x80\x85", "\xE2\x80\x86", "\xE2\x80\x87", "\xE2\x80\x88",
-        "\xE2\x80\x89", "\xE2\x80\x8A", "\xE2\x80\xA8", "\xE2\x80\xA9", "\xE2\x80\xAF", "\xE2\x81\x9F",
-        "\xE3\x80\x80",
-    };
-    if (text.empty()) {
-        return 0;
-    }
-    if (text[0] == ' ' || (text[0] >= '\t' && text[0] <= '\r')) {
-        return 1;
-    }
-    for (std::string_view space : multiByte) {
-        if (text.starts_with(space)) {
-            return space.size();
-        }
-    }
-    return 0;
-}
-
-// The first column of a ps line read as the reader reads a pid (an optional sign, then digits only, in
-// 32-bit range), or nothing for a line whose first column is not one.
-std::optional<std::int32_t> leadingPid(std::string_view line) {
-    std::size_t begin = 0;
-    while (std::size_t length = whiteSpaceLength(line.substr(begin))) {
-        begin += length;
-    }
-    std::size_t end = begin;
-    while (end < line.size() && whiteSpaceLength(line.substr(end)) == 0) {
-        ++end;
-    }
-    std::string_view column = line.substr(begin, end - begin);
-    const bool negative = column.starts_with('-');
-    if (negative || column.starts_with('+')) {
-        column.remove_prefix(1);
-    }
-    if (column.empty()) {
-        return std::nullopt;
-    }
-    std::int64_t magnitude = 0;
-    for (char c : column) {
-        if (c < '0' || c > '9') {
-            return std::nullopt;
-        }
-        magnitude = magnitude * 10 + (c - '0');
-        if (magnitude > std::int64_t{INT32_MAX} + 1) {
-            return std::nullopt;
-        }
-    }
-    const std::int64_t value = negative ? -magnitude : magnitude;
-    if (value > INT32_MAX) {
-        return std::nullopt;
-    }
-    return static_cast<std::int32_t>(value);
-}
-
-// The command column of a ps line (after pid, %cpu and elapsed time), without surrounding blanks.
-std::string_view commandColumn(std::string_view line) {
-    constexpr std::string_view blanks = " \t\r";
-    for (int field = 0; field < 3; ++field) {
-        std::size_t start = line.find_first_not_of(blanks);
-        if (start == std::string_view::npos) {
-            return {};
-        }
-        std::size_t end = line.find_first_of(blanks, start);
-        line.remove_prefix(end == std::string_view::npos ? line.size() : end);
-    }
-    std::size_t start = line.find_first_not_of(blanks);
-    if (start == std::string_view::npos) {
-        return {};
-    }
-    line.remove_prefix(start);
-    return line.substr(0, line.find_last_not_of(blanks) + 1);
 }
 
 // The text after the last "/", trailing slashes ignored.
@@ -189,7 +112,8 @@ bool SimulatedMachine::isRunning(std::int32_t pid, const std::string& processNam
     while (!rest.empty()) {
         std::size_t end = std::min(rest.find('\n'), rest.size());
         std::string_view line = rest.substr(0, end);
-        if (leadingPid(line) == pid && lastComponent(commandColumn(line)) == processName) {
+        const PsLine columns(line);
+        if (columns.pid() == pid && columns.command() && lastComponent(*columns.command()) == processName) {
             return true;
         }
         rest.remove_prefix(std::min(end + 1, rest.size()));
@@ -296,7 +220,7 @@ bool SimulatedMachine::hasProcessLocked(std::int32_t pid) const {
     std::string_view rest = *files_.psOutput;
     while (!rest.empty()) {
         std::size_t end = std::min(rest.find('\n'), rest.size());
-        if (leadingPid(rest.substr(0, end)) == pid) {
+        if (PsLine(rest.substr(0, end)).pid() == pid) {
             return true;
         }
         rest.remove_prefix(std::min(end + 1, rest.size()));
@@ -314,7 +238,7 @@ void SimulatedMachine::removeProcessLocked(std::int32_t pid) {
     while (!rest.empty()) {
         std::size_t end = rest.find('\n');
         std::string_view line = rest.substr(0, end == std::string_view::npos ? rest.size() : end + 1);
-        if (leadingPid(line) != pid) {
+        if (PsLine(line).pid() != pid) {
             kept.append(line);
         }
         rest.remove_prefix(line.size());

@@ -237,5 +237,23 @@ TEST(HostileInput, QuitRemovesTheRowsTheScanSawForThatPidHoweverTheyArePadded) {
     EXPECT_TRUE(readProcessTable(*machine).empty());
 }
 
+// Before a quit the engine asks whether the pid still runs the process the scan showed. The simulated
+// machine used to answer from columns of its own (split at ASCII blanks, CR trimmed), so a row padded
+// with Unicode spaces, written with CR LF, or with two spaces before a command without a slash was
+// "not running" any more, and its quit was refused.
+TEST(HostileInput, EveryFindingStillCountsAsRunningForItsQuit) {
+    auto machine = machineWith(" 4711   7.5       12:01 /Applications/zoom.us.app/Contents/MacOS/zoom.us\r\n"
+                               " 4800\u00A01.0\u00A0 3-04:05:06 /Applications/OBS.app/Contents/MacOS/obs\n"
+                               "\u2028 5000 9.0 00:01 /Applications/Discord.app/Contents/MacOS/Discord\n"
+                               " 6000 3.0 00:01  loom.app\n");
+    const DiagnosticSnapshot snapshot = scanOf(machine);
+    ASSERT_EQ(snapshot.activeFindings.size() + snapshot.standbyFindings.size(), 4u);
+    for (const auto* findings : {&snapshot.activeFindings, &snapshot.standbyFindings}) {
+        for (const CulpritFinding& finding : *findings) {
+            EXPECT_TRUE(machine->isRunning(*finding.pid, finding.processName)) << finding.id;
+        }
+    }
+}
+
 } // namespace
 } // namespace framewell
