@@ -5,10 +5,13 @@
 #include "services/linux/JsonFileUserDefaults.h"
 #include "services/linux/LinuxProcessInfo.h"
 #include "services/linux/LinuxSerialQueue.h"
+#include "services/linux/RandrDisplays.h"
+#include "services/linux/X11Workspace.h"
 #include "services/linux/XdgAutostartLoginItem.h"
 #include "services/posix/PosixChildProcesses.h"
 #include "services/posix/PosixSignals.h"
 #include "services/posix/RunLoopMainQueue.h"
+#include "services/simulated/MachineCapture.h"
 #include "services/simulated/SimulatedMachine.h"
 
 #include <chrono>
@@ -36,6 +39,8 @@ Options:
   --report          scan this machine once, print the plain-text report and exit
   --simulate DIR    read the machine from DIR (ps.txt, system_profiler.txt, apps.json,
                     displays.json, machine.json) instead of this computer
+  --capture DIR     write what this machine shows now into DIR (new or empty) as a
+                    machine directory for --simulate, and exit
   --show-results    open the results window at launch
   --help            show this help and exit
   --version         show the version and exit
@@ -46,6 +51,7 @@ struct CommandLine {
     bool help = false;
     bool version = false;
     std::optional<std::string> simulate;
+    std::optional<std::string> capture;
     std::optional<std::string> error;
 };
 
@@ -66,19 +72,50 @@ CommandLine parse(const std::vector<std::string_view>& args) {
             } else {
                 line.simulate = std::string(args[++i]);
             }
+        } else if (args[i] == "--capture") {
+            if (i + 1 >= args.size()) {
+                line.error = "--capture needs a directory to write to";
+            } else {
+                line.capture = std::string(args[++i]);
+            }
         }
     }
     return line;
 }
 
+// The X11 desktop when an X server answers on $DISPLAY (also XWayland), else a headless one.
 framewell::MachineServices realMachine() {
-    return framewell::MachineServices{
+    auto signals = std::make_shared<framewell::PosixSignals>();
+    framewell::MachineServices machine{
         .childProcesses = std::make_shared<framewell::PosixChildProcesses>(),
         .processInfo = std::make_shared<framewell::LinuxProcessInfo>(),
         .workspace = std::make_shared<framewell::HeadlessWorkspace>(),
         .displays = std::make_shared<framewell::HeadlessDisplays>(),
-        .signals = std::make_shared<framewell::PosixSignals>(),
+        .signals = signals,
     };
+    if (framewell::XcbConnection::open()) {
+        machine.workspace = std::make_shared<framewell::X11Workspace>(
+            signals, framewell::DesktopEntryIndex::Locations::fromEnvironment(),
+            framewell::FileManagerReveal::fromEnvironment());
+        machine.displays = std::make_shared<framewell::RandrDisplays>();
+    }
+    return machine;
+}
+
+int capture(const framewell::MachineServices& machine, const std::string& directory) {
+    try {
+        auto files =
+            framewell::MachineCapture::write(framewell::MachineCapture(machine).capture(), directory);
+        std::string names;
+        for (const auto& name : files) {
+            names += (names.empty() ? "" : ", ") + name;
+        }
+        std::cout << "framewell: wrote " << names << " to " << directory << "\n";
+        return std::cout.good() ? 0 : 1;
+    } catch (const framewell::MachineCaptureError& error) {
+        std::cerr << "framewell: " << error.what() << "\n";
+        return 2;
+    }
 }
 
 // What the engine needs besides the machine, for a run without a desktop session.
@@ -155,5 +192,8 @@ int main(int argc, char** argv) {
         machine = realMachine();
     }
 
+    if (line.capture) {
+        return capture(machine, *line.capture);
+    }
     return printReport(std::move(machine));
 }

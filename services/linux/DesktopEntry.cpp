@@ -32,6 +32,11 @@ std::string expandFieldCodes(std::string_view argument) {
 } // namespace
 
 std::optional<std::map<std::string, std::string>> DesktopEntry::parseMainGroup(std::string_view text) {
+    return parseMainGroup(text, [](std::string_view) { return true; });
+}
+
+std::optional<std::map<std::string, std::string>>
+DesktopEntry::parseMainGroup(std::string_view text, const std::function<bool(std::string_view key)>& wanted) {
     std::map<std::string, std::string> keys;
     bool inMain = false;
     bool sawMain = false;
@@ -51,9 +56,12 @@ std::optional<std::map<std::string, std::string>> DesktopEntry::parseMainGroup(s
         if (!inMain || equals == std::string_view::npos) {
             continue;
         }
-        std::string key(trimBlanks(line.substr(0, equals)));
+        std::string_view key = trimBlanks(line.substr(0, equals));
+        if (!wanted(key)) {
+            continue;
+        }
         // The first occurrence counts; a repeated key is an error in the file, not an override.
-        keys.try_emplace(std::move(key), trimBlanks(line.substr(equals + 1)));
+        keys.try_emplace(std::string(key), trimBlanks(line.substr(equals + 1)));
     }
     if (!sawMain) {
         return std::nullopt;

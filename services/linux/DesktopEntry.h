@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -16,6 +17,10 @@ public:
     // The keys of the [Desktop Entry] group, values as written (string escapes not yet undone);
     // localized keys ("Name[de]") are kept under their full name. Nothing when the text has no such group.
     static std::optional<std::map<std::string, std::string>> parseMainGroup(std::string_view text);
+    // The same, keeping only the keys `wanted` accepts: an installed entry carries dozens of translations,
+    // and the first scan reads every entry of the system.
+    static std::optional<std::map<std::string, std::string>>
+    parseMainGroup(std::string_view text, const std::function<bool(std::string_view key)>& wanted);
 
     // A string value as it must be written: backslash, newline, tab and carriage return escaped, and a
     // leading space written as "\s".

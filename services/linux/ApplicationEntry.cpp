@@ -1,0 +1,115 @@
+#include "ApplicationEntry.h"
+
+#include "DesktopEntry.h"
+
+#include <algorithm>
+
+namespace framewell {
+
+namespace {
+
+// Strict UTF-8, so a name from a broken file never reaches the report or the interface.
+bool isUtf8(std::string_view s) {
+    std::size_t i = 0;
+    while (i < s.size()) {
+        auto c = static_cast<unsigned char>(s[i]);
+        std::size_t length = c < 0x80           ? 1
+                             : (c >> 5) == 0x6  ? 2
+                             : (c >> 4) == 0xE  ? 3
+                             : (c >> 3) == 0x1E ? 4
+                                                : 0;
+        if (length == 0 || i + length > s.size()) {
+            return false;
+        }
+        char32_t cp = length == 1 ? c : c & (0x7F >> length);
+        for (std::size_t k = 1; k < length; ++k) {
+            auto next = static_cast<unsigned char>(s[i + k]);
+            if ((next & 0xC0) != 0x80) {
+                return false;
+            }
+            cp = (cp << 6) | (next & 0x3F);
+        }
+        const char32_t minimum[] = {0, 0, 0x80, 0x800, 0x10000};
+        if (cp < minimum[length] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+            return false;
+        }
+        i += length;
+    }
+    return true;
+}
+
+} // namespace
+
+std::vector<std::string> ApplicationEntry::localeKeys(std::string_view locale) {
+    std::string_view modifier;
+    if (std::size_t at = locale.find('@'); at != std::string_view::npos) {
+        modifier = locale.substr(at);
+        locale = locale.substr(0, at);
+    }
+    locale = locale.substr(0, locale.find('.'));
+    if (locale.empty() || locale == "C" || locale == "POSIX") {
+        return {};
+    }
+    std::string_view lang = locale.substr(0, locale.find('_'));
+    std::vector<std::string> keys;
+    auto add = [&keys](std::string key) {
+        if (std::find(keys.begin(), keys.end(), key) == keys.end()) {
+            keys.push_back(std::move(key));
+        }
+    };
+    if (!modifier.empty()) {
+        add(std::string(locale) + std::string(modifier));
+    }
+    add(std::string(locale));
+    if (!modifier.empty()) {
+        add(std::string(lang) + std::string(modifier));
+    }
+    add(std::string(lang));
+    return keys;
+}
+
+std::optional<ApplicationEntry> ApplicationEntry::parse(std::string_view text, std::string id,
+                                                        const std::vector<std::string>& localeKeys) {
+    auto keys = DesktopEntry::parseMainGroup(text, [&localeKeys](std::string_view key) {
+        if (key == "Type" || key == "Hidden" || key == "Name" || key == "StartupWMClass") {
+            return true;
+        }
+        if (!key.starts_with("Name[") || !key.ends_with("]")) {
+            return false;
+        }
+        std::string_view locale = key.substr(5, key.size() - 6);
+        return std::find(localeKeys.begin(), localeKeys.end(), locale) != localeKeys.end();
+    });
+    if (!keys) {
+        return std::nullopt;
+    }
+    auto value = [&keys](const std::string& key) -> std::optional<std::string> {
+        auto it = keys->find(key);
+        if (it == keys->end()) {
+            return std::nullopt;
+        }
+        std::string plain = DesktopEntry::unescapeString(it->second);
+        return isUtf8(plain) ? std::optional(std::move(plain)) : std::nullopt;
+    };
+    if (value("Type") != "Application" || value("Hidden") == "true") {
+        return std::nullopt;
+    }
+    std::optional<std::string> name;
+    for (const std::string& locale : localeKeys) {
+        if ((name = value("Name[" + locale + "]")) && !name->empty()) {
+            break;
+        }
+        name.reset();
+    }
+    if (!name) {
+        name = value("Name");
+    }
+    if (!name || name->empty()) {
+        return std::nullopt;
+    }
+    return ApplicationEntry{.id = std::move(id),
+                            .name = std::move(*name),
+                            .startupWmClass = value("StartupWMClass").value_or("")};
+}
+
+} // namespace framewell

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "ApplicationEntry.h"
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace framewell {
+
+// The desktop entries of the applications directories, looked up by a window's WM_CLASS.
+//
+// Lookup order, first hit wins: an entry whose StartupWMClass equals the window's res_class, then one whose
+// StartupWMClass equals its res_name (both exact, as the hint is written by the application's own
+// packager), then an entry whose id without ".desktop" equals res_class, then res_name, ignoring ASCII case
+// (X toolkits capitalise the class, "Firefox", while ids are usually lower case, "firefox.desktop").
+// Among several entries that qualify, the one from the earlier directory wins.
+//
+// Not thread-safe: one owner, or a lock around it.
+class DesktopEntryIndex {
+public:
+    struct Locations {
+        // $XDG_DATA_HOME/applications first, then each $XDG_DATA_DIRS entry's; earlier ones take precedence.
+        std::vector<std::filesystem::path> applicationDirs;
+        std::string messagesLocale; // as in LC_MESSAGES, e.g. "pt_BR.UTF-8"
+
+        // From $XDG_DATA_HOME (default ~/.local/share), $XDG_DATA_DIRS (default /usr/local/share:/usr/share;
+        // relative entries are ignored, as the base-directory rules say) and the first non-empty of
+        // $LC_ALL, $LC_MESSAGES, $LANG.
+        static Locations fromEnvironment();
+    };
+
+    explicit DesktopEntryIndex(Locations locations);
+
+    // Re-reads the directories when one of them was created, removed, or had a file added, removed or
+    // renamed since the last read (directory modification times; the first call always reads). A file
+    // edited in place, without a rename, is seen at the next change of its directory.
+    void refresh();
+    // Counts the reads: a caller that keeps results derived from the entries knows when they are stale.
+    std::uint64_t generation() const { return generation_; }
+
+    std::optional<ApplicationEntry> find(std::string_view className, std::string_view instanceName) const;
+
+private:
+    void rebuild();
+    bool changed() const;
+
+    struct WatchedDir {
+        std::filesystem::path path;
+        std::optional<std::filesystem::file_time_type> modified; // nothing: did not exist
+    };
+
+    Locations locations_;
+    std::vector<std::string> localeKeys_;
+    std::uint64_t generation_ = 0;
+    std::vector<WatchedDir> watched_;
+    std::vector<ApplicationEntry> entries_;                  // in precedence order
+    std::unordered_map<std::string, std::size_t> byWmClass_; // first entry per StartupWMClass
+    std::unordered_map<std::string, std::size_t> byLowerId_; // ASCII-lower id without ".desktop"
+};
+
+} // namespace framewell

@@ -1,0 +1,131 @@
+#include "MachineCapture.h"
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+namespace framewell {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+namespace {
+
+// The same tool invocations SimulatedMachine answers from ps.txt and system_profiler.txt.
+const std::string psTool = "/bin/ps";
+const std::vector<std::string> psArguments{"-axo", "pid=,pcpu=,etime=,comm="};
+const std::string profilerTool = "/usr/sbin/system_profiler";
+const std::vector<std::string> profilerArguments{"SPDisplaysDataType"};
+
+const char* policyName(ActivationPolicy policy) {
+    switch (policy) {
+    case ActivationPolicy::regular:
+        return "regular";
+    case ActivationPolicy::accessory:
+        return "accessory";
+    case ActivationPolicy::prohibited:
+        break;
+    }
+    return "prohibited";
+}
+
+json optionalText(const std::optional<std::string>& text) {
+    return text ? json(*text) : json(nullptr);
+}
+
+json appsDocument(const std::vector<SimulatedApp>& apps) {
+    json list = json::array();
+    for (const SimulatedApp& simulated : apps) {
+        const RunningApplication& app = simulated.app;
+        json entry{
+            {"pid", app.pid},
+            {"localizedName", optionalText(app.localizedName)},
+            {"bundleIdentifier", optionalText(app.bundleIdentifier)},
+            {"bundleURL", app.bundleURL ? json(app.bundleURL->toString()) : json(nullptr)},
+            {"activationPolicy", policyName(app.activationPolicy)},
+        };
+        if (simulated.refusesQuit) {
+            entry["refusesQuit"] = true;
+        }
+        list.push_back(std::move(entry));
+    }
+    return list;
+}
+
+json displaysDocument(const MachineFiles& files) {
+    json displays = json::array();
+    for (const SimulatedDisplay& display : files.displays) {
+        displays.push_back({{"id", display.id}, {"inMirrorSet", display.inMirrorSet}});
+    }
+    return {{"error", files.displayError}, {"displays", displays}};
+}
+
+// Text fields are written as they came; a name that is not UTF-8 is written with replacement characters
+// rather than failing the whole capture.
+std::string dump(const json& document) {
+    return document.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
+}
+
+void writeFile(const fs::path& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    if (!out) {
+        throw MachineCaptureError(path.string() + ": cannot be written");
+    }
+}
+
+} // namespace
+
+MachineCapture::MachineCapture(MachineServices machine) : machine_(std::move(machine)) {
+}
+
+MachineFiles MachineCapture::capture() const {
+    MachineFiles files;
+    files.psOutput = machine_.childProcesses->run(psTool, psArguments);
+    files.profilerOutput = machine_.childProcesses->run(profilerTool, profilerArguments);
+    for (RunningApplication& app : machine_.workspace->runningApplications()) {
+        files.apps.push_back({.app = std::move(app), .refusesQuit = false});
+    }
+    ActiveDisplayList list = machine_.displays->activeDisplayList(maxDisplays);
+    files.displayError = list.error;
+    files.displays.clear();
+    if (list.error == 0) {
+        for (DisplayId id : list.ids) {
+            files.displays.push_back({.id = id, .inMirrorSet = machine_.displays->isInMirrorSet(id)});
+        }
+    }
+    files.ownPid = machine_.processInfo->ownPid();
+    return files;
+}
+
+std::vector<std::string> MachineCapture::write(const MachineFiles& files, const fs::path& directory) {
+    std::error_code error;
+    if (fs::exists(directory, error)) {
+        if (!fs::is_directory(directory, error)) {
+            throw MachineCaptureError(directory.string() + ": exists and is not a directory");
+        }
+        if (!fs::is_empty(directory, error) || error) {
+            throw MachineCaptureError(directory.string() +
+                                      ": not empty; a capture goes into a new or empty directory");
+        }
+    } else if (!fs::create_directories(directory, error) || error) {
+        throw MachineCaptureError(directory.string() + ": cannot be created (" + error.message() + ")");
+    }
+    std::vector<std::string> written;
+    auto put = [&](const char* name, const std::string& bytes) {
+        writeFile(directory / name, bytes);
+        written.emplace_back(name);
+    };
+    if (files.psOutput) {
+        put("ps.txt", *files.psOutput);
+    }
+    if (files.profilerOutput) {
+        put("system_profiler.txt", *files.profilerOutput);
+    }
+    put("apps.json", dump(appsDocument(files.apps)));
+    put("displays.json", dump(displaysDocument(files)));
+    put("machine.json", dump(json{{"ownPid", files.ownPid}}));
+    return written;
+}
+
+} // namespace framewell

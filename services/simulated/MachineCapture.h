@@ -1,0 +1,40 @@
+#pragma once
+
+#include "SimulatedMachine.h"
+
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace framewell {
+
+// A capture that could not be written. what() is one line that names the directory or file.
+class MachineCaptureError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// What a machine shows now, as a machine directory that SimulatedMachine::load reads back: the raw bytes of
+// one ps run, the system profiler's output when that tool ran, the running applications, the active
+// displays with their mirroring, and this program's own pid. Each service is asked once, the way a scan
+// asks it.
+class MachineCapture {
+public:
+    explicit MachineCapture(MachineServices machine);
+
+    MachineFiles capture() const;
+
+    // Writes `files` into `directory`, which is created when missing and must otherwise be an empty
+    // directory (a capture never mixes with, or overwrites, anything). Returns the names of the files
+    // written. Throws MachineCaptureError.
+    static std::vector<std::string> write(const MachineFiles& files, const std::filesystem::path& directory);
+
+    // The display list a scan asks for (it checks at most this many displays).
+    static constexpr std::uint32_t maxDisplays = 16;
+
+private:
+    MachineServices machine_;
+};
+
+} // namespace framewell

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "ChildProcess.h"
+
+#include <memory>
+#include <string>
+
+namespace framewell::testing {
+
+// A session bus of a test's own (dbus-daemon), optionally with a directory of activatable services, stopped
+// by its pid when the object goes.
+class PrivateBus {
+public:
+    // `serviceDir` empty: nothing is activatable.
+    static std::unique_ptr<PrivateBus> start(const std::string& serviceDir, std::string& whyNot);
+    ~PrivateBus();
+
+    const std::string& address() const { return address_; }
+
+private:
+    std::unique_ptr<ChildProcess> daemon_;
+    std::string address_;
+    std::string configDir_;
+};
+
+} // namespace framewell::testing

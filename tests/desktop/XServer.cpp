@@ -1,0 +1,173 @@
+#include "XServer.h"
+
+#include "services/linux/XcbConnection.h"
+
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <unistd.h>
+
+namespace framewell::testing {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+namespace {
+
+std::string scratchDir() {
+    char dir[] = "/tmp/framewell-x-XXXXXX";
+    return ::mkdtemp(dir) ? dir : "/tmp";
+}
+
+std::string tail(const std::string& path) {
+    std::string text;
+    if (FILE* f = std::fopen(path.c_str(), "rb")) {
+        char chunk[4096];
+        std::size_t got;
+        while ((got = std::fread(chunk, 1, sizeof chunk, f)) > 0) {
+            text.append(chunk, got);
+        }
+        std::fclose(f);
+    }
+    while (!text.empty() && text.back() == '\n') {
+        text.pop_back();
+    }
+    std::size_t cut = text.rfind('\n');
+    return cut == std::string::npos ? text : text.substr(cut + 1);
+}
+
+} // namespace
+
+std::unique_ptr<XServer> XServer::start(const std::string& program, std::vector<std::string> arguments,
+                                        const std::string& scratch, std::string& whyNot) {
+    int displayPipe[2];
+    if (::pipe2(displayPipe, O_CLOEXEC) != 0) {
+        whyNot = "pipe failed";
+        return nullptr;
+    }
+    arguments.insert(arguments.begin(), {"-displayfd", "3"});
+    ChildProcess::Options options{.environment = {},
+                                  .captureOutput = false,
+                                  .errorLog = scratch + "/server.err",
+                                  .passAsFd3 = displayPipe[1]};
+    auto server = ChildProcess::start(program, arguments, options, whyNot);
+    ::close(displayPipe[1]);
+    if (!server) {
+        ::close(displayPipe[0]);
+        return nullptr;
+    }
+    // The server writes its display number once it accepts connections.
+    std::string number;
+    auto deadline = std::chrono::steady_clock::now() + 15s;
+    ::fcntl(displayPipe[0], F_SETFL, O_NONBLOCK);
+    while (number.find('\n') == std::string::npos && std::chrono::steady_clock::now() < deadline &&
+           server->running()) {
+        char chunk[16];
+        ssize_t got = ::read(displayPipe[0], chunk, sizeof chunk);
+        if (got > 0) {
+            number.append(chunk, static_cast<std::size_t>(got));
+        } else if (got == 0) {
+            break;
+        } else {
+            struct timespec pause {
+                0, 20'000'000
+            };
+            nanosleep(&pause, nullptr);
+        }
+    }
+    ::close(displayPipe[0]);
+    if (number.find('\n') == std::string::npos) {
+        whyNot = program + " did not start: " + tail(scratch + "/server.err");
+        return nullptr;
+    }
+    auto result = std::unique_ptr<XServer>(new XServer());
+    result->server_ = std::move(server);
+    result->display_ = ":" + number.substr(0, number.find('\n'));
+    result->scratch_ = scratch;
+    return result;
+}
+
+std::unique_ptr<XServer> XServer::startXvfb(std::string& whyNot) {
+    std::string scratch = scratchDir();
+    return start("Xvfb", {"-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-noreset"}, scratch, whyNot);
+}
+
+std::unique_ptr<XServer> XServer::startXorgDummy(std::string& whyNot) {
+    if (::geteuid() != 0) {
+        whyNot = "Xorg with the dummy driver needs root";
+        return nullptr;
+    }
+    if (!fs::exists("/usr/lib/xorg/modules/drivers/dummy_drv.so")) {
+        whyNot = "xserver-xorg-video-dummy is not installed";
+        return nullptr;
+    }
+    std::string scratch = scratchDir();
+    std::string config = std::string(FRAMEWELL_SOURCE_DIR) + "/tests/data/desktop/dummy-xorg.conf";
+    return start("Xorg",
+                 {"-noreset", "-nolisten", "tcp", "-config", config, "-configdir", scratch, "-logfile",
+                  scratch + "/xorg.log", "-novtswitch", "-sharevts"},
+                 scratch, whyNot);
+}
+
+XServer::~XServer() {
+    stopWindowManager();
+    server_.reset();
+    std::error_code ignored;
+    fs::remove_all(scratch_, ignored);
+}
+
+bool XServer::hasWindowManager() const {
+    auto connection = XcbConnection::open(display_);
+    if (!connection) {
+        return false;
+    }
+    xcb_connection_t* c = connection->get();
+    XcbReply<xcb_get_property_reply_t> check(xcb_get_property_reply(
+        c,
+        xcb_get_property(c, 0, connection->root(), connection->atoms().netSupportingWmCheck, XCB_ATOM_WINDOW,
+                         0, 1),
+        nullptr));
+    XcbReply<xcb_get_property_reply_t> list(xcb_get_property_reply(
+        c,
+        xcb_get_property(c, 0, connection->root(), connection->atoms().netClientList, XCB_ATOM_WINDOW, 0, 1),
+        nullptr));
+    return check && check->type == XCB_ATOM_WINDOW && list && list->type == XCB_ATOM_WINDOW;
+}
+
+bool XServer::startWindowManager(std::string& whyNot) {
+    ChildProcess::Options options{.environment = {environmentEntry(), "HOME=" + scratch_},
+                                  .captureOutput = false,
+                                  .errorLog = scratch_ + "/openbox.err",
+                                  .passAsFd3 = -1};
+    // Openbox publishes its hints before it manages windows; the startup command runs once it does, and
+    // until then a window mapped meanwhile may be left unmanaged.
+    const std::string ready = scratch_ + "/openbox.ready";
+    windowManager_ = ChildProcess::start("openbox", {"--sm-disable", "--startup", "/usr/bin/touch " + ready},
+                                         options, whyNot);
+    if (!windowManager_) {
+        return false;
+    }
+    if (!waitUntil([&] { return fs::exists(ready) || !windowManager_->running(); }, 10s) ||
+        !hasWindowManager()) {
+        whyNot = "openbox did not take over the screen: " + tail(scratch_ + "/openbox.err");
+        windowManager_.reset();
+        return false;
+    }
+    return true;
+}
+
+void XServer::stopWindowManager() {
+    windowManager_.reset();
+}
+
+bool XServer::run(const std::string& program, const std::vector<std::string>& arguments) {
+    std::string whyNot;
+    ChildProcess::Options options{.environment = {environmentEntry()},
+                                  .captureOutput = false,
+                                  .errorLog = scratch_ + "/" + program + ".err",
+                                  .passAsFd3 = -1};
+    auto child = ChildProcess::start(program, arguments, options, whyNot);
+    return child && child->waitForExit(20s) == 0;
+}
+
+} // namespace framewell::testing

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "ChildProcess.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace framewell::testing {
+
+// An X server of a test's own, on a display number the server picks itself (-displayfd), stopped by its
+// pid when the object goes. Optionally with a window manager (openbox) on it.
+class XServer {
+public:
+    // Xvfb: one screen, one RandR output.
+    static std::unique_ptr<XServer> startXvfb(std::string& whyNot);
+    // Xorg with the dummy video driver: sixteen outputs that xrandr can switch on, mirror and extend. Needs
+    // root and xserver-xorg-video-dummy.
+    static std::unique_ptr<XServer> startXorgDummy(std::string& whyNot);
+    ~XServer();
+
+    const std::string& display() const { return display_; } // ":N"
+    std::string environmentEntry() const { return "DISPLAY=" + display_; }
+
+    // Starts openbox and waits until it has taken over the screen (published its check window).
+    bool startWindowManager(std::string& whyNot);
+    void stopWindowManager();
+
+    // Runs a program on this display (e.g. xrandr) to its end; true when it exited 0.
+    bool run(const std::string& program, const std::vector<std::string>& arguments);
+
+private:
+    static std::unique_ptr<XServer> start(const std::string& program, std::vector<std::string> arguments,
+                                          const std::string& log, std::string& whyNot);
+    bool hasWindowManager() const;
+
+    std::unique_ptr<ChildProcess> server_;
+    std::unique_ptr<ChildProcess> windowManager_;
+    std::string display_;
+    std::string scratch_;
+};
+
+} // namespace framewell::testing
