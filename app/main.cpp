@@ -16,11 +16,13 @@
 #include "services/simulated/SimulatedMachine.h"
 #include "ui/GuiEntry.h"
 
+#include <chrono>
 #include <cstdio>
 #include <iostream>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #ifndef FRAMEWELL_VERSION
@@ -143,6 +145,11 @@ int printReport(framewell::MachineServices machine) {
     framewell::Services services = commandLineServices(std::move(machine), loop);
     std::shared_ptr<framewell::DateFormatter> dates = services.dates;
     auto engine = framewell::RerudeDozizuvEngine::create(std::move(services));
+    // The engine's first scan is under way on its queue. ICU loads the locale's calendar and date patterns
+    // on first use, a millisecond or two: doing that while the scan waits for ps keeps --report close to
+    // the cost of ps alone. On a thread of its own, not here: the scan thread was just woken on this CPU,
+    // and keeping this thread busy would hold back its start of ps by as long as the loading takes.
+    std::jthread preload([dates] { dates->mediumDateShortTime(std::chrono::system_clock::now()); });
 
     bool published = false;
     auto token = engine->observeWillChange([&](framewell::EngineProperty property) {
@@ -151,6 +158,7 @@ int printReport(framewell::MachineServices machine) {
     // Observers hear of a change before it is stored; the condition is checked after each task, by when
     // the publish step has stored the snapshot.
     loop->runUntil([&] { return published; });
+    preload.join();
     std::cout << engine->snapshot().plainEnglishReport(*dates) << "\n";
     std::cout.flush();
     return std::cout.good() ? 0 : 1;

@@ -2,6 +2,7 @@
 
 #include "UnicodeText.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 
@@ -75,6 +76,13 @@ std::optional<double> parseDecimal(std::string_view text) {
 
 std::vector<ProcessRow> parsePsOutput(std::string_view output) {
     std::vector<ProcessRow> rows;
+    // One row per line at most, and a row takes at least eight bytes ("1 0 0 x\n"): enough room for every
+    // row of a real table without reserving millions for a file of empty lines.
+    std::size_t lines = 1;
+    for (std::size_t at = output.find('\n'); at != std::string_view::npos; at = output.find('\n', at + 1)) {
+        ++lines;
+    }
+    rows.reserve(std::min(lines, output.size() / 8 + 1));
     std::size_t lineStart = 0;
     while (lineStart < output.size()) {
         std::size_t lineEnd = output.find('\n', lineStart);

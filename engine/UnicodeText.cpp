@@ -82,7 +82,7 @@ bool isValidUtf8(std::string_view bytes) {
     return true;
 }
 
-char32_t decodeNext(std::string_view text, std::size_t& offset) {
+char32_t decodeNonAscii(std::string_view text, std::size_t& offset) {
     char32_t c;
     std::size_t length = validSequenceLength(text, offset, c);
     if (length == 0) {
@@ -93,29 +93,35 @@ char32_t decodeNext(std::string_view text, std::size_t& offset) {
     return c;
 }
 
-bool isSpaceOrTab(char32_t c) {
-    return c == 0x09 || c == 0x20 || c == 0xA0 || c == 0x1680 || (c >= 0x2000 && c <= 0x200A) || c == 0x202F ||
-           c == 0x205F || c == 0x3000;
-}
-
-bool isWhiteSpace(char32_t c) {
-    return isSpaceOrTab(c) || (c >= 0x0A && c <= 0x0D) || c == 0x85 || c == 0x2028 || c == 0x2029;
-}
-
 std::string_view trimSpacesAndTabs(std::string_view text) {
-    std::size_t offset = 0;
-    std::size_t begin = text.size();
-    std::size_t end = 0;
-    while (offset < text.size()) {
-        std::size_t at = offset;
-        if (!isSpaceOrTab(decodeNext(text, offset))) {
-            if (begin == text.size()) {
-                begin = at;
-            }
-            end = offset;
+    std::size_t begin = 0;
+    while (begin < text.size()) {
+        std::size_t next = begin;
+        if (!isSpaceOrTab(decodeNext(text, next))) {
+            break;
         }
+        begin = next;
     }
-    return begin < end ? text.substr(begin, end - begin) : std::string_view();
+    // From the end, without decoding the whole line: every space or tab is one, two or three bytes that start
+    // with a lead byte, and a forward decode never swallows a lead byte into an earlier character, so a
+    // sequence found at the end is the character a forward decode finds there.
+    std::size_t end = text.size();
+    while (end > begin) {
+        std::size_t length = 0;
+        for (std::size_t candidate = 1; candidate <= 3 && candidate <= end - begin; ++candidate) {
+            char32_t c;
+            if (validSequenceLength(text.substr(0, end), end - candidate, c) == candidate &&
+                isSpaceOrTab(c)) {
+                length = candidate;
+                break;
+            }
+        }
+        if (length == 0) {
+            break;
+        }
+        end -= length;
+    }
+    return text.substr(begin, end - begin);
 }
 
 std::string lowercased(std::string_view text) {

@@ -9,14 +9,31 @@ namespace framewell::text {
 // Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
 bool isValidUtf8(std::string_view bytes);
 
+// decodeNext for a byte at `offset` that is not ASCII.
+char32_t decodeNonAscii(std::string_view text, std::size_t& offset);
+
 // Decodes the code point at `offset` and advances `offset` past it. A byte that does not start a valid
-// sequence decodes as U+FFFD and advances by one, so arbitrary bytes never stop a caller's loop.
-char32_t decodeNext(std::string_view text, std::size_t& offset);
+// sequence decodes as U+FFFD and advances by one, so arbitrary bytes never stop a caller's loop. Inline
+// for ASCII: the parsers call it for every byte of a process table.
+inline char32_t decodeNext(std::string_view text, std::size_t& offset) {
+    const auto byte = static_cast<unsigned char>(text[offset]);
+    if (byte < 0x80) {
+        ++offset;
+        return byte;
+    }
+    return decodeNonAscii(text, offset);
+}
 
 // Spaces and tabs: general category Zs plus U+0009, without line breaks.
-bool isSpaceOrTab(char32_t c);
+constexpr bool isSpaceOrTab(char32_t c) {
+    return c == 0x09 || c == 0x20 || c == 0xA0 || c == 0x1680 || (c >= 0x2000 && c <= 0x200A) ||
+           c == 0x202F || c == 0x205F || c == 0x3000;
+}
+
 // The Unicode White_Space property: Zs, tab, the line breaks U+000A..U+000D, U+0085, U+2028, U+2029.
-bool isWhiteSpace(char32_t c);
+constexpr bool isWhiteSpace(char32_t c) {
+    return isSpaceOrTab(c) || (c >= 0x0A && c <= 0x0D) || c == 0x85 || c == 0x2028 || c == 0x2029;
+}
 
 // Removes spaces and tabs (isSpaceOrTab) from both ends.
 std::string_view trimSpacesAndTabs(std::string_view text);

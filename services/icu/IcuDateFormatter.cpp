@@ -1,20 +1,23 @@
 #include "IcuDateFormatter.h"
 
+#include <array>
 #include <cstdlib>
 #include <memory>
 #include <string_view>
-#include <unicode/datefmt.h>
-#include <unicode/locid.h>
-#include <unicode/timezone.h>
-#include <unicode/unistr.h>
+#include <unicode/ucal.h>
+#include <unicode/udat.h>
+#include <unicode/uloc.h>
+#include <unicode/ustring.h>
 
 namespace framewell {
 
 namespace {
 
+constexpr const char* plainEnglish = "en_US_POSIX";
+
 // A POSIX locale name such as "de_DE.UTF-8@euro" as an ICU locale ("de_DE"); "C" and "POSIX" are the
 // plain English of the C locale.
-icu::Locale userLocale() {
+std::string userLocale() {
     const char* name = nullptr;
     for (const char* variable : {"LC_ALL", "LC_TIME", "LANG"}) {
         const char* value = std::getenv(variable);
@@ -24,32 +27,57 @@ icu::Locale userLocale() {
         }
     }
     if (name == nullptr) {
-        return icu::Locale("en_US_POSIX");
+        return plainEnglish;
     }
     std::string_view text(name);
     text = text.substr(0, text.find_first_of(".@"));
     if (text.empty() || text == "C" || text == "POSIX") {
-        return icu::Locale("en_US_POSIX");
+        return plainEnglish;
     }
-    icu::Locale locale = icu::Locale::createCanonical(std::string(text).c_str());
-    return locale.isBogus() ? icu::Locale("en_US_POSIX") : locale;
+    std::array<char, ULOC_FULLNAME_CAPACITY> canonical{};
+    UErrorCode status = U_ZERO_ERROR;
+    const int32_t length = uloc_canonicalize(std::string(text).c_str(), canonical.data(),
+                                             static_cast<int32_t>(canonical.size()), &status);
+    if (U_FAILURE(status) || status == U_STRING_NOT_TERMINATED_WARNING || length <= 0) {
+        return plainEnglish;
+    }
+    return std::string(canonical.data(), static_cast<std::size_t>(length));
 }
 
 } // namespace
 
+// ICU's C interface: its date functions are loaded on first use (LazyIcuI18n.cpp), which its C++ classes
+// could not be.
 std::string IcuDateFormatter::mediumDateShortTime(std::chrono::system_clock::time_point when) const {
-    std::unique_ptr<icu::DateFormat> format(
-        icu::DateFormat::createDateTimeInstance(icu::DateFormat::kMedium, icu::DateFormat::kShort, userLocale()));
-    if (!format) {
+    UErrorCode status = U_ZERO_ERROR;
+    // ICU caches the default zone at first use; the user may have changed it since.
+    std::array<UChar, 128> zone{};
+    const int32_t zoneLength = ucal_getHostTimeZone(zone.data(), static_cast<int32_t>(zone.size()), &status);
+    const bool haveZone =
+        U_SUCCESS(status) && zoneLength > 0 && zoneLength < static_cast<int32_t>(zone.size());
+    status = U_ZERO_ERROR;
+    const std::unique_ptr<UDateFormat, decltype(&udat_close)> format(
+        udat_open(UDAT_SHORT, UDAT_MEDIUM, userLocale().c_str(), haveZone ? zone.data() : nullptr,
+                  haveZone ? zoneLength : -1, nullptr, 0, &status),
+        &udat_close);
+    if (U_FAILURE(status) || !format) {
         return {};
     }
-    // ICU caches the default zone at first use; the user may have changed it since.
-    format->adoptTimeZone(icu::TimeZone::detectHostTimeZone());
-    auto millis = std::chrono::duration_cast<std::chrono::duration<double, std::milli>>(when.time_since_epoch());
-    icu::UnicodeString text;
-    format->format(static_cast<UDate>(millis.count()), text);
-    std::string out;
-    text.toUTF8String(out);
+    auto millis =
+        std::chrono::duration_cast<std::chrono::duration<double, std::milli>>(when.time_since_epoch());
+    std::array<UChar, 256> text{};
+    const int32_t textLength = udat_format(format.get(), static_cast<UDate>(millis.count()), text.data(),
+                                           static_cast<int32_t>(text.size()), nullptr, &status);
+    if (U_FAILURE(status)) {
+        return {};
+    }
+    std::string out(static_cast<std::size_t>(textLength) * 3, '\0');
+    int32_t outLength = 0;
+    u_strToUTF8(out.data(), static_cast<int32_t>(out.size()), &outLength, text.data(), textLength, &status);
+    if (U_FAILURE(status)) {
+        return {};
+    }
+    out.resize(static_cast<std::size_t>(outLength));
     return out;
 }
 

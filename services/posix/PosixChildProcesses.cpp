@@ -43,6 +43,11 @@ PosixChildProcesses::PosixChildProcesses(std::chrono::milliseconds timeLimit) : 
 
 std::optional<std::string> PosixChildProcesses::run(const std::string& executable,
                                                     const std::vector<std::string>& arguments) {
+    // A tool that is not there (system_profiler on Linux) would otherwise cost a whole spawn to find out:
+    // a clone, a failed exec and a reap, about a millisecond on every scan.
+    if (::access(executable.c_str(), X_OK) != 0) {
+        return std::nullopt;
+    }
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0) {
         return std::nullopt;

@@ -15,8 +15,10 @@ namespace {
 json parseJson(std::string_view text) {
     try {
         return json::parse(text.begin(), text.end());
-    } catch (const json::parse_error& error) {
-        // "[json.exception.parse_error.101] parse error at line 1, column 2: ..." without the tag.
+    } catch (const json::exception& error) {
+        // Not only parse_error: a number too large for a double ("1e400") throws out_of_range. The reason
+        // is the library's text without its tag: "[json.exception.parse_error.101] parse error at ..."
+        // becomes "parse error at ...".
         std::string message = error.what();
         if (auto close = message.find("] "); message.starts_with("[json.exception") && close != std::string::npos) {
             message.erase(0, close + 2);

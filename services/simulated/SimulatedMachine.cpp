@@ -1,7 +1,10 @@
 #include "SimulatedMachine.h"
 
+#include "PsLine.h"
+
 #include <algorithm>
 #include <csignal>
+#include <cstdint>
 #include <fstream>
 #include <iterator>
 
@@ -29,42 +32,6 @@ std::optional<std::string> readFileIfPresent(const fs::path& path) {
         throw MachineFileError(path.string() + ": cannot be read");
     }
     return bytes;
-}
-
-// The pid at the start of a ps line, or nothing for a line that does not start with one.
-std::optional<std::int32_t> leadingPid(std::string_view line) {
-    std::size_t i = line.find_first_not_of(" \t");
-    if (i == std::string_view::npos) {
-        return std::nullopt;
-    }
-    std::int64_t value = 0;
-    std::size_t digits = 0;
-    for (; i < line.size() && line[i] >= '0' && line[i] <= '9' && digits < 11; ++i, ++digits) {
-        value = value * 10 + (line[i] - '0');
-    }
-    if (digits == 0 || value > INT32_MAX) {
-        return std::nullopt;
-    }
-    return static_cast<std::int32_t>(value);
-}
-
-// The command column of a ps line (after pid, %cpu and elapsed time), without surrounding blanks.
-std::string_view commandColumn(std::string_view line) {
-    constexpr std::string_view blanks = " \t\r";
-    for (int field = 0; field < 3; ++field) {
-        std::size_t start = line.find_first_not_of(blanks);
-        if (start == std::string_view::npos) {
-            return {};
-        }
-        std::size_t end = line.find_first_of(blanks, start);
-        line.remove_prefix(end == std::string_view::npos ? line.size() : end);
-    }
-    std::size_t start = line.find_first_not_of(blanks);
-    if (start == std::string_view::npos) {
-        return {};
-    }
-    line.remove_prefix(start);
-    return line.substr(0, line.find_last_not_of(blanks) + 1);
 }
 
 // The text after the last "/", trailing slashes ignored.
@@ -145,7 +112,8 @@ bool SimulatedMachine::isRunning(std::int32_t pid, const std::string& processNam
     while (!rest.empty()) {
         std::size_t end = std::min(rest.find('\n'), rest.size());
         std::string_view line = rest.substr(0, end);
-        if (leadingPid(line) == pid && lastComponent(commandColumn(line)) == processName) {
+        const PsLine columns(line);
+        if (columns.pid() == pid && columns.command() && lastComponent(*columns.command()) == processName) {
             return true;
         }
         rest.remove_prefix(std::min(end + 1, rest.size()));
@@ -252,7 +220,7 @@ bool SimulatedMachine::hasProcessLocked(std::int32_t pid) const {
     std::string_view rest = *files_.psOutput;
     while (!rest.empty()) {
         std::size_t end = std::min(rest.find('\n'), rest.size());
-        if (leadingPid(rest.substr(0, end)) == pid) {
+        if (PsLine(rest.substr(0, end)).pid() == pid) {
             return true;
         }
         rest.remove_prefix(std::min(end + 1, rest.size()));
@@ -270,7 +238,7 @@ void SimulatedMachine::removeProcessLocked(std::int32_t pid) {
     while (!rest.empty()) {
         std::size_t end = rest.find('\n');
         std::string_view line = rest.substr(0, end == std::string_view::npos ? rest.size() : end + 1);
-        if (leadingPid(line) != pid) {
+        if (PsLine(line).pid() != pid) {
             kept.append(line);
         }
         rest.remove_prefix(line.size());

@@ -1,0 +1,111 @@
+// The numbers that are formatted and read "without locale" stay so under a decimal-comma LC_NUMERIC,
+// which a Qt application gets at start-up from the user's environment (QCoreApplication calls
+// setlocale(LC_ALL, "")). printf, strtod and std::stod would write and read a comma there.
+#include "engine/CulpritScan.h"
+#include "engine/ProcessTable.h"
+#include "model/NumberText.h"
+#include "services/DateFormatter.h"
+#include "services/posix/PosixChildProcesses.h"
+#include "services/simulated/SimulatedMachine.h"
+
+#include <algorithm>
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <gtest/gtest.h>
+
+namespace framewell {
+namespace {
+
+class FixedDates final : public DateFormatter {
+public:
+    std::string mediumDateShortTime(std::chrono::system_clock::time_point) const override {
+        return "2. Jan. 2025, 10:00";
+    }
+};
+
+std::string printfOneDecimal(double value) {
+    char printed[400];
+    std::snprintf(printed, sizeof printed, "%.1f", value);
+    return printed;
+}
+
+// Puts the process in a German locale: an installed one when there is one, else one that localedef
+// compiles into a temporary directory named by LOCPATH, which needs no root.
+class CommaLocale : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (const char* name : {"de_DE.UTF-8", "de_DE.utf8"}) {
+            if (std::setlocale(LC_ALL, name) != nullptr) {
+                return;
+            }
+        }
+        const std::filesystem::path localedef = "/usr/bin/localedef";
+        if (!std::filesystem::exists(localedef) ||
+            !std::filesystem::exists("/usr/share/i18n/locales/de_DE")) {
+            GTEST_SKIP() << "no de_DE locale is installed and localedef or its de_DE source is missing "
+                            "(Debian package locales)";
+        }
+        std::string directory = (std::filesystem::temp_directory_path() / "framewell-locale-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(directory.data()), nullptr);
+        directory_ = directory;
+        // localedef's exit status also reports mere warnings; whether setlocale accepts the result decides.
+        PosixChildProcesses().run(localedef.string(),
+                                  {"-i", "de_DE", "-f", "UTF-8", directory + "/de_DE.UTF-8"});
+        ::setenv("LOCPATH", directory.c_str(), 1);
+        if (std::setlocale(LC_ALL, "de_DE.UTF-8") == nullptr) {
+            GTEST_SKIP() << "localedef could not build de_DE.UTF-8 in " << directory;
+        }
+    }
+
+    void TearDown() override {
+        std::setlocale(LC_ALL, "C");
+        if (!directory_.empty()) {
+            ::unsetenv("LOCPATH");
+            std::filesystem::remove_all(directory_);
+        }
+    }
+
+private:
+    std::filesystem::path directory_;
+};
+
+TEST_F(CommaLocale, NumbersAreWrittenAndReadWithAPoint) {
+    ASSERT_EQ(printfOneDecimal(12.5), "12,5")
+        << "the comma locale is not in effect; the test would prove nothing";
+    ASSERT_EQ(std::strtod("0.35", nullptr), 0.0) << "strtod should stop at the point under a comma locale";
+
+    // Exactly printf's "%.1f" digits and rounding, with the C locale's point.
+    for (double value : {0.0, 0.04, 0.05, 0.25, 0.35, 1.45, 12.5, 99.95, 100.0, 1234567.89, -3.25}) {
+        std::string expected = printfOneDecimal(value);
+        std::replace(expected.begin(), expected.end(), ',', '.');
+        EXPECT_EQ(formatOneDecimal(value), expected) << value;
+    }
+
+    // The %CPU column: 0.35 is read as 0.35 (strtod would give 0 and an idle daemon), and a column written
+    // with a comma is still not a number.
+    MachineFiles files;
+    files.psOutput =
+        "  312  0.35    02:10:05 /usr/libexec/replayd\n"
+        " 4711  12,5       12:01 /Applications/zoom.us.app/Contents/MacOS/zoom.us\n"
+        " 4800  12.5       07:00 /Applications/zoom.us.app/Contents/Frameworks/caphost.app/caphost\n";
+    const std::vector<ProcessRow> rows = parsePsOutput(*files.psOutput);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].cpu, 0.35);
+    EXPECT_EQ(rows[1].cpu, 12.5);
+
+    auto machine = SimulatedMachine::fromFiles(std::move(files));
+    const DiagnosticSnapshot snapshot = CulpritScan(machine->services(), [] {
+                                            return std::chrono::system_clock::time_point();
+                                        }).performScan({});
+    EXPECT_TRUE(snapshot.replaydActive);
+    const std::string report = snapshot.plainEnglishReport(FixedDates());
+    EXPECT_NE(report.find("macOS Screen Capture Daemon (replayd): CPU activity (0.3% CPU)"),
+              std::string::npos)
+        << report;
+    EXPECT_NE(report.find("\n- Zoom (12.5% CPU, up 7m): "), std::string::npos) << report;
+}
+
+} // namespace
+} // namespace framewell
