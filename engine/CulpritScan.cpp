@@ -3,7 +3,7 @@
 #include "DisplayChecks.h"
 #include "EtimeFormat.h"
 #include "ProcessTable.h"
-#include "UnicodeText.h"
+#include "text/UnicodeText.h"
 #include "WatcherCatalog.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #include "DisplayChecks.h"
 
 #include "ProcessTable.h"
-#include "UnicodeText.h"
+#include "text/UnicodeText.h"
 
 #include <algorithm>
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "services/ChildProcesses.h"
+#include "text/Numbers.h"
 
 #include <cstdint>
 #include <optional>
@@ -35,11 +36,5 @@ std::optional<std::string> runCommand(ChildProcesses& processes, const std::stri
 
 // One run of /bin/ps, parsed; empty when the tool gave no output.
 std::vector<ProcessRow> readProcessTable(ChildProcesses& processes);
-
-// Decimal integers as the tool's columns are read: an optional sign, then digits only.
-std::optional<std::int32_t> parseInt32(std::string_view text);
-std::optional<std::int64_t> parseInt64(std::string_view text);
-// A finite decimal number with a point as separator (an exponent is allowed); never a comma.
-std::optional<double> parseDecimal(std::string_view text);
 
 } // namespace framewell

@@ -2,7 +2,7 @@
 // Unicode lower-casing finds a word exactly when an ASCII one would (no character outside ASCII lower-cases
 // into the letters of the four words), and lower-cased text stays well-formed and lower-cases to itself.
 #include "engine/DisplayChecks.h"
-#include "engine/UnicodeText.h"
+#include "text/UnicodeText.h"
 #include "Require.h"
 
 #include <cstdint>

@@ -3,7 +3,7 @@
 // that must take exactly one process's rows out of the table.
 #include "engine/CulpritScan.h"
 #include "engine/ProcessTable.h"
-#include "engine/UnicodeText.h"
+#include "text/UnicodeText.h"
 #include "Require.h"
 #include "services/DateFormatter.h"
 #include "services/simulated/SimulatedMachine.h"

@@ -1,6 +1,6 @@
 #include "SimulatedMachine.h"
 
-#include "PsLine.h"
+#include "text/PsLine.h"
 
 #include <algorithm>
 #include <csignal>
