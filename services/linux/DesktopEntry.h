@@ -33,10 +33,10 @@ public:
     // The value of an Exec key, as it must be written into the file.
     static std::string execValue(const std::vector<std::string>& argv);
 
-    // Undoes execValue() by the specification's rules: string escapes, then quoting (arguments separated
-    // by spaces, quoted ones in double quotes with those four characters escaped), then field codes ("%%"
-    // is a percent sign; the file and URL codes expand to nothing at login). Nothing for an unterminated
-    // quote or an empty command line.
+    // Undoes execValue() by the Desktop Entry Specification's rules: string escapes, then quoting (arguments
+    // separated by spaces, quoted ones in double quotes with those four characters escaped), then field codes
+    // ("%%" is a percent sign; the file and URL codes expand to nothing at login). Nothing for an
+    // unterminated quote or an empty command line.
     static std::optional<std::vector<std::string>> parseExec(std::string_view value);
 };
 

@@ -11,10 +11,10 @@ namespace framewell {
 // Starting at login through an XDG autostart entry: $XDG_CONFIG_HOME/autostart/framewell.desktop, which
 // every desktop that follows the Desktop Application Autostart specification runs when the user logs in.
 //
-// Exec names the executable as one argument quoted by the specification's rules, so any path starts the
-// right file; a path with a percent sign is started through /usr/bin/env, which GLib-based sessions need.
-// Our entry is recognised by the key X-Framewell-Autostart=true. The status is enabled exactly while our
-// entry is there, is not switched off (Hidden=true, or X-GNOME-Autostart-enabled=false as GNOME's
+// Exec names the executable as one argument quoted by the Desktop Entry Specification's rules, so any path
+// starts the right file; a path with a percent sign is started through /usr/bin/env, which GLib-based
+// sessions need. Our entry is recognised by the key X-Framewell-Autostart=true. The status is enabled exactly
+// while our entry is there, is not switched off (Hidden=true, or X-GNOME-Autostart-enabled=false as GNOME's
 // settings write it), and its Exec starts this executable. A file of that name that is not ours (one the
 // user wrote) is never changed or removed: register and unregister then fail, and the status reads as not
 // registered, since that file is not this program's login item.
