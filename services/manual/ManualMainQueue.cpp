@@ -1,5 +1,7 @@
 #include "ManualMainQueue.h"
 
+#include "services/FlagHandles.h"
+
 #include <atomic>
 #include <cmath>
 
@@ -13,25 +15,6 @@ struct ManualMainQueue::Entry {
 };
 
 namespace {
-
-class ManualWorkItem final : public WorkItem {
-public:
-    explicit ManualWorkItem(std::shared_ptr<std::atomic<bool>> live) : live_(std::move(live)) {}
-    void cancel() override { live_->store(false); }
-
-private:
-    std::shared_ptr<std::atomic<bool>> live_;
-};
-
-class ManualTimer final : public RepeatingTimer {
-public:
-    explicit ManualTimer(std::shared_ptr<std::atomic<bool>> live) : live_(std::move(live)) {}
-    ~ManualTimer() override { invalidate(); }
-    void invalidate() override { live_->store(false); }
-
-private:
-    std::shared_ptr<std::atomic<bool>> live_;
-};
 
 std::chrono::nanoseconds fromSeconds(double seconds) {
     if (!(seconds > 0)) {
@@ -75,7 +58,7 @@ std::shared_ptr<WorkItem> ManualMainQueue::postAfter(double seconds, std::functi
     entry->task = std::move(task);
     entry->live = live;
     insertLocked(now_ + fromSeconds(seconds), std::move(entry));
-    return std::make_shared<ManualWorkItem>(std::move(live));
+    return std::make_shared<FlagWorkItem>(std::move(live));
 }
 
 std::unique_ptr<RepeatingTimer> ManualMainQueue::scheduleRepeating(double intervalSeconds,
@@ -87,7 +70,7 @@ std::unique_ptr<RepeatingTimer> ManualMainQueue::scheduleRepeating(double interv
     entry->live = live;
     entry->interval = std::max(fromSeconds(intervalSeconds), Nanos(std::chrono::milliseconds(1)));
     insertLocked(now_ + entry->interval, entry);
-    return std::make_unique<ManualTimer>(std::move(live));
+    return std::make_unique<FlagTimer>(std::move(live));
 }
 
 double ManualMainQueue::now() const {

@@ -1,5 +1,7 @@
 #include "RunLoopMainQueue.h"
 
+#include "services/FlagHandles.h"
+
 #include <atomic>
 
 namespace framewell {
@@ -12,25 +14,6 @@ struct RunLoopMainQueue::Entry {
 };
 
 namespace {
-
-class LoopWorkItem final : public WorkItem {
-public:
-    explicit LoopWorkItem(std::shared_ptr<std::atomic<bool>> live) : live_(std::move(live)) {}
-    void cancel() override { live_->store(false); }
-
-private:
-    std::shared_ptr<std::atomic<bool>> live_;
-};
-
-class LoopTimer final : public RepeatingTimer {
-public:
-    explicit LoopTimer(std::shared_ptr<std::atomic<bool>> live) : live_(std::move(live)) {}
-    ~LoopTimer() override { invalidate(); }
-    void invalidate() override { live_->store(false); }
-
-private:
-    std::shared_ptr<std::atomic<bool>> live_;
-};
 
 RunLoopMainQueue::Clock::duration fromSeconds(double seconds) {
     if (!(seconds > 0)) {
@@ -68,7 +51,7 @@ std::shared_ptr<WorkItem> RunLoopMainQueue::postAfter(double seconds, std::funct
     auto entry = std::make_shared<Entry>();
     entry->task = std::move(task);
     entry->live = std::make_shared<std::atomic<bool>>(true);
-    auto item = std::make_shared<LoopWorkItem>(entry->live);
+    auto item = std::make_shared<FlagWorkItem>(entry->live);
     {
         std::lock_guard lock(mutex_);
         insertLocked(Clock::now() + fromSeconds(seconds), std::move(entry));
@@ -83,7 +66,7 @@ std::unique_ptr<RepeatingTimer> RunLoopMainQueue::scheduleRepeating(double inter
     entry->task = std::move(tick);
     entry->live = std::make_shared<std::atomic<bool>>(true);
     entry->interval = std::max<Clock::duration>(fromSeconds(intervalSeconds), std::chrono::milliseconds(1));
-    auto timer = std::make_unique<LoopTimer>(entry->live);
+    auto timer = std::make_unique<FlagTimer>(entry->live);
     {
         std::lock_guard lock(mutex_);
         insertLocked(Clock::now() + entry->interval, entry);
