@@ -1,3 +1,4 @@
+#include "PlatformWiring.h"
 #include "ui/GuiEntry.h"
 
 #include <cerrno>
@@ -13,9 +14,8 @@ namespace framewell {
 // the ps run they wait for (loading Qt alone costs as much as ps). The tray app is its sibling
 // `framewell-tray`, started in place of this process: the same pid, the same arguments.
 int runGui(Services, int&, char** argv) {
-    std::error_code error;
-    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
-    const std::string tray = (error ? std::filesystem::path(argv[0]).parent_path() : self.parent_path()) /
+    const auto self = platform::ownExecutable();
+    const std::string tray = (self ? self->parent_path() : std::filesystem::path(argv[0]).parent_path()) /
                              "framewell-tray";
     ::execv(tray.c_str(), argv);
     std::fprintf(stderr, "framewell: cannot start the tray app %s: %s; --report works without it\n", tray.c_str(),

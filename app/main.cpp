@@ -1,16 +1,5 @@
+#include "PlatformWiring.h"
 #include "engine/RerudeDozizuvEngine.h"
-#include "services/icu/IcuDateFormatter.h"
-#include "services/linux/GraphicalSession.h"
-#include "services/linux/HeadlessDesktop.h"
-#include "services/linux/HeadlessPasteboard.h"
-#include "services/linux/JsonFileUserDefaults.h"
-#include "services/linux/LinuxProcessInfo.h"
-#include "services/linux/LinuxSerialQueue.h"
-#include "services/linux/RandrDisplays.h"
-#include "services/linux/X11Workspace.h"
-#include "services/linux/XdgAutostartLoginItem.h"
-#include "services/posix/PosixChildProcesses.h"
-#include "services/posix/PosixSignals.h"
 #include "services/posix/RunLoopMainQueue.h"
 #include "services/simulated/MachineCapture.h"
 #include "services/simulated/SimulatedMachine.h"
@@ -85,25 +74,6 @@ CommandLine parse(const std::vector<std::string_view>& args) {
     return line;
 }
 
-// The X11 desktop when an X server answers on $DISPLAY (also XWayland), else a headless one.
-framewell::MachineServices realMachine() {
-    auto signals = std::make_shared<framewell::PosixSignals>();
-    framewell::MachineServices machine{
-        .childProcesses = std::make_shared<framewell::PosixChildProcesses>(),
-        .processInfo = std::make_shared<framewell::LinuxProcessInfo>(),
-        .workspace = std::make_shared<framewell::HeadlessWorkspace>(),
-        .displays = std::make_shared<framewell::HeadlessDisplays>(),
-        .signals = signals,
-    };
-    if (framewell::XcbConnection::open()) {
-        machine.workspace = std::make_shared<framewell::X11Workspace>(
-            signals, framewell::DesktopEntryIndex::Locations::fromEnvironment(),
-            framewell::FileManagerReveal::fromEnvironment());
-        machine.displays = std::make_shared<framewell::RandrDisplays>();
-    }
-    return machine;
-}
-
 int capture(const framewell::MachineServices& machine, const std::string& directory) {
     try {
         auto files =
@@ -120,36 +90,18 @@ int capture(const framewell::MachineServices& machine, const std::string& direct
     }
 }
 
-// What the engine needs besides the machine, for a run without a desktop session.
-framewell::Services commandLineServices(framewell::MachineServices machine,
-                                        std::shared_ptr<framewell::MainQueue> mainQueue) {
-    auto warn = [](const std::string& line) { std::cerr << "framewell: " << line << "\n"; };
-    return framewell::Services{
-        .machine = std::move(machine),
-        .dates = std::make_shared<framewell::IcuDateFormatter>(),
-        .defaults = std::make_shared<framewell::JsonFileUserDefaults>(
-            framewell::JsonFileUserDefaults::defaultFile(), warn),
-        .loginItem = std::make_shared<framewell::XdgAutostartLoginItem>(
-            framewell::XdgAutostartLoginItem::defaultEntryFile(),
-            framewell::XdgAutostartLoginItem::ownExecutable()),
-        .pasteboard = std::make_shared<framewell::HeadlessPasteboard>(),
-        .mainQueue = std::move(mainQueue),
-        .makeSerialQueue = framewell::LinuxSerialQueue::factory(),
-    };
-}
-
 // One scan through the engine, exactly as the tray app gets it (muted names from the settings included):
 // start the engine on a run loop of our own and wait for the first snapshot it publishes.
 int printReport(framewell::MachineServices machine) {
     auto loop = std::make_shared<framewell::RunLoopMainQueue>();
-    framewell::Services services = commandLineServices(std::move(machine), loop);
+    framewell::Services services = framewell::platform::commandLineServices(std::move(machine), loop);
     std::shared_ptr<framewell::DateFormatter> dates = services.dates;
     auto engine = framewell::RerudeDozizuvEngine::create(std::move(services));
     // The engine's first scan is under way on its queue. ICU loads the locale's calendar and date patterns
     // on first use, a millisecond or two: doing that while the scan waits for ps keeps --report close to
     // the cost of ps alone. On a thread of its own, not here: the scan thread was just woken on this CPU,
     // and keeping this thread busy would hold back its start of ps by as long as the loading takes.
-    std::jthread preload([dates] { dates->mediumDateShortTime(std::chrono::system_clock::now()); });
+    std::thread preload([dates] { dates->mediumDateShortTime(std::chrono::system_clock::now()); });
 
     bool published = false;
     auto token = engine->observeWillChange([&](framewell::EngineProperty property) {
@@ -191,17 +143,17 @@ int main(int argc, char** argv) {
             return 2;
         }
     } else {
-        machine = realMachine();
+        machine = framewell::platform::realMachine();
     }
     if (line.capture) {
         return capture(machine, *line.capture);
     }
     if (!line.report) {
-        if (auto missing = framewell::GraphicalSession::unavailableReason()) {
+        if (auto missing = framewell::platform::graphicalSessionUnavailable()) {
             std::cerr << "framewell: " << *missing << "\n";
             return 1;
         }
-        framewell::Services services = commandLineServices(std::move(machine), nullptr);
+        framewell::Services services = framewell::platform::commandLineServices(std::move(machine), nullptr);
         services.pasteboard = nullptr; // the interface brings the desktop's clipboard and main queue
         return framewell::runGui(std::move(services), argc, argv);
     }

@@ -1,0 +1,56 @@
+#include "PlatformWiring.h"
+
+#include "services/icu/IcuDateFormatter.h"
+#include "services/linux/GraphicalSession.h"
+#include "services/linux/HeadlessDesktop.h"
+#include "services/linux/HeadlessPasteboard.h"
+#include "services/linux/JsonFileUserDefaults.h"
+#include "services/linux/LinuxProcessInfo.h"
+#include "services/linux/LinuxSerialQueue.h"
+#include "services/linux/RandrDisplays.h"
+#include "services/linux/X11Workspace.h"
+#include "services/linux/XdgAutostartLoginItem.h"
+#include "services/posix/PosixChildProcesses.h"
+#include "services/posix/PosixSignals.h"
+
+#include <iostream>
+
+namespace framewell::platform {
+
+// The X11 desktop when an X server answers on $DISPLAY (also XWayland), else a headless one.
+MachineServices realMachine() {
+    auto signals = std::make_shared<PosixSignals>();
+    MachineServices machine{
+        .childProcesses = std::make_shared<PosixChildProcesses>(),
+        .processInfo = std::make_shared<LinuxProcessInfo>(),
+        .workspace = std::make_shared<HeadlessWorkspace>(),
+        .displays = std::make_shared<HeadlessDisplays>(),
+        .signals = signals,
+    };
+    if (XcbConnection::open()) {
+        machine.workspace = std::make_shared<X11Workspace>(signals, DesktopEntryIndex::Locations::fromEnvironment(),
+                                                           FileManagerReveal::fromEnvironment());
+        machine.displays = std::make_shared<RandrDisplays>();
+    }
+    return machine;
+}
+
+Services commandLineServices(MachineServices machine, std::shared_ptr<MainQueue> mainQueue) {
+    auto warn = [](const std::string& line) { std::cerr << "framewell: " << line << "\n"; };
+    return Services{
+        .machine = std::move(machine),
+        .dates = std::make_shared<IcuDateFormatter>(),
+        .defaults = std::make_shared<JsonFileUserDefaults>(JsonFileUserDefaults::defaultFile(), warn),
+        .loginItem = std::make_shared<XdgAutostartLoginItem>(XdgAutostartLoginItem::defaultEntryFile(),
+                                                             XdgAutostartLoginItem::ownExecutable()),
+        .pasteboard = std::make_shared<HeadlessPasteboard>(),
+        .mainQueue = std::move(mainQueue),
+        .makeSerialQueue = LinuxSerialQueue::factory(),
+    };
+}
+
+std::optional<std::string> graphicalSessionUnavailable() { return GraphicalSession::unavailableReason(); }
+
+std::optional<std::filesystem::path> ownExecutable() { return XdgAutostartLoginItem::ownExecutable(); }
+
+} // namespace framewell::platform

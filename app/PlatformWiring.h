@@ -1,0 +1,29 @@
+#pragma once
+
+#include "services/Services.h"
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+// What the command line needs of the platform it runs on. One wiring file per platform implements it
+// (LinuxWiring.cpp); the build picks the file, so main.cpp never names a platform's backends.
+namespace framewell::platform {
+
+// This computer's machine services: process table, applications, displays, signals.
+MachineServices realMachine();
+
+// What the engine needs besides the machine for a run without the interface: dates, settings, the login
+// item, a clipboard that keeps nothing, the scan queue. `mainQueue` may be null when the interface brings
+// its own.
+Services commandLineServices(MachineServices machine, std::shared_ptr<MainQueue> mainQueue);
+
+// Why the tray app cannot start here (no desktop session to show it in), or nothing when it can; checked
+// before the toolkit loads, since the toolkit aborts without one.
+std::optional<std::string> graphicalSessionUnavailable();
+
+// The running executable's own path, or nothing when the platform cannot tell.
+std::optional<std::filesystem::path> ownExecutable();
+
+} // namespace framewell::platform
