@@ -1,5 +1,4 @@
 #include "PlatformWiring.h"
-
 #include "services/icu/IcuDateFormatter.h"
 #include "services/linux/GraphicalSession.h"
 #include "services/linux/HeadlessDesktop.h"
@@ -28,8 +27,8 @@ MachineServices realMachine() {
         .signals = signals,
     };
     if (XcbConnection::open()) {
-        machine.workspace = std::make_shared<X11Workspace>(signals, DesktopEntryIndex::Locations::fromEnvironment(),
-                                                           FileManagerReveal::fromEnvironment());
+        machine.workspace = std::make_shared<X11Workspace>(
+            signals, DesktopEntryIndex::Locations::fromEnvironment(), FileManagerReveal::fromEnvironment());
         machine.displays = std::make_shared<RandrDisplays>();
     }
     return machine;
@@ -49,8 +48,12 @@ Services commandLineServices(MachineServices machine, std::shared_ptr<MainQueue>
     };
 }
 
-std::optional<std::string> graphicalSessionUnavailable() { return GraphicalSession::unavailableReason(); }
+std::optional<std::string> graphicalSessionUnavailable() {
+    return GraphicalSession::unavailableReason();
+}
 
-std::optional<std::filesystem::path> ownExecutable() { return XdgAutostartLoginItem::ownExecutable(); }
+std::optional<std::filesystem::path> ownExecutable() {
+    return XdgAutostartLoginItem::ownExecutable();
+}
 
 } // namespace framewell::platform

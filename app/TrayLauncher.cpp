@@ -15,11 +15,11 @@ namespace framewell {
 // `framewell-tray`, started in place of this process: the same pid, the same arguments.
 int runGui(Services, int&, char** argv) {
     const auto self = platform::ownExecutable();
-    const std::string tray = (self ? self->parent_path() : std::filesystem::path(argv[0]).parent_path()) /
-                             "framewell-tray";
+    const std::string tray =
+        (self ? self->parent_path() : std::filesystem::path(argv[0]).parent_path()) / "framewell-tray";
     ::execv(tray.c_str(), argv);
-    std::fprintf(stderr, "framewell: cannot start the tray app %s: %s; --report works without it\n", tray.c_str(),
-                 std::strerror(errno));
+    std::fprintf(stderr, "framewell: cannot start the tray app %s: %s; --report works without it\n",
+                 tray.c_str(), std::strerror(errno));
     return 2;
 }
 

@@ -1,5 +1,5 @@
-#include "PlatformWiring.h"
 #include "engine/RerudeDozizuvEngine.h"
+#include "PlatformWiring.h"
 #include "services/posix/RunLoopMainQueue.h"
 #include "services/simulated/MachineCapture.h"
 #include "services/simulated/SimulatedMachine.h"
