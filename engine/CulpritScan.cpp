@@ -74,6 +74,8 @@ CulpritScan::CulpritScan(MachineServices machine, Clock clock)
 
 DiagnosticSnapshot CulpritScan::performScan(const std::set<std::string>& muted) const {
     const std::vector<ProcessRow> rows = readProcessTable(*machine_.childProcesses);
+    // ps lists itself, so a table without one row means the scan could not look, not that nothing runs.
+    const bool tableRead = !rows.empty();
     const std::int32_t ownPid = machine_.processInfo->ownPid();
 
     std::vector<std::string> lowerCommands;
@@ -147,7 +149,7 @@ DiagnosticSnapshot CulpritScan::performScan(const std::set<std::string>& muted) 
     if (std::any_of(displayIssues.begin(), displayIssues.end(),
                     [](const DisplayIssue& issue) { return issue.severity == WatchSeverity::blocking; })) {
         overall = WatchSeverity::blocking;
-    } else if (daemonBusy || !findings.empty() || !displayIssues.empty()) {
+    } else if (daemonBusy || !findings.empty() || !displayIssues.empty() || !tableRead) {
         overall = WatchSeverity::watch;
     }
 
@@ -159,6 +161,7 @@ DiagnosticSnapshot CulpritScan::performScan(const std::set<std::string>& muted) 
         .activeFindings = std::move(findings),
         .standbyFindings = std::move(standby),
         .displayIssues = std::move(displayIssues),
+        .processTable = tableRead ? ProcessTableState::read : ProcessTableState::unreadable,
     };
 }
 

@@ -107,7 +107,8 @@ void checkSnapshot(const DiagnosticSnapshot& snapshot, std::int32_t ownPid, bool
     require(snapshot.replaydCPU >= 0, "the daemon's CPU starts at zero");
     require(snapshot.replaydActive == (snapshot.replaydCPU >= CulpritScan::replaydBusyThreshold),
             "the daemon is busy exactly at or above the threshold");
-    const bool watch = snapshot.replaydActive || !snapshot.activeFindings.empty();
+    const bool tableRead = snapshot.processTable == ProcessTableState::read;
+    const bool watch = snapshot.replaydActive || !snapshot.activeFindings.empty() || !tableRead;
     require(snapshot.displayIssues.empty(), "a machine without profiler output has no display issue");
     require(snapshot.overall == (watch ? WatchSeverity::watch : WatchSeverity::clear), "verdict");
 
@@ -159,7 +160,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             "the table is the parsed output when it is UTF-8, and empty otherwise");
 
     CulpritScan scan(machine->services(), [] { return std::chrono::system_clock::time_point(); });
-    checkSnapshot(scan.performScan({}), rows.empty() ? -1 : rows.back().pid, valid);
+    const DiagnosticSnapshot snapshot = scan.performScan({});
+    require((snapshot.processTable == ProcessTableState::read) == (valid && !rows.empty()),
+            "the table counts as read exactly when it gave a row");
+    checkSnapshot(snapshot, rows.empty() ? -1 : rows.back().pid, valid);
 
     if (valid && !rows.empty()) {
         checkStillRunning(*machine, rows);

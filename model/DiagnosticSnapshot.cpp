@@ -14,10 +14,19 @@ DiagnosticSnapshot DiagnosticSnapshot::placeholder(std::chrono::system_clock::ti
         .activeFindings = {},
         .standbyFindings = {},
         .displayIssues = {},
+        .processTable = ProcessTableState::notYetRead,
     };
 }
 
 std::string DiagnosticSnapshot::summaryHeadline() const {
+    if (overall != WatchSeverity::blocking) {
+        if (processTable == ProcessTableState::unreadable) {
+            return "Could not read the list of running apps";
+        }
+        if (processTable == ProcessTableState::notYetRead) {
+            return "Checking\u2026";
+        }
+    }
     switch (overall) {
     case WatchSeverity::clear:
         return "No obvious Mac display issue found";
@@ -30,6 +39,17 @@ std::string DiagnosticSnapshot::summaryHeadline() const {
 }
 
 std::string DiagnosticSnapshot::summarySubtext() const {
+    if (processTable == ProcessTableState::unreadable) {
+        if (overall == WatchSeverity::blocking) {
+            return "Try one directly connected display, then replay the same scene. Running apps could not be "
+                   "checked.";
+        }
+        return "The process list (ps) could not be read, so apps and the screen-capture daemon were not "
+               "checked. Framewell tries again every 5 seconds.";
+    }
+    if (processTable == ProcessTableState::notYetRead && overall != WatchSeverity::blocking) {
+        return "The first scan of this computer is still running.";
+    }
     switch (overall) {
     case WatchSeverity::clear:
         return "This scan can\u2019t verify video frames or copy protection. If audio plays without a picture, "
@@ -42,6 +62,18 @@ std::string DiagnosticSnapshot::summarySubtext() const {
     return "Try one directly connected display, then replay the same scene.";
 }
 
+std::string DiagnosticSnapshot::daemonText() const {
+    switch (processTable) {
+    case ProcessTableState::read:
+        break;
+    case ProcessTableState::unreadable:
+        return "Not checked (could not read the list of running apps)";
+    case ProcessTableState::notYetRead:
+        return "Not checked yet";
+    }
+    return replaydActive ? "CPU activity (" + formatOneDecimal(replaydCPU) + "% CPU)" : "Idle";
+}
+
 std::string DiagnosticSnapshot::plainEnglishReport(const DateFormatter& dates) const {
     std::string report = "Framewell Report (" + dates.mediumDateShortTime(checkedAt) + ")";
     auto line = [&report](const std::string& text) {
@@ -49,8 +81,7 @@ std::string DiagnosticSnapshot::plainEnglishReport(const DateFormatter& dates) c
         report += text;
     };
     line("Status: " + summaryHeadline());
-    line("macOS Screen Capture Daemon (replayd): " +
-         (replaydActive ? "CPU activity (" + formatOneDecimal(replaydCPU) + "% CPU)" : std::string("Idle")));
+    line("macOS Screen Capture Daemon (replayd): " + daemonText());
     if (!activeFindings.empty()) {
         line("");
         line("Apps to check:");

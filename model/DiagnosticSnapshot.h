@@ -12,6 +12,14 @@ namespace framewell {
 
 class DateFormatter;
 
+// Whether the scan could read the process table, on which the daemon's load and every app finding rest.
+// A scan that could not read it found nothing because it could not look, which must never read as clear.
+enum class ProcessTableState {
+    read,
+    unreadable, // ps could not start, printed no row that parses, or printed something that is not UTF-8
+    notYetRead, // the placeholder before the first scan
+};
+
 // The result of one scan; replaced as a whole, so it has no equality of its own.
 struct DiagnosticSnapshot {
     std::chrono::system_clock::time_point checkedAt;
@@ -21,8 +29,9 @@ struct DiagnosticSnapshot {
     std::vector<CulpritFinding> activeFindings;
     std::vector<CulpritFinding> standbyFindings;
     std::vector<DisplayIssue> displayIssues;
+    ProcessTableState processTable = ProcessTableState::read;
 
-    // The all-clear value an engine holds before its first scan completes.
+    // The value an engine holds before its first scan completes.
     static DiagnosticSnapshot placeholder(std::chrono::system_clock::time_point createdAt);
 
     std::string summaryHeadline() const;
@@ -30,6 +39,9 @@ struct DiagnosticSnapshot {
     // Lines joined by "\n", none after the last. Only the first line depends on `dates` (the user's
     // locale and time zone); everything else is fixed text, record text and locale-free numbers.
     std::string plainEnglishReport(const DateFormatter& dates) const;
+
+private:
+    std::string daemonText() const;
 };
 
 } // namespace framewell

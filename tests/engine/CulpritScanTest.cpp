@@ -48,7 +48,6 @@ TEST(DaemonLoad, BusyAtOrAboveThreshold) {
         {"1 0.5 00:01 /USR/LIBEXEC/REPLAYD\n", true, 0.5},
         {"1 0.9 00:01 /usr/libexec/replaydx\n", false, 0},
         {"1 0.9 00:01 /usr/libexec/xreplayd\n", false, 0},
-        {"", false, 0},
     };
     for (const Case& c : cases) {
         DiagnosticSnapshot s = scan(c.ps);
@@ -209,7 +208,8 @@ TEST(Scan, FindingsSortedBySeverityThenCpu) {
 }
 
 TEST(Scan, VerdictFromDaemonFindingsAndDisplays) {
-    EXPECT_EQ(scan("").overall, WatchSeverity::clear);
+    EXPECT_EQ(scan("").overall, WatchSeverity::watch) << "nothing read is not all clear";
+    EXPECT_EQ(scan("1 0.0 00:01 /sbin/launchd\n").overall, WatchSeverity::clear);
     EXPECT_EQ(scan("3 0.5 00:01 /Applications/Kap.app/k\n").overall, WatchSeverity::clear) << "standby only";
     EXPECT_EQ(scan("1 0.5 00:01 replayd\n").overall, WatchSeverity::watch);
 
@@ -231,6 +231,8 @@ TEST(Scan, NoProcessTableStillChecksDisplaysAndStampsTheEnd) {
     EXPECT_TRUE(s.activeFindings.empty() && s.standbyFindings.empty());
     ASSERT_EQ(s.displayIssues.size(), 1u);
     EXPECT_EQ(s.displayIssues[0].id, "display-virtual");
+    EXPECT_EQ(s.overall, WatchSeverity::blocking);
+    EXPECT_EQ(s.processTable, ProcessTableState::unreadable);
     EXPECT_EQ(s.checkedAt, stamp);
 }
 

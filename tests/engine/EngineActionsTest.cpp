@@ -166,7 +166,7 @@ TEST(EngineCopyBeforeFirstScanTest, CopiesThePlaceholderReportDatedAtConstructio
     const std::string expected =
         DiagnosticSnapshot::placeholder(engine->snapshot().checkedAt).plainEnglishReport(*h.dates);
     EXPECT_EQ(h.pasteboard->contents(), expected);
-    EXPECT_THAT(expected, HasSubstr("Status: No obvious Mac display issue found"));
+    EXPECT_THAT(expected, HasSubstr("Status: Checking\u2026"));
 }
 
 } // namespace

@@ -119,19 +119,23 @@ TEST(HostileInput, HundredThousandLinesAreAllReadAndScanned) {
     EXPECT_EQ(snapshot.activeFindings[0].id, "Zoom-4711");
 }
 
-TEST(HostileInput, NoOutputGivesAnEmptyTableAndAClearSnapshot) {
+// ps always lists itself: a table without a row is a scan that could not look, never an all-clear.
+TEST(HostileInput, NoOutputGivesAnEmptyTableAndNeverAClearSnapshot) {
     const std::vector<std::pair<const char*, std::optional<std::string>>> cases = {
         {"ps cannot start", std::nullopt},
         {"no bytes", ""},
         {"only line feeds", "\n\n\n"},
         {"only spaces and tabs", " \t \n\t\n"},
+        {"no line that parses", "PID %CPU ELAPSED COMMAND\n1,5 0.0 00:01 /sbin/launchd\n"},
     };
     for (const auto& [what, ps] : cases) {
         SCOPED_TRACE(what);
         auto machine = machineWith(ps);
         EXPECT_TRUE(readProcessTable(*machine).empty());
         const DiagnosticSnapshot snapshot = scanOf(machine);
-        EXPECT_EQ(snapshot.overall, WatchSeverity::clear);
+        EXPECT_EQ(snapshot.overall, WatchSeverity::watch);
+        EXPECT_EQ(snapshot.processTable, ProcessTableState::unreadable);
+        EXPECT_EQ(snapshot.summaryHeadline(), "Could not read the list of running apps");
         EXPECT_FALSE(snapshot.replaydActive);
         EXPECT_TRUE(snapshot.activeFindings.empty());
         EXPECT_TRUE(snapshot.standbyFindings.empty());
@@ -158,7 +162,7 @@ TEST(HostileInput, CrLfLineEndsKeepEveryRowButHideTheDaemon) {
 }
 
 // One byte that is not UTF-8 anywhere in ps's output makes runCommand give no value, so the whole table
-// is empty, good rows included; the display checks still run and still decide the verdict.
+// is unread, good rows included; the display checks still run, and the verdict is never clear.
 TEST(HostileInput, OutputThatIsNotUtf8EmptiesTheTableButTheScanCarriesOn) {
     const std::string ps =
         busyDaemonLine + "\n" + zoomLine + "\n   99   0.0    01:00 /Applications/\xC0\xAF.app/x\n";
@@ -170,6 +174,8 @@ TEST(HostileInput, OutputThatIsNotUtf8EmptiesTheTableButTheScanCarriesOn) {
     EXPECT_TRUE(snapshot.activeFindings.empty());
     EXPECT_EQ(snapshot.displayIssues, std::vector<DisplayIssue>{virtualDisplayIssue()});
     EXPECT_EQ(snapshot.overall, WatchSeverity::blocking);
+    EXPECT_EQ(snapshot.processTable, ProcessTableState::unreadable);
+    EXPECT_EQ(scanOf(machineWith(ps)).overall, WatchSeverity::watch);
 
     const DiagnosticSnapshot unreadableProfiler = scanOf(machineWith(zoomLine, "Virtual Display \xff\n"));
     EXPECT_TRUE(unreadableProfiler.displayIssues.empty());

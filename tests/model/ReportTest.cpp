@@ -32,6 +32,7 @@ DisplayIssue issue(std::string id, std::string title) {
 DiagnosticSnapshot snapshot(WatchSeverity overall) {
     DiagnosticSnapshot s = DiagnosticSnapshot::placeholder({});
     s.overall = overall;
+    s.processTable = ProcessTableState::read;
     return s;
 }
 
@@ -63,6 +64,29 @@ TEST(SummaryTexts, HeadlineAndSubtextByVerdict) {
     }
     // 111 characters; the apostrophe is U+2019 (three bytes in UTF-8).
     EXPECT_EQ(clearSubtext.size(), 111u + 2);
+}
+
+// A scan that could not read the process table found nothing because it could not look: every text says
+// so, and only a display issue's title outranks it.
+TEST(SummaryTexts, AScanThatCouldNotLookSaysSoEverywhere) {
+    DiagnosticSnapshot s = snapshot(WatchSeverity::watch);
+    s.processTable = ProcessTableState::unreadable;
+    EXPECT_EQ(s.summaryHeadline(), "Could not read the list of running apps");
+    EXPECT_EQ(report(s), "Framewell Report (Dec 19, 2026 at 9:41 AM)\n"
+                         "Status: Could not read the list of running apps\n"
+                         "macOS Screen Capture Daemon (replayd): Not checked (could not read the list of running apps)");
+
+    s.overall = WatchSeverity::blocking;
+    s.displayIssues = {issue("display-mirror", "Display Mirroring is turned on")};
+    EXPECT_EQ(s.summaryHeadline(), "Display Mirroring is turned on");
+    EXPECT_NE(s.summarySubtext().find("Running apps could not be checked."), std::string::npos);
+
+    DiagnosticSnapshot first = DiagnosticSnapshot::placeholder({});
+    EXPECT_EQ(first.overall, WatchSeverity::clear);
+    EXPECT_EQ(first.summaryHeadline(), "Checking\u2026");
+    EXPECT_EQ(report(first), "Framewell Report (Dec 19, 2026 at 9:41 AM)\n"
+                             "Status: Checking\u2026\n"
+                             "macOS Screen Capture Daemon (replayd): Not checked yet");
 }
 
 TEST(Report, NothingFoundGivesExactlyThreeLines) {

@@ -54,6 +54,7 @@ inline DisplayIssue virtualIssue() {
 inline DiagnosticSnapshot snapshot(WatchSeverity overall) {
     auto s = DiagnosticSnapshot::placeholder(std::chrono::system_clock::time_point{});
     s.overall = overall;
+    s.processTable = ProcessTableState::read;
     return s;
 }
 
