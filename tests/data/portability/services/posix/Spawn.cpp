@@ -6,3 +6,5 @@ int spawn(int* fds) {
     std::ifstream stat("/proc/self/stat");
     return posix_spawn_file_actions_addclosefrom_np(nullptr, 3);
 }
+#ifdef __linux__
+#endif
