@@ -47,8 +47,8 @@ std::optional<double> parseDecimal(std::string_view text) {
     // the same grammar, locale-free; it reports a value beyond a double as infinity rather than as an error,
     // and one too small to tell from zero as zero.
     double value = 0;
-    auto [end, error] =
-        fast_float::from_chars(text.data(), text.data() + text.size(), value, fast_float::chars_format::general);
+    auto [end, error] = fast_float::from_chars(text.data(), text.data() + text.size(), value,
+                                               fast_float::chars_format::general);
     if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) {
         return std::nullopt;
     }

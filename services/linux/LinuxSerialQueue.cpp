@@ -40,9 +40,12 @@ LinuxSerialQueue::LinuxSerialQueue(const std::string& label, int niceness)
     : queue_([name = threadName(label), niceness] {
           ::pthread_setname_np(::pthread_self(), name.c_str());
           lowerPriority(niceness);
-      }) {}
+      }) {
+}
 
-void LinuxSerialQueue::async(std::function<void()> job) { queue_.async(std::move(job)); }
+void LinuxSerialQueue::async(std::function<void()> job) {
+    queue_.async(std::move(job));
+}
 
 SerialQueueFactory LinuxSerialQueue::factory() {
     return [](const std::string& label) -> std::unique_ptr<SerialQueue> {

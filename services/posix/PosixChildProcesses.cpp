@@ -57,7 +57,8 @@ std::optional<std::string> PosixChildProcesses::run(const std::string& executabl
     }
     FileDescriptor readEnd(fds[0]);
     FileDescriptor writeEnd(fds[1]);
-    if (::fcntl(readEnd.get(), F_SETFD, FD_CLOEXEC) != 0 || ::fcntl(writeEnd.get(), F_SETFD, FD_CLOEXEC) != 0) {
+    if (::fcntl(readEnd.get(), F_SETFD, FD_CLOEXEC) != 0 ||
+        ::fcntl(writeEnd.get(), F_SETFD, FD_CLOEXEC) != 0) {
         return std::nullopt;
     }
 

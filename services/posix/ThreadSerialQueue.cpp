@@ -14,7 +14,9 @@ struct ThreadSerialQueue::Shared {
 };
 
 ThreadSerialQueue::ThreadSerialQueue(std::function<void()> prepareThread)
-    : shared_(std::make_shared<Shared>()), thread_(&ThreadSerialQueue::work, shared_, std::move(prepareThread)) {}
+    : shared_(std::make_shared<Shared>()),
+      thread_(&ThreadSerialQueue::work, shared_, std::move(prepareThread)) {
+}
 
 ThreadSerialQueue::~ThreadSerialQueue() {
     std::deque<std::function<void()>> dropped; // released after the lock: they may own anything
