@@ -140,48 +140,46 @@ template <typename Value> void JsonFileUserDefaults::store(const std::string& ke
         document = std::move(fresh.document);
     }
     document.set(key, value);
-    if (write(fresh, std::move(document))) {
-        writeProblem_.clear();
-    }
+    write(fresh, std::move(document));
 }
 
-bool JsonFileUserDefaults::write(const Loaded& fresh, SettingsDocument document) {
+void JsonFileUserDefaults::write(const Loaded& fresh, SettingsDocument document) {
     const std::string text = document.text();
     if (text.size() > maxFileSize) {
         // It could not be read back: the next start would set it aside and lose every setting in it.
         reportWrite(file_.string() + ": would grow larger than the " + std::to_string(maxFileSize >> 20) +
                     " MB a settings file may hold" + notSaved);
-        return false;
+        return;
     }
     if (!XdgDirectories::makeFolder(file_.parent_path())) {
         reportWrite(file_.parent_path().string() + ": cannot create the folder" + notSaved);
-        return false;
+        return;
     }
     std::string problem;
     std::optional<WriteTarget> target = WriteTarget::find(file_, problem);
     if (!target) {
         reportWrite(problem + notSaved);
-        return false;
+        return;
     }
     if (!AtomicFile::canWrite(*target, &problem)) {
         reportWrite(target->path().string() + ": " + problem + notSaved);
-        return false;
+        return;
     }
     if (fresh.state == Loaded::State::malformed && !target->moveAside(".corrupt-" + utcStamp(), problem)) {
         reportWrite(target->path().string() + ": " + fresh.problem + " and cannot be moved aside (" +
                     problem + ")" + notSaved);
-        return false;
+        return;
     }
     if (!AtomicFile::write(*target, text, 0600, &problem)) {
         reportWrite(target->path().string() + ": " + problem + notSaved);
-        return false;
+        return;
     }
     readProblem_.clear();
+    writeProblem_.clear();
     served_ = Loaded{.state = Loaded::State::valid,
                      .document = std::move(document),
                      .problem = {},
                      .stamp = FileStamp::of(file_)};
-    return true;
 }
 
 } // namespace framewell

@@ -58,7 +58,7 @@ private:
     const Loaded& served() const;
 
     template <typename Value> void store(const std::string& key, const Value& value);
-    bool write(const Loaded& fresh, SettingsDocument document);
+    void write(const Loaded& fresh, SettingsDocument document);
     void reportRead(const Loaded& loaded) const;
     void reportWrite(const std::string& line);
 
