@@ -47,20 +47,19 @@ TEST_F(SettingsFileSafetyTest, ALinkStaysALinkAndItsTargetIsWritten) {
     const std::string expected = "{\n  \"framewell.quietWhenClear\": false\n}\n";
     struct Case {
         const char* name;
-        fs::path link;   // what settings.json points to, relative to the test folder unless absolute
-        fs::path target; // the file that must end up holding the settings
+        fs::path link;   // what settings.json points to, as written in the link
+        fs::path target; // the file that must end up holding the settings, in the test folder
     };
     const Case cases[] = {
-        {"dangling, its folder exists", "dotfiles/absent.json", "dotfiles/absent.json"},
-        {"relative, through a second link", "../dotfiles/second-link", "dotfiles/real.json"},
+        {"dangling, its folder exists", "../dotfiles/absent.json", "dotfiles/absent.json"},
+        {"through a second link", "../dotfiles/second-link", "dotfiles/real.json"},
     };
     fs::create_directories(folder / "dotfiles");
     fs::create_symlink("real.json", folder / "dotfiles" / "second-link");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         fs::remove(file());
-        fs::remove(folder / c.target);
-        linkTo(c.link.is_relative() && !c.link.string().starts_with("..") ? folder / c.link : c.link);
+        linkTo(c.link);
         defaults().setBool(quietKey, false);
         EXPECT_TRUE(fs::is_symlink(file()));
         EXPECT_EQ(TemporaryFolder::read(folder / c.target), expected);
@@ -262,8 +261,12 @@ TEST_F(SettingsFileSafetyTest, ChangedElsewhereSeesEditsButNotItsOwnWrites) {
     settings.setBool(quietKey, false);
     EXPECT_FALSE(settings.changedElsewhere()) << "its own write";
 
-    // An editor that writes in place, keeping the size, and one that renames a new file over the old one.
+    // An editor that writes in place, keeping the size (saved a second later: within the file system's
+    // timestamp granularity such an edit goes unseen), and one that renames a new file over the old one.
     folder.write("framewell/settings.json", "{\n  \"framewell.quietWhenClear\": true \n}\n");
+    const timespec later[2] = {{.tv_sec = 0, .tv_nsec = UTIME_OMIT},
+                               {.tv_sec = std::time(nullptr) + 1, .tv_nsec = 0}};
+    ::utimensat(AT_FDCWD, file().c_str(), later, 0);
     EXPECT_TRUE(settings.changedElsewhere());
     EXPECT_THAT(settings.boolValue(quietKey), Optional(true));
     EXPECT_FALSE(settings.changedElsewhere()) << "read since";
