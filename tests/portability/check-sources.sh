@@ -24,7 +24,8 @@ linux_only_paths=('/proc/')
 # Where Linux-only code belongs: the Linux backend, the Linux wiring, and the tests, benchmarks and tool that
 # exercise them (file names relative to ROOT).
 linux_allowed=('services/linux/' 'app/LinuxWiring\.cpp:' 'tests/desktop/' 'tests/e2e/' 'tests/services/linux/'
-    'tests/services/(LinuxSerialQueue|LinuxProcessInfo|JsonFileUserDefaults|XdgAutostartLoginItem)Test\.cpp:'
+    'tests/services/(LinuxSerialQueue|LinuxProcessInfo|JsonFileUserDefaults|SettingsFileSafety|XdgAutostartLoginItem)Test\.cpp:'
+    'fuzz/(DesktopEntry|SettingsFile)Fuzzer\.cpp:'
     'tests/engine/(EngineHarness\.h|EngineRealProcessTest\.cpp|EngineThreadsTest\.cpp):'
     'tests/ui/EngineFixture\.h:' 'bench/(DesktopQueriesBench|EngineRefreshBench)\.cpp:'
     'ui/tools/RenderScreenshots\.cpp:')
