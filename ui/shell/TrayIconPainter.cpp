@@ -59,7 +59,8 @@ QColor TrayIconPainter::glyphFor(std::optional<QColor> backdrop) {
 
 QIcon TrayIconPainter::icon(const MenuBarItemModel& model, const QColor& glyph) {
     QIcon icon;
-    for (int size : {16, 22, 24, 32, 48, 64}) {
+    // The common tray sizes, and 22 and 32 at the usual scale factors of 1.25 and 2.
+    for (int size : {16, 22, 24, 28, 32, 40, 44, 48, 64}) {
         icon.addPixmap(QPixmap::fromImage(image(model, size, glyph)));
     }
     icon.setIsMask(true);
