@@ -39,7 +39,7 @@ int FramewellApp::run(Services services, int& argc, char** argv) {
     }
 
     FramewellAppDelegate delegate(services);
-    FramewellMenu menu(delegate.engine(), services.mainQueue);
+    FramewellMenu menu(delegate.engine(), services.mainQueue, TrayAppearance::forThisDesktop());
     auto quit = [] { QCoreApplication::quit(); };
     delegate.onQuitApplication = quit;
     menu.onQuitApplication = quit;
