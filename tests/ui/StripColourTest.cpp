@@ -1,4 +1,4 @@
-#include "ui/linux/StripColour.h"
+#include "services/qt/linux/StripColour.h"
 
 #include <gtest/gtest.h>
 #include <QPainter>

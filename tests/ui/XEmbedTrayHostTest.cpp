@@ -1,4 +1,4 @@
-#include "ui/linux/XEmbedTrayHost.h"
+#include "services/qt/linux/XEmbedTrayHost.h"
 
 #include "tests/desktop/XServer.h"
 

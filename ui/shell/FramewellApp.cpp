@@ -3,6 +3,7 @@
 #include "FramewellAppDelegate.h"
 #include "FramewellMenu.h"
 #include "ReopenChannel.h"
+#include "TrayIconPainter.h"
 #include "services/qt/QtMainQueue.h"
 #include "services/qt/QtPasteboard.h"
 #include "ui/GuiEntry.h"
@@ -39,7 +40,7 @@ int FramewellApp::run(Services services, int& argc, char** argv) {
     }
 
     FramewellAppDelegate delegate(services);
-    FramewellMenu menu(delegate.engine(), services.mainQueue, TrayAppearance::forThisDesktop());
+    FramewellMenu menu(delegate.engine(), services.mainQueue, TrayAppearance::forThisDesktop(&TrayIconPainter::glyphFor));
     auto quit = [] { QCoreApplication::quit(); };
     delegate.onQuitApplication = quit;
     menu.onQuitApplication = quit;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/RerudeDozizuvEngine.h"
-#include "TrayAppearance.h"
+#include "services/qt/TrayAppearance.h"
 #include "ui/viewmodel/MenuBarItemModel.h"
 
 #include <functional>

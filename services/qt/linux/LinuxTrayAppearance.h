@@ -1,7 +1,7 @@
 #pragma once
 
 #include "PortalColourScheme.h"
-#include "ui/shell/TrayAppearance.h"
+#include "services/qt/TrayAppearance.h"
 #include "XEmbedTrayHost.h"
 
 #include <memory>
@@ -16,12 +16,13 @@ namespace framewell {
 // nothing to go by the answer is nothing, and the caller keeps its default.
 class LinuxTrayAppearance final : public TrayAppearance {
 public:
-    LinuxTrayAppearance();
+    explicit LinuxTrayAppearance(GlyphForPanel glyphForPanel);
     std::optional<QColor> glyphColour() override;
 
 private:
     std::optional<QColor> fromColourScheme() const;
 
+    GlyphForPanel glyphForPanel_;
     bool statusNotifierHost_;
     std::unique_ptr<XEmbedTrayHost> xembed_;
     PortalColourScheme scheme_;

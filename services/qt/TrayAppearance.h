@@ -25,8 +25,12 @@ public:
     // switched between light and dark.
     std::function<void()> onChanged;
 
-    // This platform's appearance, or nothing when it needs none.
-    static std::unique_ptr<TrayAppearance> forThisDesktop();
+    // The glyph that stands out on a panel of a given colour: the interface's choice, which the desktop's
+    // word is turned into whenever that word is a panel colour or a light or dark preference.
+    using GlyphForPanel = std::function<QColor(const QColor& panel)>;
+
+    // This platform's appearance (the build picks the implementation), or nothing when it needs none.
+    static std::unique_ptr<TrayAppearance> forThisDesktop(GlyphForPanel glyphForPanel);
 };
 
 } // namespace framewell

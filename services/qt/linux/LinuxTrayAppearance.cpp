@@ -1,7 +1,5 @@
 #include "LinuxTrayAppearance.h"
 
-#include "ui/shell/TrayIconPainter.h"
-
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusVariant>
@@ -36,8 +34,9 @@ bool kdeSession() {
 
 } // namespace
 
-LinuxTrayAppearance::LinuxTrayAppearance()
-    : statusNotifierHost_(statusNotifierHostRegistered()),
+LinuxTrayAppearance::LinuxTrayAppearance(GlyphForPanel glyphForPanel)
+    : glyphForPanel_(std::move(glyphForPanel)),
+      statusNotifierHost_(statusNotifierHostRegistered()),
       xembed_(statusNotifierHost_ ? nullptr : XEmbedTrayHost::attach()) {
     auto changed = [this] {
         if (onChanged) {
@@ -61,7 +60,7 @@ std::optional<QColor> LinuxTrayAppearance::glyphColour() {
                 return look->foreground;
             }
             if (look->strip) {
-                return TrayIconPainter::glyphFor(look->strip);
+                return glyphForPanel_(*look->strip);
             }
         }
     }
@@ -71,20 +70,20 @@ std::optional<QColor> LinuxTrayAppearance::glyphColour() {
 std::optional<QColor> LinuxTrayAppearance::fromColourScheme() const {
     switch (scheme_.preference()) {
     case PortalColourScheme::Preference::dark:
-        return QColor::fromRgba(TrayIconPainter::lightGlyph);
+        return glyphForPanel_(QColor(Qt::black));
     case PortalColourScheme::Preference::light:
-        return QColor::fromRgba(TrayIconPainter::darkGlyph);
+        return glyphForPanel_(QColor(Qt::white));
     case PortalColourScheme::Preference::none:
         break;
     }
     if (kdeSession()) {
-        return TrayIconPainter::glyphFor(QGuiApplication::palette().color(QPalette::Window));
+        return glyphForPanel_(QGuiApplication::palette().color(QPalette::Window));
     }
     return std::nullopt;
 }
 
-std::unique_ptr<TrayAppearance> TrayAppearance::forThisDesktop() {
-    return std::make_unique<LinuxTrayAppearance>();
+std::unique_ptr<TrayAppearance> TrayAppearance::forThisDesktop(GlyphForPanel glyphForPanel) {
+    return std::make_unique<LinuxTrayAppearance>(std::move(glyphForPanel));
 }
 
 } // namespace framewell
