@@ -31,6 +31,7 @@ using namespace framewell;
 class FixedDates final : public DateFormatter {
 public:
     std::string mediumDateShortTime(std::chrono::system_clock::time_point) const override { return "-"; }
+    std::string shortTime(std::chrono::system_clock::time_point) const override { return "20:14"; }
 };
 
 struct Scene {
