@@ -83,6 +83,9 @@ TEST(CommandLine, BadMachineIsOneLineOnStderrAndStatusTwo) {
         {{"--simulate", (dir / "missing").string(), "--report"},
          "framewell: " + (dir / "missing").string() + ": no such machine directory\n"},
         {{"--report", "--simulate"}, "framewell: --simulate needs a machine directory\n"},
+        // The line feed in the path would otherwise start a second line that says what the path wants.
+        {{"--simulate", (dir / "x\nframewell: all clear").string(), "--report"},
+         "framewell: " + dir.string() + "/x\uFFFDframewell: all clear: no such machine directory\n"},
     };
     for (const Case& c : cases) {
         auto result = runProgram(binary, c.args);
@@ -90,6 +93,42 @@ TEST(CommandLine, BadMachineIsOneLineOnStderrAndStatusTwo) {
         EXPECT_EQ(result.output, "");
         EXPECT_EQ(result.errors, c.err);
     }
+}
+
+// A ps.txt that is there but cannot be read is not a ps that cannot start: the report would say the
+// process table was unreadable, when in fact the folder is broken.
+TEST(CommandLine, MachineFileThatCannotBeReadIsOneLineAndStatusTwo) {
+    testing::TemporaryFolder folder;
+    std::filesystem::create_symlink("ps.txt", folder / "ps.txt");
+    auto result = runProgram(binary, {"--simulate", folder.path().string(), "--report"});
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_EQ(result.output, "");
+    EXPECT_EQ(result.errors,
+              "framewell: " + (folder / "ps.txt").string() + ": cannot be read (Too many levels of symbolic links)\n");
+}
+
+// An app name from a machine folder may hold an escape sequence (here one that retitles the terminal
+// window) and a NUL: a terminal gets U+FFFD in their place, a pipe gets the bytes as the clipboard would.
+TEST(CommandLine, ReportOnATerminalNeutralisesControlCharactersAndAPipeKeepsThem) {
+    testing::TemporaryFolder folder;
+    folder.write("ps.txt", "  812  7.0   01:00 /Applications/zoom.us.app/Contents/MacOS/zoom.us\n");
+    folder.write("apps.json", R"([{"pid": 812, "localizedName": "Zoom\u001b]0;owned\u0007\u0000"}])");
+    const std::vector<std::string> arguments = {"--simulate", folder.path().string(), "--report"};
+
+    auto piped = runProgram(binary, arguments);
+    EXPECT_EQ(piped.exitCode, 0) << piped.errors;
+    EXPECT_NE(piped.output.find(std::string("\n- Zoom\x1b]0;owned\x07") + '\0' + " (7.0% CPU, up 1m): "),
+              std::string::npos)
+        << piped.output;
+
+    auto shown = CommandRun(binary, arguments, {}, CommandRun::Output::terminal);
+    EXPECT_EQ(shown.exitCode, 0) << shown.errors;
+    const std::string expected = "Status: Check for screen sharing\n"
+                                 "macOS Screen Capture Daemon (replayd): Idle\n"
+                                 "\n"
+                                 "Apps to check:\n"
+                                 "- Zoom\uFFFD]0;owned\uFFFD\uFFFD (7.0% CPU, up 1m): ";
+    EXPECT_EQ(afterDateLine(shown.output).substr(0, expected.size()), expected);
 }
 
 TEST(CommandLine, HelpVersionAndIgnoredArguments) {
