@@ -72,7 +72,7 @@ private:
 CulpritScan::CulpritScan(MachineServices machine, Clock clock)
     : machine_(std::move(machine)), clock_(std::move(clock)) {}
 
-DiagnosticSnapshot CulpritScan::performScan(const std::set<std::string>& muted) const {
+CulpritScan::Result CulpritScan::scan(const std::set<std::string>& muted) const {
     const std::vector<ProcessRow> rows = readProcessTable(*machine_.childProcesses);
     // ps lists itself, so a table without one row means the scan could not look, not that nothing runs.
     const bool tableRead = !rows.empty();
@@ -136,6 +136,12 @@ DiagnosticSnapshot CulpritScan::performScan(const std::set<std::string>& muted) 
     }
 
     std::vector<CulpritFinding> findings = table.takeSorted();
+    std::map<std::int32_t, ProcessStartTime> starts;
+    for (const CulpritFinding& finding : findings) {
+        if (auto start = machine_.processInfo->startTime(*finding.pid, finding.processName)) {
+            starts.emplace(*finding.pid, *start);
+        }
+    }
     auto firstStandby = std::stable_partition(findings.begin(), findings.end(), [](const CulpritFinding& f) {
         return f.severity != WatchSeverity::clear;
     });
@@ -153,7 +159,7 @@ DiagnosticSnapshot CulpritScan::performScan(const std::set<std::string>& muted) 
         overall = WatchSeverity::watch;
     }
 
-    return DiagnosticSnapshot{
+    DiagnosticSnapshot snapshot{
         .checkedAt = clock_(),
         .overall = overall,
         .replaydActive = daemonBusy,
@@ -163,6 +169,7 @@ DiagnosticSnapshot CulpritScan::performScan(const std::set<std::string>& muted) 
         .displayIssues = std::move(displayIssues),
         .processTable = tableRead ? ProcessTableState::read : ProcessTableState::unreadable,
     };
+    return Result{.snapshot = std::move(snapshot), .findingStarts = std::move(starts)};
 }
 
 } // namespace framewell

@@ -3,6 +3,7 @@
 #include "CulpritScan.h"
 #include "EtimeFormat.h"
 
+#include <map>
 #include <vector>
 
 namespace framewell {
@@ -40,6 +41,7 @@ struct RerudeDozizuvEngine::State {
     std::vector<std::weak_ptr<WillChange>> observers;
 
     DiagnosticSnapshot snapshot;
+    std::map<std::int32_t, ProcessStartTime> findingStarts; // of the processes behind `snapshot`'s findings
     bool isScanning = false;
     bool temporarilyRevealed = true;
     bool quietWhenClear = true;
@@ -151,14 +153,12 @@ void RerudeDozizuvEngine::setMutedNames(std::set<std::string> names) {
         mutedNamesKey, std::vector<std::string>(state_->mutedNames.begin(), state_->mutedNames.end()));
 }
 
-void RerudeDozizuvEngine::publish(DiagnosticSnapshot snapshot) {
+void RerudeDozizuvEngine::publish(DiagnosticSnapshot snapshot,
+                                  std::map<std::int32_t, ProcessStartTime> starts) {
     willChange(EngineProperty::snapshot);
     state_->snapshot = std::move(snapshot);
+    state_->findingStarts = std::move(starts);
     assignIsScanning(false);
-}
-
-DiagnosticSnapshot RerudeDozizuvEngine::performScan(const std::set<std::string>& muted) const {
-    return state_->scan.performScan(muted);
 }
 
 void RerudeDozizuvEngine::refresh() {
@@ -178,11 +178,11 @@ void RerudeDozizuvEngine::refresh() {
         if (!engine || !mainQueue) {
             return;
         }
-        DiagnosticSnapshot snapshot = engine->performScan(muted);
+        CulpritScan::Result result = engine->state_->scan.scan(muted);
         // The reference moves into the publish step, so this thread lets go of the engine before the main
         // thread can: the engine is then normally destroyed on the main thread.
-        mainQueue->post([engine = std::move(engine), snapshot = std::move(snapshot)]() mutable {
-            engine->publish(std::move(snapshot));
+        mainQueue->post([engine = std::move(engine), result = std::move(result)]() mutable {
+            engine->publish(std::move(result.snapshot), std::move(result.findingStarts));
         });
     });
 }
@@ -236,9 +236,12 @@ void RerudeDozizuvEngine::quitApp(const CulpritFinding& finding, bool force) {
     }
     const std::int32_t pid = *finding.pid;
     const MachineServices& machine = state_->services.machine;
-    // The finding may be seconds old: its pid may have ended and been reused by another program, which
-    // must not get the request meant for this one.
-    if (machine.processInfo->isRunning(pid, finding.processName)) {
+    // The finding may be seconds old: its pid may have ended and been reused by another program, or by
+    // another copy of the same one, which must not get the request meant for this one. The start time that
+    // the scan read tells them apart; a finding that the latest scan did not show has none and gets nothing.
+    const auto start = state_->findingStarts.find(pid);
+    if (start != state_->findingStarts.end() &&
+        machine.processInfo->isRunning(pid, finding.processName, start->second)) {
         if (auto app = machine.workspace->applicationWithPid(pid)) {
             if (force) {
                 machine.workspace->forceTerminate(*app);

@@ -4,6 +4,7 @@
 #include "services/Services.h"
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -62,8 +63,9 @@ public:
     void setLaunchAtLogin(bool enabled);
 
     // The actions on findings. quitApp sends its request only while the finding's pid still runs the
-    // finding's executable (the pid may have been reused since the scan), and requests a scan one second
-    // later either way; a finding without a pid does nothing at all.
+    // process that the latest scan found there (same executable, same start time: the pid may have been
+    // reused since the scan), and requests a scan one second later either way; a finding without a pid
+    // does nothing at all.
     void quitApp(const CulpritFinding& finding, bool force = false);
     void revealInFinder(const CulpritFinding& finding);
     void toggleMute(const std::string& name);
@@ -78,12 +80,11 @@ public:
 private:
     explicit RerudeDozizuvEngine(Services services);
     void start();
-    DiagnosticSnapshot performScan(const std::set<std::string>& muted) const;
     void willChange(EngineProperty property);
     void assignIsScanning(bool value);
     void assignTemporarilyRevealed(bool value);
     void assignLaunchAtLogin(bool value);
-    void publish(DiagnosticSnapshot snapshot);
+    void publish(DiagnosticSnapshot snapshot, std::map<std::int32_t, ProcessStartTime> findingStarts);
 
     struct State;
     std::unique_ptr<State> state_;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdint>
+#include <functional>
 
 namespace framewell {
 
@@ -89,10 +90,13 @@ std::int32_t SimulatedMachine::ownPid() const {
     return files_.ownPid;
 }
 
-bool SimulatedMachine::isRunning(std::int32_t pid, const std::string& processName) const {
+// The simulated clock stands still at the moment ps.txt was printed, so a process's elapsed time there,
+// as printed, stands for its start: a row with the same pid, name and elapsed time is the same process.
+std::optional<ProcessStartTime> SimulatedMachine::startTime(std::int32_t pid,
+                                                            const std::string& processName) const {
     std::lock_guard lock(mutex_);
     if (!files_.psOutput) {
-        return false;
+        return std::nullopt;
     }
     std::string_view rest = *files_.psOutput;
     while (!rest.empty()) {
@@ -100,11 +104,16 @@ bool SimulatedMachine::isRunning(std::int32_t pid, const std::string& processNam
         std::string_view line = rest.substr(0, end);
         const PsLine columns(line);
         if (columns.pid() == pid && columns.command() && lastComponent(*columns.command()) == processName) {
-            return true;
+            return std::hash<std::string_view>{}(columns.column(2));
         }
         rest.remove_prefix(std::min(end + 1, rest.size()));
     }
-    return false;
+    return std::nullopt;
+}
+
+bool SimulatedMachine::isRunning(std::int32_t pid, const std::string& processName,
+                                 ProcessStartTime startedAt) const {
+    return startTime(pid, processName) == startedAt;
 }
 
 std::vector<RunningApplication> SimulatedMachine::runningApplications() {

@@ -68,8 +68,12 @@ public:
 
     std::optional<std::string> run(const std::string& executable, const std::vector<std::string>& arguments) override;
     std::int32_t ownPid() const override;
-    // True while ps.txt still holds a row for `pid` whose command's last path component is `processName`.
-    bool isRunning(std::int32_t pid, const std::string& processName) const override;
+    // A start time while ps.txt still holds a row for `pid` whose command's last path component is
+    // `processName`: the row's elapsed time, which never moves here.
+    std::optional<ProcessStartTime> startTime(std::int32_t pid,
+                                              const std::string& processName) const override;
+    bool isRunning(std::int32_t pid, const std::string& processName,
+                   ProcessStartTime startedAt) const override;
     std::vector<RunningApplication> runningApplications() override;
     std::optional<RunningApplication> applicationWithPid(std::int32_t pid) override;
     bool terminate(const RunningApplication& app) override;

@@ -211,5 +211,24 @@ TEST(SimulatedQuits, ChangeTheMachineInMemoryOnly) {
     EXPECT_EQ(machine->requests().size(), 6u);
 }
 
+// The simulated clock stands still at the capture, so a row's elapsed time stands for its start: the same
+// pid and name with another elapsed time is another process.
+TEST(SimulatedProcesses, AreKnownByPidNameAndStart) {
+    MachineFiles files;
+    files.psOutput = "10 1.0 01:00 /Applications/OBS.app/Contents/MacOS/OBS\n"
+                     "11 1.0 02:00 /Applications/OBS.app/Contents/MacOS/OBS\n";
+    auto machine = SimulatedMachine::fromFiles(files);
+    const auto first = machine->startTime(10, "OBS");
+    const auto second = machine->startTime(11, "OBS");
+    ASSERT_TRUE(first && second);
+    EXPECT_NE(*first, *second);
+    EXPECT_TRUE(machine->isRunning(10, "OBS", *first));
+    EXPECT_FALSE(machine->isRunning(10, "OBS", *second));
+    EXPECT_FALSE(machine->startTime(10, "obs"));
+    EXPECT_TRUE(machine->send(10, SIGKILL));
+    EXPECT_FALSE(machine->startTime(10, "OBS"));
+    EXPECT_FALSE(machine->isRunning(10, "OBS", *first));
+}
+
 } // namespace
 } // namespace framewell
