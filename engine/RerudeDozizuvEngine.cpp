@@ -3,6 +3,7 @@
 #include "CulpritScan.h"
 #include "EtimeFormat.h"
 
+#include <atomic>
 #include <map>
 #include <vector>
 
@@ -15,6 +16,14 @@ constexpr const char* mutedNamesKey = "framewell.mutedNames";
 constexpr double pollingInterval = 5;
 constexpr double startupReveal = 60;
 constexpr double refreshAfterQuit = 1;
+
+// What one scan job scans with, and whether it has started. The main thread reads both to decide whether
+// a new request can be served by this job (see refresh); the job only marks its start.
+struct ScanRequest {
+    explicit ScanRequest(std::set<std::string> names) : muted(std::move(names)) {}
+    const std::set<std::string> muted;
+    std::atomic<bool> started = false;
+};
 
 } // namespace
 
@@ -49,6 +58,7 @@ struct RerudeDozizuvEngine::State {
     bool launchAtLogin = false;
     std::unique_ptr<RepeatingTimer> timer;
     std::shared_ptr<WorkItem> revealWorkItem;
+    std::shared_ptr<ScanRequest> latestScan; // the scan job posted last
     std::unique_ptr<SerialQueue> queue;
 };
 
@@ -166,19 +176,31 @@ void RerudeDozizuvEngine::refresh() {
     if (!mainQueue) {
         return;
     }
-    std::set<std::string> muted = state_->mutedNames;
 
     // Posted rather than done here, so isScanning turns true only once the main thread has finished what
     // it is doing (at start-up: after construction has returned).
     mainQueue->post([self = shared_from_this()] { self->assignIsScanning(true); });
 
-    state_->queue->async([weak = weak_from_this(), muted = std::move(muted), weakQueue = state_->mainQueue] {
+    // A request made while the scan job posted last has not started yet, with the same muted names, is
+    // served by that job: it reads the machine after this request and publishes after this request's
+    // step above (both queues are first in, first out), and it is still the last job, so the order of
+    // publishing is kept. Without this a ps that hangs until its time limit stacks up one scan per tick,
+    // which then run in a burst.
+    if (const auto& latest = state_->latestScan;
+        latest && !latest->started.load() && latest->muted == state_->mutedNames) {
+        return;
+    }
+    auto request = std::make_shared<ScanRequest>(state_->mutedNames);
+    state_->latestScan = request;
+    state_->queue->async([weak = weak_from_this(), request = std::move(request),
+                          weakQueue = state_->mainQueue] {
+        request->started.store(true);
         auto engine = weak.lock();
         auto mainQueue = weakQueue.lock();
         if (!engine || !mainQueue) {
             return;
         }
-        CulpritScan::Result result = engine->state_->scan.scan(muted);
+        CulpritScan::Result result = engine->state_->scan.scan(request->muted);
         // The reference moves into the publish step, so this thread lets go of the engine before the main
         // thread can: the engine is then normally destroyed on the main thread.
         mainQueue->post([engine = std::move(engine), result = std::move(result)]() mutable {

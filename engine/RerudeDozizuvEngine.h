@@ -12,8 +12,6 @@
 
 namespace framewell {
 
-class CulpritScan;
-
 // The engine's six observable properties, as named to observers.
 enum class EngineProperty {
     snapshot,
@@ -56,7 +54,9 @@ public:
     using WillChange = std::function<void(EngineProperty)>;
     [[nodiscard]] std::shared_ptr<void> observeWillChange(WillChange observer);
 
-    // One full scan per call, never merged with another; results are published in request order.
+    // Requests a full scan that reads the machine after this call; results are published in request order.
+    // A call made while the scan requested last still waits to start, with the same muted names, is
+    // served by that scan instead of queuing one more.
     void refresh();
     void startPolling(double intervalSeconds);
     void revealTemporarily(double seconds = 60);

@@ -48,7 +48,7 @@ TEST_F(EngineThreadsTest, MuteWhileAScanRunsShowsTheFindingOnceMore) {
     EXPECT_EQ(h.finding("OBS Studio"), nullptr) << "the scan requested by the mute leaves it out";
 }
 
-TEST_F(EngineThreadsTest, ManyRequestsEachPublishOneSnapshotInOrder) {
+TEST_F(EngineThreadsTest, ManyRequestsArePublishedInOrderAndTheLastAfterTheLastRequest) {
     auto& engine = h.create();
     std::vector<std::chrono::system_clock::time_point> published;
     auto probe = engine->observeWillChange([&](EngineProperty property) {
@@ -59,11 +59,31 @@ TEST_F(EngineThreadsTest, ManyRequestsEachPublishOneSnapshotInOrder) {
     for (int n = 0; n < 40; ++n) {
         engine->refresh();
     }
-    ASSERT_TRUE(runUntilPublished(41));
+    const auto lastRequest = std::chrono::system_clock::now();
+    ASSERT_TRUE(h.mainQueue->runUntil([&] { return engine->snapshot().checkedAt >= lastRequest; }));
     published.push_back(engine->snapshot().checkedAt);
     EXPECT_FALSE(engine->isScanning());
-    EXPECT_EQ(published.size(), 42u);
+    EXPECT_LE(published.size(), 42u);
     EXPECT_TRUE(std::is_sorted(published.begin(), published.end()));
+}
+
+// While a scan hangs in its tool, requests pile up; all but the running scan's are served by one waiting
+// scan, so that the hang is followed by one more scan, not by a burst of them.
+TEST_F(EngineThreadsTest, RequestsWhileAScanHangsShareOneWaitingScan) {
+    gate->close();
+    auto& engine = h.create();
+    ASSERT_TRUE(gate->waitUntilHeld());
+    for (int n = 0; n < 11; ++n) {
+        engine->refresh();
+    }
+    const auto lastRequest = std::chrono::system_clock::now();
+    gate->open();
+    ASSERT_TRUE(runUntilPublished(2));
+    EXPECT_GE(engine->snapshot().checkedAt, lastRequest) << "the shared scan read the machine after them all";
+    EXPECT_FALSE(h.mainQueue->runUntil([&] { return h.count(EngineProperty::snapshot) > 2; },
+                                       std::chrono::milliseconds(200)));
+    EXPECT_FALSE(engine->isScanning());
+    EXPECT_EQ(h.count(EngineProperty::isScanning), 12u + 2u) << "12 requests, 2 publishes";
 }
 
 TEST_F(EngineThreadsTest, EngineDroppedWhileItsScanRunsEndsOnTheMainThread) {

@@ -125,13 +125,16 @@ TEST(FramewellAppDelegate, OneWindowReusedWithItsPlaceAndStateAndAFreshScanEachT
     EXPECT_EQ(window->windowTitle(), "Framewell");
     EXPECT_EQ(window->minimumSize(), QSize(380, 620));
     EXPECT_EQ(window->maximumSize(), QSize(380, 620)); // not resizable
-    // The delegate asks for a scan, and so does the view as it comes on screen.
-    EXPECT_EQ(shell.fixture.scans->pendingCount(), before + 2);
+    // The delegate asks for a scan, and so does the view as it comes on screen; one scan that reads the
+    // machine after both serves them.
+    EXPECT_EQ(shell.fixture.scans->pendingCount(), before + 1);
 
     shell.delegate->showResults();
-    shell.delegate->showResults();
     EXPECT_EQ(shell.delegate->results(), window);
-    EXPECT_EQ(shell.fixture.scans->pendingCount(), before + 4);
+    EXPECT_EQ(shell.fixture.scans->pendingCount(), before + 1) << "that scan is still to come";
+    shell.fixture.settle();
+    shell.delegate->showResults();
+    EXPECT_EQ(shell.fixture.scans->pendingCount(), 1u) << "a fresh scan each time";
 
     window->move(40, 50);
     QPoint placed = window->pos();
