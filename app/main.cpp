@@ -119,6 +119,8 @@ int printReport(framewell::MachineServices machine) {
     // Observers hear of a change before it is stored; the condition is checked after each task, by when
     // the publish step has stored the snapshot.
     loop->runUntil([&] { return published; });
+    // A poll may have started another scan meanwhile: it ends here, before the statics it reads do.
+    engine->stopScanning();
     preload.join();
     // A terminal gets the machine's texts (app names come from a machine folder that someone else may have
     // written) with their control characters replaced. A pipe or a file gets the report byte for byte, as

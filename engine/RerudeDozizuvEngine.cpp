@@ -59,6 +59,7 @@ struct RerudeDozizuvEngine::State {
     std::unique_ptr<RepeatingTimer> timer;
     std::shared_ptr<WorkItem> revealWorkItem;
     std::shared_ptr<ScanRequest> latestScan; // the scan job posted last
+    bool stopped = false;                    // by stopScanning: no scan is requested any more
     std::unique_ptr<SerialQueue> queue;
 };
 
@@ -173,7 +174,7 @@ void RerudeDozizuvEngine::publish(DiagnosticSnapshot snapshot,
 
 void RerudeDozizuvEngine::refresh() {
     std::shared_ptr<MainQueue> mainQueue = state_->mainQueue.lock();
-    if (!mainQueue) {
+    if (!mainQueue || state_->stopped) {
         return;
     }
 
@@ -207,6 +208,17 @@ void RerudeDozizuvEngine::refresh() {
             engine->publish(std::move(result.snapshot), std::move(result.findingStarts));
         });
     });
+}
+
+void RerudeDozizuvEngine::stopScanning() {
+    State& s = *state_;
+    s.stopped = true;
+    if (s.timer) {
+        s.timer->invalidate();
+        s.timer.reset();
+    }
+    s.services.machine.childProcesses->stop();
+    s.queue.reset(); // drops the scans that wait, and waits for the running one
 }
 
 void RerudeDozizuvEngine::startPolling(double intervalSeconds) {

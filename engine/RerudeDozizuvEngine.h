@@ -62,6 +62,11 @@ public:
     void revealTemporarily(double seconds = 60);
     void setLaunchAtLogin(bool enabled);
 
+    // For the application's exit: ends polling, drops the scans that wait, stops the tool that a running
+    // scan waits for and waits for that scan to end; refresh() does nothing afterwards. A scan thread left
+    // running past main() would read the catalog and other static objects while they are destroyed.
+    void stopScanning();
+
     // The actions on findings. quitApp sends its request only while the finding's pid still runs the
     // process that the latest scan found there (same executable, same start time: the pid may have been
     // reused since the scan), and requests a scan one second later either way; a finding without a pid

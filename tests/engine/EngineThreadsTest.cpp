@@ -1,8 +1,10 @@
 #include "EngineHarness.h"
 #include "GatedChildProcesses.h"
+#include "HangingChildProcesses.h"
 #include "services/linux/LinuxSerialQueue.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 namespace framewell {
 namespace {
@@ -112,6 +114,26 @@ TEST_F(EngineThreadsTest, EngineDroppedWithScansWaitingLeavesNoWorkRunning) {
     ASSERT_TRUE(h.mainQueue->runUntil([&] { return weak.expired(); }));
     EXPECT_EQ(h.mainQueue->runUntil([] { return false; }, std::chrono::milliseconds(100)), false);
     EXPECT_EQ(h.count(EngineProperty::snapshot), 0u) << "the publish step ran with no observer left";
+}
+
+// At exit the scan thread must not outlive main(): stopScanning ends the tool that the running scan waits
+// for, drops the waiting scans and returns once the scan thread has finished; nothing is scanned after.
+TEST_F(EngineThreadsTest, StopScanningEndsAScanHeldInAHangingTool) {
+    auto hanging = std::make_shared<testing::HangingChildProcesses>();
+    h.machineServices->childProcesses = hanging;
+    auto& engine = h.create();
+    ASSERT_TRUE(hanging->waitUntilHanging());
+    engine->refresh(); // waits behind the hanging scan
+
+    const auto start = std::chrono::steady_clock::now();
+    engine->stopScanning();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    EXPECT_EQ(hanging->running(), 0);
+    EXPECT_EQ(::waitpid(-1, nullptr, WNOHANG), -1) << "the tool was reaped";
+
+    engine->refresh();
+    h.mainQueue->advance(30);
+    EXPECT_EQ(hanging->running(), 0) << "no scan after the stop, by request or by the timer";
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "EngineFixture.h"
 #include "QtTestApp.h"
+#include "services/linux/LinuxSerialQueue.h"
+#include "tests/engine/HangingChildProcesses.h"
 #include "ui/shell/FramewellAppDelegate.h"
 #include "ui/shell/FramewellMenu.h"
 #include "ui/shell/PopoverPanel.h"
@@ -84,7 +86,11 @@ TEST(FramewellMenu, ClickOpensThePanelASecondClickClosesItAndTheViewIsKept) {
 struct Shell {
     explicit Shell(const std::string& machine = "clear-mac") : fixture(EngineFixture::machinePath(machine)) {
         qtApp();
-        delegate = std::make_unique<FramewellAppDelegate>(Services{
+        delegate = std::make_unique<FramewellAppDelegate>(services());
+        fixture.settle();
+    }
+    Services services() const {
+        return Services{
             .machine = fixture.machine->services(),
             .dates = fixture.dates,
             .defaults = fixture.defaults,
@@ -92,8 +98,7 @@ struct Shell {
             .pasteboard = fixture.pasteboard,
             .mainQueue = fixture.mainQueue,
             .makeSerialQueue = fixture.scans->factory(),
-        });
-        fixture.settle();
+        };
     }
     EngineFixture fixture;
     std::unique_ptr<FramewellAppDelegate> delegate;
@@ -146,6 +151,24 @@ TEST(FramewellAppDelegate, OneWindowReusedWithItsPlaceAndStateAndAFreshScanEachT
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(window->pos(), placed); // not centred again
     EXPECT_EQ(window->view(), view);
+}
+
+// The application quits while a scan waits for a tool that hangs: the delegate, which goes before main()
+// returns, takes the scan thread with it. Left running, that thread would read the catalog while the
+// static objects are destroyed.
+TEST(FramewellAppDelegate, QuittingDuringAHangingScanEndsTheScanFirst) {
+    Shell shell;
+    auto hanging = std::make_shared<testing::HangingChildProcesses>();
+    Services services = shell.services();
+    services.machine.childProcesses = hanging;
+    services.makeSerialQueue = LinuxSerialQueue::factory();
+    auto delegate = std::make_unique<FramewellAppDelegate>(services);
+    ASSERT_TRUE(hanging->waitUntilHanging());
+
+    const auto start = std::chrono::steady_clock::now();
+    delegate.reset();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    EXPECT_EQ(hanging->running(), 0) << "no scan runs once the delegate is gone";
 }
 
 } // namespace
