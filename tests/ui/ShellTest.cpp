@@ -49,6 +49,15 @@ TEST(FramewellMenu, HiddenWhenClearOnlyAfterTheStartUpReveal) {
     EXPECT_EQ(watch.menu->shownModel()->symbol, "eye.trianglebadge.exclamationmark");
 }
 
+TEST(FramewellMenu, AMachineWhoseProcessListCannotBeReadIsNeverHiddenAsClear) {
+    Tray t("ps-cannot-start");
+    t.fixture.mainQueue->advance(60);
+    t.fixture.settle();
+    EXPECT_TRUE(t.menu->trayIcon().isVisible()) << "hide-when-clear is on, but nothing was looked at";
+    EXPECT_EQ(t.menu->trayIcon().toolTip(), "Framewell: Could not read the list of running apps");
+    EXPECT_EQ(t.menu->shownModel()->symbol, "eye.trianglebadge.exclamationmark");
+}
+
 TEST(FramewellMenu, BlockingIconCarriesTheCount) {
     Tray t("blocking-mac");
     ASSERT_TRUE(t.menu->shownModel().has_value());
