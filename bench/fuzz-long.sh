@@ -5,7 +5,7 @@
 # nested 100,000 levels deep or a value near a size limit cannot occur. Prints each target's executions,
 # coverage (edges and features) and corpus size; exits non-zero when one crashes, a sanitizer fires or a
 # property fails, keeping the input under BUILD/fuzz-artifacts.
-# Usage: bench/fuzz-long.sh [SECONDS]   (env: MAX_LEN, FRAMEWELL_FUZZ_BUILD=build-fuzz)
+# Usage: bench/fuzz-long.sh [SECONDS]   (env: MAX_LEN, JOBS=8, FRAMEWELL_FUZZ_BUILD=build-fuzz)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -20,6 +20,24 @@ CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -D
     -DFRAMEWELL_BENCH=OFF -DFRAMEWELL_FUZZ=ON -DFRAMEWELL_UI=OFF >/dev/null
 cmake --build "$build" -j "${JOBS:-8}" --target fuzz_ps_output fuzz_machine_files >/dev/null
 
+# Mutation alone seldom builds what the limits are about, so the run starts from a few inputs that hold it:
+# a table of 20,000 rows, JSON nested 200,000 levels deep inside an application, and 20,000 applications.
+seeds="$build/fuzz-seeds-long"
+mkdir -p "$seeds/ps_output" "$seeds/machine_files"
+python3 - "$seeds" <<'PY'
+import sys
+seeds = sys.argv[1]
+with open(f"{seeds}/ps_output/rows-20000.txt", "w") as out:
+    for pid in range(1, 20001):
+        out.write(f"{pid:6d}  0.{pid % 10}    01:{pid % 60:02d} /Applications/App{pid}.app/Contents/MacOS/App{pid}\n")
+    out.write("  4711  7.5    12:01 /Applications/zoom.us.app/Contents/MacOS/zoom.us\n")
+with open(f"{seeds}/machine_files/nested-200000.json", "w") as out:
+    out.write('[{"pid": 1, "localizedName": "Zoom", "extra": ' + "[" * 200000 + "]" * 200000 + "}]")
+with open(f"{seeds}/machine_files/apps-20000.json", "w") as out:
+    out.write("[" + ",".join(f'{{"pid": {pid}, "localizedName": "App {pid}", "activationPolicy": "regular"}}'
+                             for pid in range(1, 20001)) + "]")
+PY
+
 mkdir -p "$build/fuzz-artifacts" "$build/fuzz-logs"
 targets=(ps_output machine_files)
 pids=()
@@ -30,7 +48,8 @@ for name in "${targets[@]}"; do
     args=(-max_total_time="$seconds" -max_len="$max_len" -len_control=0 -timeout=60 -rss_limit_mb=4096
         -print_final_stats=1 -artifact_prefix="$build/fuzz-artifacts/long-$name-")
     [ -f "fuzz/dict/$name.dict" ] && args+=(-dict="fuzz/dict/$name.dict")
-    "$build/fuzz/fuzz_$name" "${args[@]}" "$corpus" "fuzz/corpus/$name" >"$build/fuzz-logs/long-$name.log" 2>&1 &
+    "$build/fuzz/fuzz_$name" "${args[@]}" "$corpus" "fuzz/corpus/$name" "$seeds/$name" \
+        >"$build/fuzz-logs/long-$name.log" 2>&1 &
     pids+=($!)
 done
 
