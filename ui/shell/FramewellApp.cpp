@@ -6,6 +6,7 @@
 #include "TrayIconPainter.h"
 #include "services/qt/QtMainQueue.h"
 #include "services/qt/QtPasteboard.h"
+#include "text/UnicodeText.h"
 #include "ui/GuiEntry.h"
 
 #include <cstdio>
@@ -29,7 +30,8 @@ int FramewellApp::run(Services services, int& argc, char** argv) {
     if (!channel.listen()) {
         std::fprintf(stderr,
                      "framewell: cannot listen on %s (%s); a second launch will start a second copy\n",
-                     qPrintable(channel.socketPath()), qPrintable(channel.errorString()));
+                     text::printable(channel.socketPath().toStdString()).c_str(),
+                     text::printable(channel.errorString().toStdString()).c_str());
     }
 
     if (!services.mainQueue) {
