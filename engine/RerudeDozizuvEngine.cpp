@@ -2,6 +2,7 @@
 
 #include "CulpritScan.h"
 #include "EtimeFormat.h"
+#include "SnapshotChanges.h"
 
 #include <atomic>
 #include <map>
@@ -51,6 +52,8 @@ struct RerudeDozizuvEngine::State {
 
     DiagnosticSnapshot snapshot;
     std::map<std::int32_t, ProcessStartTime> findingStarts; // of the processes behind `snapshot`'s findings
+    std::set<std::string> mutedInSnapshot;                  // the names `snapshot`'s scan left out
+    RecentChanges recentChanges;
     bool isScanning = false;
     bool temporarilyRevealed = true;
     bool quietWhenClear = true;
@@ -143,6 +146,10 @@ bool RerudeDozizuvEngine::launchAtLogin() const {
     return state_->launchAtLogin;
 }
 
+const std::deque<MachineChange>& RerudeDozizuvEngine::recentChanges() const {
+    return state_->recentChanges.newestFirst();
+}
+
 std::shared_ptr<void> RerudeDozizuvEngine::observeWillChange(WillChange observer) {
     auto token = std::make_shared<WillChange>(std::move(observer));
     std::erase_if(state_->observers, [](const std::weak_ptr<WillChange>& entry) { return entry.expired(); });
@@ -191,8 +198,18 @@ void RerudeDozizuvEngine::setMutedNames(std::set<std::string> names) {
         mutedNamesKey, std::vector<std::string>(state_->mutedNames.begin(), state_->mutedNames.end()));
 }
 
-void RerudeDozizuvEngine::publish(DiagnosticSnapshot snapshot,
-                                  std::map<std::int32_t, ProcessStartTime> starts) {
+void RerudeDozizuvEngine::publish(DiagnosticSnapshot snapshot, std::map<std::int32_t, ProcessStartTime> starts,
+                                  const std::set<std::string>& mutedInScan) {
+    // The placeholder before the first scan saw nothing, so the first scan changed nothing.
+    if (state_->snapshot.processTable != ProcessTableState::notYetRead) {
+        const auto changes = changesBetween({.snapshot = state_->snapshot, .muted = state_->mutedInSnapshot},
+                                            {.snapshot = snapshot, .muted = mutedInScan});
+        if (!changes.empty()) {
+            willChange(EngineProperty::recentChanges);
+            state_->recentChanges.add(changes);
+        }
+    }
+    state_->mutedInSnapshot = mutedInScan;
     willChange(EngineProperty::snapshot);
     state_->snapshot = std::move(snapshot);
     state_->findingStarts = std::move(starts);
@@ -232,8 +249,8 @@ void RerudeDozizuvEngine::refresh() {
         CulpritScan::Result result = engine->state_->scan.scan(request->muted);
         // The reference moves into the publish step, so this thread lets go of the engine before the main
         // thread can: the engine is then normally destroyed on the main thread.
-        mainQueue->post([engine = std::move(engine), result = std::move(result)]() mutable {
-            engine->publish(std::move(result.snapshot), std::move(result.findingStarts));
+        mainQueue->post([engine = std::move(engine), result = std::move(result), request]() mutable {
+            engine->publish(std::move(result.snapshot), std::move(result.findingStarts), request->muted);
         });
     });
 }

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "model/DiagnosticSnapshot.h"
+#include "model/MachineChange.h"
 #include "services/Services.h"
 
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -12,7 +14,7 @@
 
 namespace framewell {
 
-// The engine's six observable properties, as named to observers.
+// The engine's observable properties, as named to observers.
 enum class EngineProperty {
     snapshot,
     isScanning,
@@ -20,6 +22,7 @@ enum class EngineProperty {
     quietWhenClear,
     mutedNames,
     launchAtLogin,
+    recentChanges,
 };
 
 // The one long-lived, shared, mutable object: the latest snapshot, the user's settings, polling, and the
@@ -44,6 +47,9 @@ public:
     bool quietWhenClear() const;
     const std::set<std::string>& mutedNames() const;
     bool launchAtLogin() const;
+    // What changed on the machine between consecutive scans, newest first, at most twenty; in memory only.
+    // Told to observers before each publish that adds to it (before `snapshot` is assigned).
+    const std::deque<MachineChange>& recentChanges() const;
 
     // Assigned by the views (the footer's toggle and unmute-all); every assignment is persisted. Both
     // properties also follow an edit of the stored settings made elsewhere (the file edited by hand),
@@ -91,7 +97,8 @@ private:
     void assignIsScanning(bool value);
     void assignTemporarilyRevealed(bool value);
     void assignLaunchAtLogin(bool value);
-    void publish(DiagnosticSnapshot snapshot, std::map<std::int32_t, ProcessStartTime> findingStarts);
+    void publish(DiagnosticSnapshot snapshot, std::map<std::int32_t, ProcessStartTime> findingStarts,
+                 const std::set<std::string>& mutedInScan);
     bool storedQuietWhenClear() const;
     std::set<std::string> storedMutedNames() const;
     void followStoredSettings();

@@ -159,6 +159,34 @@ TEST_F(EngineActionsTest, FailedCopyStillClearsTheClipboard) {
     EXPECT_THAT(h.pasteboard->calls(), ElementsAre("clear", "setString"));
 }
 
+// The change log follows the machine, not the user's mutes, and is told before the snapshot it explains.
+TEST_F(EngineActionsTest, RecentChangesKeepWhatTheMachineDidNewestFirst) {
+    EXPECT_TRUE(engine().recentChanges().empty()) << "the first scan changes nothing";
+    engine().toggleMute("zoom.us");
+    h.settle();
+    EXPECT_TRUE(engine().recentChanges().empty()) << "a mute is the user's doing";
+
+    h.notified.clear();
+    engine().quitApp(found("OBS Studio"));
+    h.mainQueue->advance(1);
+    h.settle();
+    ASSERT_EQ(engine().recentChanges().size(), 2u);
+    const MachineChange& verdict = engine().recentChanges()[0];
+    EXPECT_EQ(verdict.kind, MachineChange::Kind::verdictChanged);
+    EXPECT_EQ(verdict.subject + " -> " + verdict.detail,
+              "Check for screen sharing -> No obvious Mac display issue found");
+    EXPECT_EQ(verdict.seenAt, engine().snapshot().checkedAt);
+    EXPECT_EQ(engine().recentChanges()[1].kind, MachineChange::Kind::findingLeft);
+    EXPECT_EQ(engine().recentChanges()[1].subject, "OBS Studio");
+    EXPECT_THAT(h.notified, ElementsAre(P::isScanning, P::recentChanges, P::snapshot, P::isScanning));
+
+    h.notified.clear();
+    engine().refresh();
+    h.settle();
+    EXPECT_EQ(engine().recentChanges().size(), 2u);
+    EXPECT_EQ(h.count(P::recentChanges), 0u) << "nothing changed, nothing told";
+}
+
 TEST(EngineCopyBeforeFirstScanTest, CopiesThePlaceholderReportDatedAtConstruction) {
     EngineHarness h;
     auto& engine = h.create();
