@@ -12,7 +12,7 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QEvent>
-#include <QFrame>
+#include <QPainter>
 #include <QPointer>
 #include <QShowEvent>
 #include <QVBoxLayout>
@@ -32,7 +32,8 @@ PopoverView::PopoverView(std::shared_ptr<RerudeDozizuvEngine> engine, std::share
                          QWidget* parent)
     : QWidget(parent), engine_(std::move(engine)), mainQueue_(std::move(mainQueue)),
       header_(new HeaderBar(this)), status_(new StatusCard(this)),
-      findings_(new FindingsArea(fixedWidth - 2 * padding, this)), footer_(new FooterControls(this)) {
+      findings_(new FindingsArea(fixedWidth - 2 * padding, this)), divider_(new QWidget(this)),
+      footer_(new FooterControls(this)) {
     static_assert(scrollMaxHeight == FindingsArea::maxHeight);
     setFixedWidth(fixedWidth);
     onQuitApplication = [] { QCoreApplication::quit(); };
@@ -40,15 +41,11 @@ PopoverView::PopoverView(std::shared_ptr<RerudeDozizuvEngine> engine, std::share
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(padding, padding, padding, padding);
     layout->setSpacing(12);
-    auto* divider = new QFrame(this);
-    divider->setFrameShape(QFrame::HLine);
-    divider->setFrameShadow(QFrame::Plain);
-    divider->setFixedHeight(1);
-    divider->setForegroundRole(QPalette::Mid);
     layout->addWidget(header_);
     layout->addWidget(status_);
     layout->addWidget(findings_);
-    layout->addWidget(divider);
+    divider_->setFixedHeight(1); // only holds the place: paintEvent draws the line
+    layout->addWidget(divider_);
     layout->addWidget(footer_);
 
     header_->onRefresh = [this] { engine_->refresh(); };
@@ -138,6 +135,15 @@ void PopoverView::showEvent(QShowEvent* event) {
     engine_->refresh();
     state_.appeared();
     redrawNow();
+}
+
+void PopoverView::paintEvent(QPaintEvent*) {
+    // A widget one pixel high vanishes at fractional scale factors wherever its edges fall between
+    // device pixels; a cosmetic line always takes one device pixel.
+    QRect slot = divider_->geometry();
+    QPainter painter(this);
+    painter.setPen(QPen(palette().color(QPalette::Mid), 0));
+    painter.drawLine(QPointF(slot.left(), slot.top() + 0.5), QPointF(slot.right() + 1, slot.top() + 0.5));
 }
 
 void PopoverView::changeEvent(QEvent* event) {

@@ -64,6 +64,7 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     void scheduleRedraw();
@@ -81,6 +82,7 @@ private:
     HeaderBar* header_;
     StatusCard* status_;
     FindingsArea* findings_;
+    QWidget* divider_;
     FooterControls* footer_;
     std::map<std::string, CulpritFinding> drawnFindings_;
 
