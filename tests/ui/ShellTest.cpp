@@ -4,9 +4,15 @@
 #include "ui/shell/FramewellMenu.h"
 #include "ui/shell/PopoverPanel.h"
 #include "ui/shell/ResultsWindow.h"
+#include "ui/viewmodel/PanelPlacement.h"
+#include "ui/widgets/FooterControls.h"
 #include "ui/widgets/PopoverView.h"
 
 #include <gtest/gtest.h>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 namespace framewell {
@@ -81,6 +87,37 @@ TEST(FramewellMenu, ClickOpensThePanelASecondClickClosesItAndTheViewIsKept) {
     EXPECT_EQ(panel->width(), PopoverView::fixedWidth + 2);
 }
 
+TEST(PopoverPanel, ShortensItsFindingsToTheRoomBelowTheIconAndKeepsTheFooterOnScreen) {
+    Tray t("many-findings");
+    PopoverPanel panel(t.fixture.engine, t.fixture.mainQueue);
+    QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    // An icon just above the middle of the screen: the panel opens below it with less room than it wants.
+    QRect icon(area.right() - 40, area.center().y() - 60, 22, 22);
+    panel.openAt(icon);
+    t.fixture.settle();
+    PopoverView* view = panel.view();
+    ASSERT_GT(view->preferredHeight(), area.bottom() - icon.bottom());
+    EXPECT_EQ(panel.y(), icon.bottom() + 1 + PanelPlacement::gap);
+    EXPECT_EQ(panel.geometry().bottom(), area.bottom());
+    QWidget* footer = view->footer();
+    EXPECT_LE(footer->mapTo(&panel, QPoint(0, footer->height())).y(), panel.height());
+    EXPECT_LT(view->scrollArea()->height(), PopoverView::scrollMaxHeight);
+    EXPECT_TRUE(view->scrollArea()->verticalScrollBar()->isVisibleTo(view));
+
+    // A new snapshot with one finding less keeps it to the room it has.
+    t.fixture.machine->send(4410, 9); // Loom
+    t.fixture.engine->refresh();
+    t.fixture.settle();
+    EXPECT_EQ(panel.geometry().bottom(), area.bottom());
+
+    // Opened from an icon at the top, it has room for all it wants again.
+    panel.hide();
+    panel.openAt(QRect(area.right() - 40, area.top(), 22, 22));
+    t.fixture.settle();
+    EXPECT_EQ(view->scrollArea()->height(), PopoverView::scrollMaxHeight);
+    EXPECT_EQ(panel.height(), view->preferredHeight() + 2);
+}
+
 struct Shell {
     explicit Shell(const std::string& machine = "clear-mac") : fixture(EngineFixture::machinePath(machine)) {
         qtApp();
@@ -143,6 +180,25 @@ TEST(FramewellAppDelegate, OneWindowReusedWithItsPlaceAndStateAndAFreshScanEachT
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(window->pos(), placed); // not centred again
     EXPECT_EQ(window->view(), view);
+}
+
+TEST(ResultsWindow, OnAShortScreenTheFindingsGiveWayAndTheFooterStaysInTheWindow) {
+    Shell shell("many-findings");
+    shell.delegate->showResults();
+    shell.fixture.settle();
+    ResultsWindow* window = shell.delegate->results();
+    PopoverView* view = window->view();
+    EXPECT_EQ(view->height(), view->preferredHeight()); // 620 is enough at the normal size
+    EXPECT_LE(view->height(), ResultsWindow::contentHeight);
+
+    // 1600x1000 at scale 2 leaves 500 logical pixels, title bar included.
+    window->fitInto(QRect(0, 0, 800, 500));
+    shell.fixture.settle();
+    EXPECT_LE(window->frameGeometry().height(), 500);
+    EXPECT_LE(view->height(), window->height());
+    EXPECT_LT(view->scrollArea()->height(), PopoverView::scrollMaxHeight);
+    QWidget* footer = view->footer();
+    EXPECT_LE(footer->mapTo(window, QPoint(0, footer->height())).y(), window->height());
 }
 
 } // namespace

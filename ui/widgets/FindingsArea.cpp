@@ -163,10 +163,11 @@ void FindingsArea::fitHeight() {
     if (wanted < 0) {
         wanted = content_->sizeHint().height();
     }
-    int height = std::min(wanted, maxHeight);
+    natural_ = std::min(wanted, maxHeight);
+    int height = limit_ ? std::min(natural_, std::max(*limit_, 0)) : natural_;
     // Decided here, not by the scroll area: its "as needed" rule measures the content at the width left
     // beside a scroll bar that is already showing, and then keeps the bar for content that fits.
-    auto policy = wanted > maxHeight ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff;
+    auto policy = wanted > height ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff;
     if (verticalScrollBarPolicy() != policy) {
         setVerticalScrollBarPolicy(policy);
         layout_->setContentsMargins(0, 0, policy == Qt::ScrollBarAlwaysOn ? barGap : 0, 0);
@@ -183,6 +184,13 @@ void FindingsArea::fitHeight() {
     }
     if (changed && onHeightChanged) {
         onHeightChanged();
+    }
+}
+
+void FindingsArea::setHeightLimit(std::optional<int> limit) {
+    if (limit != limit_) {
+        limit_ = limit;
+        fitHeight();
     }
 }
 

@@ -179,6 +179,26 @@ void PopoverView::redrawNow() {
     }
 }
 
+int PopoverView::chromeHeight() const {
+    int whole = heightForWidth(fixedWidth);
+    if (whole < 0) {
+        whole = sizeHint().height();
+    }
+    return whole - findings_->minimumHeight(); // the area's fixed height
+}
+
+int PopoverView::preferredHeight() const {
+    return chromeHeight() + findings_->naturalHeight();
+}
+
+int PopoverView::shortestHeight() const {
+    return chromeHeight() + std::min(findings_->naturalHeight(), FindingsArea::minimumShown);
+}
+
+void PopoverView::limitHeight(std::optional<int> height) {
+    findings_->setHeightLimit(height ? std::optional<int>(*height - chromeHeight()) : std::nullopt);
+}
+
 const CulpritFinding* PopoverView::drawnFinding(const std::string& id) const {
     auto it = drawnFindings_.find(id);
     return it == drawnFindings_.end() ? nullptr : &it->second;

@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <QWidget>
 #include <string>
 #include <vector>
@@ -44,6 +45,15 @@ public:
     // Draws the engine's current state now. Normally the view does this by itself.
     void redrawNow();
 
+    // The height the view wants at its width: every piece, the findings up to 380.
+    int preferredHeight() const;
+    // The least height that still shows the header, the status card, the top of the findings and the
+    // footer.
+    int shortestHeight() const;
+    // Shortens the findings area (it scrolls) so that the view is at most `height` tall; nullopt lifts
+    // the limit. The host keeps to it as the content changes.
+    void limitHeight(std::optional<int> height);
+
     // What the footer's Quit does; the shell sets it to end the application.
     std::function<void()> onQuitApplication;
     // Called after a redraw or a disclosure changed the height the view wants.
@@ -73,6 +83,8 @@ private:
     // The finding as last drawn: a press acts on what the user saw, even if a newer snapshot waits.
     const CulpritFinding* drawnFinding(const std::string& id) const;
     void updateTabOrder();
+    // Everything but the findings area.
+    int chromeHeight() const;
 
     std::shared_ptr<RerudeDozizuvEngine> engine_;
     std::shared_ptr<MainQueue> mainQueue_;
