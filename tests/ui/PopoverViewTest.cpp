@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 #include <QCheckBox>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 namespace framewell {
@@ -215,6 +216,16 @@ TEST(PopoverView, ComingOnScreenAgainOpensTheTipsAndAsksForAScan) {
     p.view->show();
     EXPECT_EQ(p.fixture.scans->pendingCount(), before + 1);
     EXPECT_TRUE(tips->isExpanded());
+}
+
+TEST(PopoverView, ComingOnScreenAgainShowsTheListFromItsTop) {
+    Popover p("many-findings");
+    QScrollBar* bar = p.view->scrollArea()->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 200);
+    bar->setValue(200);
+    p.view->hide();
+    p.view->show();
+    EXPECT_EQ(bar->value(), 0);
 }
 
 TEST(PopoverView, StandbyQuitNeverForcesAndLeavesTheArmedCardArmed) {

@@ -194,6 +194,10 @@ void FindingsArea::setHeightLimit(std::optional<int> limit) {
     }
 }
 
+void FindingsArea::scrollToTop() {
+    verticalScrollBar()->setValue(0);
+}
+
 bool FindingsArea::eventFilter(QObject* watched, QEvent* event) {
     // The content's wanted height can also change between presents (a disclosure, a late polish).
     if (watched == content_ && event->type() == QEvent::LayoutRequest && !fitPending_) {

@@ -61,6 +61,7 @@ public:
     void setHeightLimit(std::optional<int> limit);
     // The height the area takes without a limit.
     int naturalHeight() const { return natural_; }
+    void scrollToTop();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -135,6 +135,7 @@ void PopoverView::showEvent(QShowEvent* event) {
     engine_->refresh();
     state_.appeared();
     redrawNow();
+    findings_->scrollToTop(); // every appearance starts at the top, like the reopened tips group
 }
 
 void PopoverView::paintEvent(QPaintEvent*) {
