@@ -182,23 +182,25 @@ TEST(FramewellAppDelegate, OneWindowReusedWithItsPlaceAndStateAndAFreshScanEachT
     EXPECT_EQ(window->view(), view);
 }
 
-TEST(ResultsWindow, OnAShortScreenTheFindingsGiveWayAndTheFooterStaysInTheWindow) {
+TEST(ResultsWindow, TheFooterStaysInTheWindowAndOnAShortScreenTheFindingsGiveWay) {
     Shell shell("many-findings");
     shell.delegate->showResults();
     shell.fixture.settle();
     ResultsWindow* window = shell.delegate->results();
     PopoverView* view = window->view();
-    EXPECT_EQ(view->height(), view->preferredHeight()); // 620 is enough at the normal size
-    EXPECT_LE(view->height(), ResultsWindow::contentHeight);
+    auto footerBottom = [&] {
+        QWidget* footer = view->footer();
+        return footer->mapTo(window, QPoint(0, footer->height())).y();
+    };
+    EXPECT_EQ(window->height(), ResultsWindow::contentHeight);
+    EXPECT_LE(footerBottom(), window->height());
 
     // 1600x1000 at scale 2 leaves 500 logical pixels, title bar included.
     window->fitInto(QRect(0, 0, 800, 500));
     shell.fixture.settle();
     EXPECT_LE(window->frameGeometry().height(), 500);
-    EXPECT_LE(view->height(), window->height());
-    EXPECT_LT(view->scrollArea()->height(), PopoverView::scrollMaxHeight);
-    QWidget* footer = view->footer();
-    EXPECT_LE(footer->mapTo(window, QPoint(0, footer->height())).y(), window->height());
+    EXPECT_LT(view->scrollArea()->height(), PopoverView::scrollMaxHeight - 100);
+    EXPECT_LE(footerBottom(), window->height());
 }
 
 } // namespace

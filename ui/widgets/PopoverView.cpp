@@ -174,6 +174,7 @@ void PopoverView::redrawNow() {
     status_->present(model.status, theme);
     findings_->present(model.entries, theme);
     footer_->present(model.footer, theme);
+    applyHeightLimit(); // the status card may have grown or shrunk
     updateTabOrder();
     if (onPreferredSizeChanged) {
         onPreferredSizeChanged();
@@ -197,7 +198,13 @@ int PopoverView::shortestHeight() const {
 }
 
 void PopoverView::limitHeight(std::optional<int> height) {
-    findings_->setHeightLimit(height ? std::optional<int>(*height - chromeHeight()) : std::nullopt);
+    heightLimit_ = height;
+    applyHeightLimit();
+}
+
+void PopoverView::applyHeightLimit() {
+    findings_->setHeightLimit(heightLimit_ ? std::optional<int>(*heightLimit_ - chromeHeight())
+                                           : std::nullopt);
 }
 
 const CulpritFinding* PopoverView::drawnFinding(const std::string& id) const {

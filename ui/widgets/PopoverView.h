@@ -85,11 +85,13 @@ private:
     void updateTabOrder();
     // Everything but the findings area.
     int chromeHeight() const;
+    void applyHeightLimit();
 
     std::shared_ptr<RerudeDozizuvEngine> engine_;
     std::shared_ptr<MainQueue> mainQueue_;
     PopoverViewState state_;
     bool redrawPending_ = false;
+    std::optional<int> heightLimit_;
 
     HeaderBar* header_;
     StatusCard* status_;
