@@ -1,7 +1,6 @@
 #include "ui/widgets/PopoverView.h"
 
-#include "EngineFixture.h"
-#include "QtTestApp.h"
+#include "PopoverFixture.h"
 #include "ui/widgets/ActionButton.h"
 #include "ui/widgets/DisclosureHeader.h"
 #include "ui/widgets/DisplayIssueCard.h"
@@ -23,31 +22,9 @@ namespace framewell {
 namespace {
 
 using testing::EngineFixture;
+using testing::Popover;
 using testing::qtApp;
 using Request = SimulatedMachine::Request;
-
-// A popover on screen (the offscreen platform) for a simulated machine, after its first scan.
-struct Popover {
-    explicit Popover(const std::string& machine) : fixture(EngineFixture::machinePath(machine)) {
-        qtApp();
-        view = std::make_unique<PopoverView>(fixture.engine, fixture.mainQueue);
-        view->show();
-        fixture.settle();
-    }
-    void click(QAbstractButton* button) {
-        ASSERT_NE(button, nullptr);
-        ASSERT_TRUE(button->isVisibleTo(view.get()));
-        QTest::mouseClick(button, Qt::LeftButton);
-    }
-    FindingCard* card(const std::string& id) const { return view->findingCard(id); }
-    std::string quitLabel(const std::string& id) const {
-        return card(id)->quitButton()->text().toStdString();
-    }
-    std::string copyTitle() const { return view->footer()->copyButton()->text().toStdString(); }
-
-    EngineFixture fixture;
-    std::unique_ptr<PopoverView> view;
-};
 
 template <typename T> bool is(QWidget* w) {
     return dynamic_cast<T*>(w) != nullptr;

@@ -28,7 +28,7 @@ QImage TrayIconPainter::image(const MenuBarItemModel& model, int size, const QCo
     // every host's layout (most tray slots are square).
     QString count = QString::fromStdString(*model.count);
     int glyph = static_cast<int>(std::lround(size * 0.58));
-    QFont font = Theme::font(
+    QFont font = Theme::pixelFont(
         std::max(7, static_cast<int>(std::lround(size * (count.size() > 1 ? 0.42 : 0.56)))), QFont::DemiBold);
     painter.setFont(font);
     QFontMetrics metrics(font);

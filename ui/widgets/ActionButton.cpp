@@ -21,6 +21,7 @@ void ActionButton::setTitle(const std::string& title) {
     QString value = QString::fromStdString(title);
     if (value != text()) {
         setText(value);
+        setAccessibleName(value);
         updateGeometry();
     }
 }
@@ -52,10 +53,23 @@ QMargins ActionButton::padding() const {
 }
 
 QSize ActionButton::sizeHint() const {
-    QSize content = symbol_.isEmpty() ? QSize(fontMetrics().horizontalAdvance(text()), fontMetrics().height())
+    QSize content = symbol_.isEmpty() ? QSize(Theme::textWidth(font(), text()), fontMetrics().height())
                                       : QSize(symbolSize_, symbolSize_);
     QMargins m = padding();
     return content.grownBy(m);
+}
+
+QSize ActionButton::minimumSizeHint() const {
+    QSize full = sizeHint();
+    if (!symbol_.isEmpty()) {
+        return full;
+    }
+    int least = Theme::textWidth(font(), QStringLiteral("Quit\u2026"));
+    return {std::min(full.width(), least + padding().left() + padding().right()), full.height()};
+}
+
+bool ActionButton::titleElided() const {
+    return symbol_.isEmpty() && Theme::textWidth(font(), text()) > rect().marginsRemoved(padding()).width();
 }
 
 void ActionButton::focusInEvent(QFocusEvent* event) {
@@ -113,7 +127,8 @@ void ActionButton::paintEvent(QPaintEvent*) {
     } else {
         painter.setPen(label);
         painter.setFont(font());
-        painter.drawText(content, Qt::AlignCenter | Qt::TextSingleLine, text());
+        QString shown = fontMetrics().elidedText(text(), Qt::ElideRight, content.width());
+        painter.drawText(content, Qt::AlignCenter | Qt::TextSingleLine, shown);
     }
 
     if (hasFocus() && keyboardFocus_) {

@@ -23,7 +23,10 @@ public:
     void setSymbol(const QString& symbol, int size, const QString& accessibleName);
 
     QSize sizeHint() const override;
-    QSize minimumSizeHint() const override { return sizeHint(); }
+    // Narrower than its title only where nothing else fits a whole line: the title then ends in "…"
+    // (the accessible name keeps all of it).
+    QSize minimumSizeHint() const override;
+    bool titleElided() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -24,7 +24,7 @@ void DisclosureHeader::setLabel(const std::string& label) {
 }
 
 QSize DisclosureHeader::sizeHint() const {
-    return {chevronBox + chevronGap + fontMetrics().horizontalAdvance(text()),
+    return {chevronBox + chevronGap + Theme::textWidth(font(), text()),
             std::max(chevronBox, fontMetrics().height())};
 }
 

@@ -39,7 +39,8 @@ FindingsArea::FindingsArea(int contentWidth, QWidget* parent)
       layout_(new QVBoxLayout(content_)) {
     layout_->setContentsMargins(0, 0, 0, 0);
     layout_->setSpacing(10);
-    layout_->setAlignment(Qt::AlignTop);
+    // No alignment: an aligned layout takes the height its size hint gives, which for wrapped texts is
+    // less than their height at the width they get. The content is sized to its exact height below.
     setWidget(content_);
     // The content is sized here, to its height for the width it gets: the scroll area's own sizing
     // adds the minimum heights of wrapped texts (measured at their narrowest) and leaves blank space.

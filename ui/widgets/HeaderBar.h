@@ -30,6 +30,7 @@ private:
     QLabel* title_;
     CapsuleBadge* badge_;
     ActionButton* refresh_;
+    int iconSize_;
     std::optional<HeaderModel> shown_;
 };
 

@@ -1,5 +1,9 @@
 #include "Theme.h"
 
+#include <algorithm>
+#include <cmath>
+#include <QFontInfo>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 
 namespace framewell {
@@ -38,7 +42,32 @@ QColor Theme::flatten(const QColor& colour) const {
                             static_cast<float>(mix(colour.blueF(), window_.blueF())));
 }
 
-QFont Theme::font(int pixelSize, QFont::Weight weight) {
+QFont Theme::text(qreal designSize, QFont::Weight weight) {
+    QFont f = QGuiApplication::font();
+    if (f.pointSizeF() > 0) {
+        f.setPointSizeF(f.pointSizeF() * designSize / designBase);
+    } else {
+        // A font set in pixels (some platform themes do) scales the same way.
+        f.setPixelSize(std::max(1, static_cast<int>(std::lround(f.pixelSize() * designSize / designBase))));
+    }
+    f.setWeight(weight);
+    return f;
+}
+
+qreal Theme::typeScale() {
+    int pixels = QFontInfo(QGuiApplication::font()).pixelSize();
+    return pixels > 0 ? pixels / designBase : 1.0;
+}
+
+int Theme::scaled(int designPixels) {
+    return std::max(1, static_cast<int>(std::lround(designPixels * typeScale())));
+}
+
+int Theme::textWidth(const QFont& font, const QString& text) {
+    return static_cast<int>(std::ceil(QFontMetricsF(font).horizontalAdvance(text)));
+}
+
+QFont Theme::pixelFont(int pixelSize, QFont::Weight weight) {
     QFont f = QGuiApplication::font();
     f.setPixelSize(pixelSize);
     f.setWeight(weight);

@@ -10,7 +10,8 @@ namespace framewell {
 
 // Colours and type of the popover, taken from the widget's palette so that a dark desktop theme gives a
 // dark popover. Severity colours are the platform's system green, yellow and orange in the shade for
-// the current appearance. Sizes are in device-independent pixels, the unit the layout numbers use.
+// the current appearance. Layout sizes are in device-independent pixels, the unit the layout numbers
+// use; type follows the desktop's font.
 class Theme {
 public:
     explicit Theme(const QPalette& palette);
@@ -26,12 +27,24 @@ public:
     // `colour` as it looks over the window background, made opaque.
     QColor flatten(const QColor& colour) const;
 
-    static QFont font(int pixelSize, QFont::Weight weight = QFont::Normal);
-    static QFont caption(QFont::Weight weight = QFont::Normal) { return font(captionSize, weight); }
-    static QFont caption2(QFont::Weight weight = QFont::Normal) { return font(caption2Size, weight); }
+    // The design's type sizes are points of a 13-point system font. On the desktop they are taken
+    // relative to the application's font, so that text follows the size (and resolution) the user
+    // chose: with a 10-point desktop font, the 11-point caption is 10 x 11/13 points.
+    static constexpr qreal designBase = 13;
+    static QFont text(qreal designSize, QFont::Weight weight = QFont::Normal);
+    static QFont caption(QFont::Weight weight = QFont::Normal) { return text(captionSize, weight); }
+    static QFont caption2(QFont::Weight weight = QFont::Normal) { return text(caption2Size, weight); }
+    // How much larger than the design the desktop's type is: symbols beside text grow with it.
+    static qreal typeScale();
+    static int scaled(int designPixels);
+    // The width `text` takes on one line, rounded up: QFontMetrics rounds to the nearest pixel, and a box
+    // made that much too narrow for its text wraps or elides it.
+    static int textWidth(const QFont& font, const QString& text);
+    // A font of an exact pixel size, for pictures whose every pixel is planned (the tray icon).
+    static QFont pixelFont(int pixelSize, QFont::Weight weight = QFont::Normal);
 
-    static constexpr int captionSize = 11;
-    static constexpr int caption2Size = 10;
+    static constexpr qreal captionSize = 11;
+    static constexpr qreal caption2Size = 10;
 
 private:
     bool dark_;

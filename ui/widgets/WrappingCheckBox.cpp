@@ -1,0 +1,89 @@
+#include "WrappingCheckBox.h"
+
+#include "Theme.h"
+
+#include <algorithm>
+#include <QStyleOptionButton>
+#include <QStylePainter>
+
+namespace framewell {
+
+namespace {
+constexpr auto labelFlags = Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap;
+}
+
+WrappingCheckBox::WrappingCheckBox(const QString& text, QWidget* parent) : QCheckBox(text, parent) {
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+}
+
+QSize WrappingCheckBox::indicator() const {
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    return {style()->pixelMetric(QStyle::PM_IndicatorWidth, &option, this),
+            style()->pixelMetric(QStyle::PM_IndicatorHeight, &option, this)};
+}
+
+int WrappingCheckBox::labelGap() const {
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    return style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, &option, this);
+}
+
+WrappingCheckBox::Parts WrappingCheckBox::partsFor(int width) const {
+    QSize box = indicator();
+    int labelLeft = box.width() + labelGap();
+    int labelWidth = std::max(width - labelLeft, 1);
+    QFontMetrics metrics = fontMetrics();
+    int labelHeight = metrics.boundingRect(QRect(0, 0, labelWidth, 0), labelFlags, text()).height();
+    int height = std::max(box.height(), labelHeight);
+    int labelTop = (height - labelHeight) / 2;
+    // The box sits beside the first line, which on one line is the middle of the whole.
+    int firstLine = labelTop + metrics.height() / 2;
+    int boxTop = std::clamp(firstLine - box.height() / 2, 0, height - box.height());
+    return Parts{
+        .box = QRect(QPoint(0, boxTop), box),
+        .label = QRect(labelLeft, labelTop, labelWidth, labelHeight),
+        .height = height,
+    };
+}
+
+QSize WrappingCheckBox::sizeHint() const {
+    int width = indicator().width() + labelGap() + Theme::textWidth(font(), text());
+    return {width, partsFor(width).height};
+}
+
+QSize WrappingCheckBox::minimumSizeHint() const {
+    int width = indicator().width() + labelGap() + fontMetrics().averageCharWidth() * 8;
+    return {width, partsFor(width).height};
+}
+
+int WrappingCheckBox::heightForWidth(int width) const {
+    return partsFor(width).height;
+}
+
+bool WrappingCheckBox::hitButton(const QPoint& pos) const {
+    return rect().contains(pos);
+}
+
+void WrappingCheckBox::paintEvent(QPaintEvent*) {
+    QStylePainter painter(this);
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    Parts parts = partsFor(width());
+    painter.translate(0, (height() - parts.height) / 2);
+    QStyleOptionButton box = option;
+    box.rect = parts.box;
+    painter.drawPrimitive(QStyle::PE_IndicatorCheckBox, box);
+    painter.setPen(palette().color(foregroundRole()));
+    painter.drawText(parts.label, labelFlags, text());
+    if (option.state & QStyle::State_HasFocus && option.state & QStyle::State_KeyboardFocusChange) {
+        QStyleOptionFocusRect focus;
+        focus.QStyleOption::operator=(option);
+        focus.rect = parts.label.adjusted(-1, 0, 1, 0);
+        painter.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
+    }
+}
+
+} // namespace framewell

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QCheckBox>
+
+namespace framewell {
+
+// A checkbox whose label wraps onto more lines when the popover's width runs out (a large desktop
+// font), the box beside the first line. The whole of it takes clicks, label included.
+class WrappingCheckBox : public QCheckBox {
+public:
+    explicit WrappingCheckBox(const QString& text, QWidget* parent = nullptr);
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    bool hitButton(const QPoint& pos) const override;
+
+private:
+    struct Parts {
+        QRect box;
+        QRect label;
+        int height;
+    };
+    Parts partsFor(int width) const;
+    QSize indicator() const;
+    int labelGap() const;
+};
+
+} // namespace framewell
