@@ -2,6 +2,7 @@
 
 #include "EngineFixture.h"
 #include "QtTestApp.h"
+#include "ui/shell/PopoverPanel.h"
 #include "ui/widgets/ActionButton.h"
 #include "ui/widgets/FindingCard.h"
 #include "ui/widgets/FooterControls.h"
@@ -15,13 +16,28 @@
 
 namespace framewell::testing {
 
-// A popover on screen (the offscreen platform) for a simulated machine, after its first scan.
+// A popover on screen (the offscreen platform) for a simulated machine, after its first scan. With
+// `inPanel` it is the tray's panel, which gives the view exactly the height it asks for, as a user sees
+// it; otherwise the view is a window of its own.
 struct Popover {
-    explicit Popover(const std::string& machine) : fixture(EngineFixture::machinePath(machine)) {
+    explicit Popover(const std::string& machine, bool inPanel = false)
+        : fixture(EngineFixture::machinePath(machine)) {
         qtApp();
-        view = std::make_unique<PopoverView>(fixture.engine, fixture.mainQueue);
-        view->show();
+        if (inPanel) {
+            panel = std::make_unique<PopoverPanel>(fixture.engine, fixture.mainQueue);
+            panel->openAt(QRect(700, 0, 22, 22));
+            view.reset(panel->view());
+        } else {
+            view = std::make_unique<PopoverView>(fixture.engine, fixture.mainQueue);
+            view->show();
+        }
+        view->onQuitApplication = [] {};
         fixture.settle();
+    }
+    ~Popover() {
+        if (panel) {
+            (void)view.release(); // the panel's own
+        }
     }
     void click(QAbstractButton* button) {
         ASSERT_NE(button, nullptr);
@@ -35,6 +51,7 @@ struct Popover {
     std::string copyTitle() const { return view->footer()->copyButton()->text().toStdString(); }
 
     EngineFixture fixture;
+    std::unique_ptr<PopoverPanel> panel;
     std::unique_ptr<PopoverView> view;
 };
 

@@ -120,7 +120,7 @@ TEST(PopoverType, EveryTextHasItsRoomInThe380WideLayoutAtTheSizesADesktopOffers)
     for (qreal points : {9.0, 11.0, 14.0}) {
         DesktopFont font(points);
         for (const char* machine : {"blocking-mac", "watch-mac", "many-findings"}) {
-            Popover p(machine);
+            Popover p(machine, true);
             if (std::string(machine) == "blocking-mac") {
                 crowd(p);
             }

@@ -52,24 +52,40 @@ QMargins ActionButton::padding() const {
     return {2, 1, 2, 1};
 }
 
-QSize ActionButton::sizeHint() const {
+QSize ActionButton::faceSize() const {
     QSize content = symbol_.isEmpty() ? QSize(Theme::textWidth(font(), text()), fontMetrics().height())
                                       : QSize(symbolSize_, symbolSize_);
-    QMargins m = padding();
-    return content.grownBy(m);
+    return content.grownBy(padding());
+}
+
+QSize ActionButton::targetFor(QSize face) {
+    return face.grownBy({ringRoom, ringRoom, ringRoom, ringRoom}).expandedTo({minimumTarget, minimumTarget});
+}
+
+QRect ActionButton::faceRect() const {
+    QSize face = faceSize().boundedTo(rect().size() - QSize(2 * ringRoom, 2 * ringRoom));
+    QRect box(QPoint(0, 0), face);
+    box.moveCenter(rect().center());
+    return box;
+}
+
+QSize ActionButton::sizeHint() const {
+    return targetFor(faceSize());
 }
 
 QSize ActionButton::minimumSizeHint() const {
-    QSize full = sizeHint();
-    if (!symbol_.isEmpty()) {
-        return full;
+    QSize face = faceSize();
+    if (symbol_.isEmpty()) {
+        int least =
+            Theme::textWidth(font(), QStringLiteral("Quit\u2026")) + padding().left() + padding().right();
+        face.setWidth(std::min(face.width(), least));
     }
-    int least = Theme::textWidth(font(), QStringLiteral("Quit\u2026"));
-    return {std::min(full.width(), least + padding().left() + padding().right()), full.height()};
+    return targetFor(face);
 }
 
 bool ActionButton::titleElided() const {
-    return symbol_.isEmpty() && Theme::textWidth(font(), text()) > rect().marginsRemoved(padding()).width();
+    return symbol_.isEmpty() &&
+           Theme::textWidth(font(), text()) > faceRect().marginsRemoved(padding()).width();
 }
 
 void ActionButton::focusInEvent(QFocusEvent* event) {
@@ -88,7 +104,8 @@ void ActionButton::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     Theme theme(palette());
-    QRectF face = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    QRect faceBox = faceRect();
+    QRectF face = QRectF(faceBox).adjusted(0.5, 0.5, -0.5, -0.5);
     QPainterPath shape = ContinuousCorners::path(face, 5);
     bool down = isDown();
     QColor label = tint_;
@@ -97,7 +114,7 @@ void ActionButton::paintEvent(QPaintEvent*) {
     case Kind::prominent: {
         QColor fill = down ? tint_.darker(125) : tint_;
         painter.fillPath(shape, fill);
-        label = QColor(Qt::white);
+        label = Theme::labelOn(tint_);
         break;
     }
     case Kind::bordered: {
@@ -118,7 +135,7 @@ void ActionButton::paintEvent(QPaintEvent*) {
         label = Theme::withOpacity(label, 0.4);
     }
 
-    QRect content = rect().marginsRemoved(padding());
+    QRect content = faceBox.marginsRemoved(padding());
     if (!symbol_.isEmpty()) {
         QPixmap image = SymbolImage::render(symbol_, symbolSize_, label, devicePixelRatioF());
         QSize logical = image.deviceIndependentSize().toSize();

@@ -11,14 +11,22 @@ namespace framewell {
 //  - bordered: a light raised face with a hairline edge (Finder);
 //  - borderless: the label alone in the tint colour (Mute, Unmute, Copy report, Quit, refresh).
 // A symbol name gives an icon-only button. Keyboard focus shows a ring; mouse focus does not.
+//
+// The drawn face is as large as its title needs; the widget around it is at least minimumTarget in
+// both directions and leaves ringRoom on every side, and all of it takes clicks, so that a small
+// button is still easy to hit.
 class ActionButton : public QAbstractButton {
 public:
     enum class Kind { prominent, bordered, borderless };
+
+    static constexpr int minimumTarget = 24;
+    static constexpr int ringRoom = 3;
 
     ActionButton(Kind kind, const QFont& font, QWidget* parent = nullptr);
 
     void setTitle(const std::string& title);
     void setTint(const QColor& tint);
+    QColor tint() const { return tint_; }
     // Draws the symbol at `size` instead of a title; the accessible name says what it does.
     void setSymbol(const QString& symbol, int size, const QString& accessibleName);
 
@@ -35,6 +43,9 @@ protected:
 
 private:
     QMargins padding() const;
+    QSize faceSize() const;
+    QRect faceRect() const;
+    static QSize targetFor(QSize face);
 
     Kind kind_;
     QColor tint_;

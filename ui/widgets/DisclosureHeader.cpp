@@ -1,5 +1,6 @@
 #include "DisclosureHeader.h"
 
+#include "ActionButton.h"
 #include "Theme.h"
 
 #include <QPainter>
@@ -23,9 +24,17 @@ void DisclosureHeader::setLabel(const std::string& label) {
     }
 }
 
+int DisclosureHeader::naturalHeight() const {
+    return std::max(chevronBox, fontMetrics().height());
+}
+
+int DisclosureHeader::slack() const {
+    return (sizeHint().height() - naturalHeight()) / 2;
+}
+
 QSize DisclosureHeader::sizeHint() const {
     return {chevronBox + chevronGap + Theme::textWidth(font(), text()),
-            std::max(chevronBox, fontMetrics().height())};
+            std::max(ActionButton::minimumTarget, naturalHeight())};
 }
 
 QSize DisclosureHeader::minimumSizeHint() const {

@@ -15,11 +15,16 @@ public:
     void setLabel(const std::string& label);
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
+    // The label is drawn in the middle of a line at least ActionButton::minimumTarget high, to be easy to
+    // hit; slack() is what that adds above and below the drawing.
+    int slack() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    int naturalHeight() const;
+
     static constexpr int chevronBox = 10;
     static constexpr int chevronGap = 5;
 };

@@ -32,7 +32,8 @@ FindingCard::FindingCard(QWidget* parent)
       finder_(new ActionButton(ActionButton::Kind::bordered, Theme::caption(), this)),
       mute_(new ActionButton(ActionButton::Kind::borderless, Theme::caption2(), this)) {
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(11, 11, 11, 11);
+    // The buttons' hit areas reach ringRoom past their faces: the faces keep 11 from the card's edge.
+    layout->setContentsMargins(11, 11, 11, 11 - ActionButton::ringRoom);
     layout->setSpacing(7);
 
     // The two texts of the title row share their first baseline. Rows wrap where a large desktop font
@@ -46,8 +47,7 @@ FindingCard::FindingCard(QWidget* parent)
     layout->addWidget(explanation_);
     layout->addWidget(fix_);
 
-    auto* actions = new FlowRow(8, 6);
-    actions->setContentsMargins(0, 2, 0, 0);
+    auto* actions = new FlowRow(8 - 2 * ActionButton::ringRoom, 6 - 2 * ActionButton::ringRoom);
     actions->addWidget(quit_, FlowRow::Side::leading);
     actions->addWidget(finder_, FlowRow::Side::leading);
     actions->addWidget(mute_, FlowRow::Side::trailing);
@@ -76,8 +76,9 @@ void FindingCard::present(const FindingCardModel& model, const Theme& theme) {
     quit_->setVisible(model.quitLabel.has_value());
     if (model.quitLabel) {
         quit_->setTitle(*model.quitLabel);
-        // Filled with the dimmed secondary colour made opaque, so its white label stays legible.
-        quit_->setTint(theme.flatten(accent));
+        // Filled with orange, or with the dimmed secondary colour made opaque and deep enough for its white
+        // label; the button picks the label colour that reads on its fill.
+        quit_->setTint(model.urgent ? accent : theme.fillForWhiteLabel(accent));
     }
     finder_->setVisible(model.showsFinder);
     mute_->setTint(theme.secondary());

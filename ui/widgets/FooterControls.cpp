@@ -5,6 +5,7 @@
 #include "Theme.h"
 #include "WrappingCheckBox.h"
 
+#include <algorithm>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
@@ -18,13 +19,14 @@ FooterControls::FooterControls(QWidget* parent)
       quit_(new ActionButton(ActionButton::Kind::borderless, Theme::caption(), this)) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(8);
+    // 8 between the two lines as drawn: the controls' taller hit areas already hold part of it.
+    layout->setSpacing(std::max(0, 8 - 2 * slack()));
     quiet_->setFont(Theme::caption());
     launch_->setFont(Theme::caption());
     layout->addWidget(quiet_);
 
     // The buttons go under the launch checkbox where a large desktop font leaves no room beside it.
-    auto* row = new FlowRow(10, 4);
+    auto* row = new FlowRow(10 - 2 * ActionButton::ringRoom, 0);
     row->addWidget(launch_, FlowRow::Side::leading);
     row->addWidget(unmute_, FlowRow::Side::trailing);
     row->addWidget(copy_, FlowRow::Side::trailing);
@@ -52,6 +54,10 @@ FooterControls::FooterControls(QWidget* parent)
             onLaunchToggled(checked);
         }
     });
+}
+
+int FooterControls::slack() const {
+    return quiet_->slack();
 }
 
 void FooterControls::present(const FooterModel& model, const Theme& theme) {

@@ -5,6 +5,7 @@
 #include "SymbolImage.h"
 #include "Theme.h"
 
+#include <algorithm>
 #include <QHBoxLayout>
 #include <QLabel>
 
@@ -39,6 +40,12 @@ HeaderBar::HeaderBar(QWidget* parent)
     layout->addStretch(1);
     layout->addWidget(badge_, 0, Qt::AlignVCenter);
     layout->addWidget(refresh_, 0, Qt::AlignVCenter);
+}
+
+int HeaderBar::slack() const {
+    int drawn =
+        std::max({icon_->sizeHint().height(), title_->sizeHint().height(), badge_->sizeHint().height()});
+    return std::max(0, (refresh_->sizeHint().height() - drawn) / 2);
 }
 
 void HeaderBar::present(const HeaderModel& model, const Theme& theme) {

@@ -38,14 +38,22 @@ PopoverView::PopoverView(std::shared_ptr<RerudeDozizuvEngine> engine, std::share
     setFixedWidth(fixedWidth);
     onQuitApplication = [] { QCoreApplication::quit(); };
 
+    // 12 between the pieces, and 14 around them, measured from what is drawn: the taller hit areas of
+    // the refresh button and of the footer's controls take part of the space around them.
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(padding, padding, padding, padding);
-    layout->setSpacing(12);
+    int headerSlack = header_->slack();
+    int footerSlack = footer_->slack();
+    layout->setContentsMargins(padding, padding - headerSlack, padding, padding - footerSlack);
+    layout->setSpacing(0);
     layout->addWidget(header_);
+    layout->addSpacing(spacing - headerSlack);
     layout->addWidget(status_);
+    layout->addSpacing(spacing);
     layout->addWidget(findings_);
+    layout->addSpacing(spacing);
     divider_->setFixedHeight(1); // only holds the place: paintEvent draws the line
     layout->addWidget(divider_);
+    layout->addSpacing(spacing - footerSlack);
     layout->addWidget(footer_);
 
     header_->onRefresh = [this] { engine_->refresh(); };

@@ -35,6 +35,7 @@ class PopoverView : public QWidget {
 public:
     static constexpr int fixedWidth = 380;
     static constexpr int padding = 14;
+    static constexpr int spacing = 12;
     static constexpr int scrollMaxHeight = 380;
 
     PopoverView(std::shared_ptr<RerudeDozizuvEngine> engine, std::shared_ptr<MainQueue> mainQueue,

@@ -1,5 +1,7 @@
 #include "Theme.h"
 
+#include "Contrast.h"
+
 #include <algorithm>
 #include <cmath>
 #include <QFontInfo>
@@ -15,6 +17,51 @@ Theme::Theme(const QPalette& palette)
     if (secondary_.rgb() == primary_.rgb() && secondary_.alpha() == primary_.alpha()) {
         secondary_ = withOpacity(primary_, 0.55);
     }
+    secondary_ = legibleOnEverySurface(secondary_);
+}
+
+std::vector<QColor> Theme::textSurfaces() const {
+    std::vector<QColor> surfaces{window_, flatten(primaryAt(0.04)), flatten(primaryAt(0.05)),
+                                 flatten(primaryAt(0.07)), flatten(withOpacity(orange(), 0.08))};
+    for (SeverityTint t : {SeverityTint::green, SeverityTint::yellow, SeverityTint::orange}) {
+        surfaces.push_back(flatten(withOpacity(tint(t), 0.11)));
+    }
+    return surfaces;
+}
+
+QColor Theme::legibleOnEverySurface(const QColor& dimmed) const {
+    // The palette's dimmed text often reads at about 3.5:1 on the cards; move it towards the primary
+    // colour only as far as 4.5:1 on every surface a secondary text is drawn on needs.
+    std::vector<QColor> surfaces = textSurfaces();
+    constexpr int steps = 40;
+    for (int step = 0; step <= steps; ++step) {
+        QColor candidate = Contrast::mix(dimmed, primary_, static_cast<double>(step) / steps);
+        bool legible = std::all_of(surfaces.begin(), surfaces.end(), [&](const QColor& surface) {
+            return Contrast::ratio(Contrast::over(candidate, surface), surface) >= Contrast::minimumForText;
+        });
+        if (legible) {
+            return candidate;
+        }
+    }
+    return primary_;
+}
+
+QColor Theme::labelOn(const QColor& fill) {
+    QColor white(Qt::white);
+    QColor black(Qt::black);
+    if (Contrast::ratio(white, fill) >= Contrast::minimumForText) {
+        return white;
+    }
+    return Contrast::ratio(black, fill) > Contrast::ratio(white, fill) ? black : white;
+}
+
+QColor Theme::fillForWhiteLabel(const QColor& colour) const {
+    QColor fill = flatten(colour);
+    QColor black(Qt::black);
+    for (int step = 0; step <= 20 && Contrast::ratio(Qt::white, fill) < Contrast::minimumForText; ++step) {
+        fill = Contrast::mix(flatten(colour), black, step / 20.0);
+    }
+    return fill;
 }
 
 QColor Theme::tint(SeverityTint tint) const {

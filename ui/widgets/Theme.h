@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QFont>
 #include <QPalette>
+#include <vector>
 
 namespace framewell {
 
@@ -20,12 +21,17 @@ public:
     QColor tint(SeverityTint tint) const;
     QColor orange() const { return tint(SeverityTint::orange); }
     QColor primary() const { return primary_; }
+    // The dimmed colour of explanations, labels and quiet buttons; legible (4.5:1) on every surface.
     QColor secondary() const { return secondary_; }
     // The primary colour at `opacity` (0 to 1), for the faint fills and outlines of cards.
     QColor primaryAt(qreal opacity) const { return withOpacity(primary_, opacity); }
     static QColor withOpacity(QColor colour, qreal opacity);
     // `colour` as it looks over the window background, made opaque.
     QColor flatten(const QColor& colour) const;
+    // White, or black where white would not keep 4.5:1 on `fill` (the spec's orange).
+    static QColor labelOn(const QColor& fill);
+    // `colour` made opaque over the window and darkened as far as a white label on it needs for 4.5:1.
+    QColor fillForWhiteLabel(const QColor& colour) const;
 
     // The design's type sizes are points of a 13-point system font. On the desktop they are taken
     // relative to the application's font, so that text follows the size (and resolution) the user
@@ -47,6 +53,11 @@ public:
     static constexpr qreal caption2Size = 10;
 
 private:
+    // The window and every fill a secondary text is drawn on: cards, groups, the badge, the status
+    // card in each severity colour, the display-issue card.
+    std::vector<QColor> textSurfaces() const;
+    QColor legibleOnEverySurface(const QColor& dimmed) const;
+
     bool dark_;
     QColor window_;
     QColor primary_;

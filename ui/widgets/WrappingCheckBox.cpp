@@ -1,5 +1,6 @@
 #include "WrappingCheckBox.h"
 
+#include "ActionButton.h"
 #include "Theme.h"
 
 #include <algorithm>
@@ -37,7 +38,8 @@ WrappingCheckBox::Parts WrappingCheckBox::partsFor(int width) const {
     int labelWidth = std::max(width - labelLeft, 1);
     QFontMetrics metrics = fontMetrics();
     int labelHeight = metrics.boundingRect(QRect(0, 0, labelWidth, 0), labelFlags, text()).height();
-    int height = std::max(box.height(), labelHeight);
+    // At least a button's target high: the whole widget takes clicks.
+    int height = std::max({box.height(), labelHeight, ActionButton::minimumTarget});
     int labelTop = (height - labelHeight) / 2;
     // The box sits beside the first line, which on one line is the middle of the whole.
     int firstLine = labelTop + metrics.height() / 2;
@@ -61,6 +63,11 @@ QSize WrappingCheckBox::minimumSizeHint() const {
 
 int WrappingCheckBox::heightForWidth(int width) const {
     return partsFor(width).height;
+}
+
+int WrappingCheckBox::slack() const {
+    int drawn = std::max(indicator().height(), fontMetrics().height());
+    return std::max(0, (ActionButton::minimumTarget - drawn) / 2);
 }
 
 bool WrappingCheckBox::hitButton(const QPoint& pos) const {

@@ -5,7 +5,8 @@
 namespace framewell {
 
 // A checkbox whose label wraps onto more lines when the popover's width runs out (a large desktop
-// font), the box beside the first line. The whole of it takes clicks, label included.
+// font), the box beside the first line. The whole of it takes clicks, label included, and it is at
+// least ActionButton::minimumTarget high.
 class WrappingCheckBox : public QCheckBox {
 public:
     explicit WrappingCheckBox(const QString& text, QWidget* parent = nullptr);
@@ -14,6 +15,8 @@ public:
     QSize minimumSizeHint() const override;
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
+    // What the taller hit area adds above and below the drawing, on one line.
+    int slack() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
