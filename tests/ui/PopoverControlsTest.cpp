@@ -2,10 +2,12 @@
 #include "ui/widgets/CapsuleBadge.h"
 #include "ui/widgets/Contrast.h"
 #include "ui/widgets/DisclosureHeader.h"
+#include "ui/widgets/HeaderBar.h"
 #include "ui/widgets/RoundedPanel.h"
 #include "ui/widgets/StandbyGroup.h"
 #include "ui/widgets/TextLabel.h"
 #include "ui/widgets/Theme.h"
+#include "ui/widgets/TipsGroup.h"
 
 #include <gtest/gtest.h>
 #include <QApplication>
@@ -53,6 +55,69 @@ TEST(PopoverControls, EveryControlTakesClicksOnAtLeast24By24) {
         QSignalSpy clicked(control, &QAbstractButton::clicked);
         QTest::mouseClick(control, Qt::LeftButton, {}, QPoint(1, 1));
         EXPECT_EQ(clicked.count(), 1) << name;
+    }
+}
+
+QImage look(QWidget* w) {
+    return w->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+TEST(PopoverControls, AClickLeavesNoFocusRing) {
+    auto p = crowdedPopover();
+    DisclosureHeader* tips = p->view->tipsGroup()->header();
+    QImage open = look(tips);
+    p->click(tips);
+    p->click(tips); // closed and open again: as it was, and no ring
+    EXPECT_EQ(look(tips), open);
+
+    // Unmute goes with its click, and Qt hands the focus on to Copy report: it shows no ring there.
+    FooterControls* footer = p->view->footer();
+    QImage copy = look(footer->copyButton());
+    p->click(footer->unmuteButton());
+    p->fixture.settle();
+    ASSERT_FALSE(footer->unmuteButton()->isVisibleTo(footer));
+    EXPECT_EQ(look(footer->copyButton()), copy);
+}
+
+TEST(PopoverControls, KeyboardFocusRingsAControlClearOfWhatItDraws) {
+    auto p = crowdedPopover();
+    FooterControls* footer = p->view->footer();
+    const std::pair<const char*, QWidget*> controls[] = {
+        {"Mute", p->card("DisplayLink Manager-3301")->muteButton()},
+        {"Copy report", footer->copyButton()},
+        {"Quit", footer->quitButton()},
+        {"refresh", p->view->header()->refreshButton()},
+        {"hide when clear", footer->quietCheckBox()},
+        {"helpers", p->view->standbyGroup()->header()},
+    };
+    for (const auto& [name, control] : controls) {
+        QImage before = look(control);
+        control->setFocus(Qt::TabFocusReason);
+        QImage after = look(control);
+        control->clearFocus();
+        QRgb background = before.pixel(0, 0);
+        auto inkedNear = [&](int x, int y) {
+            for (int dy = -1; dy <= 1; ++dy) {
+                for (int dx = -1; dx <= 1; ++dx) {
+                    if (before.valid(x + dx, y + dy) && before.pixel(x + dx, y + dy) != background) {
+                        return true;
+                    }
+                }
+            }
+            return false;
+        };
+        int ring = 0;
+        int overDrawing = 0;
+        for (int y = 0; y < before.height(); ++y) {
+            for (int x = 0; x < before.width(); ++x) {
+                if (after.pixel(x, y) != before.pixel(x, y)) {
+                    ++ring;
+                    overDrawing += inkedNear(x, y) ? 1 : 0;
+                }
+            }
+        }
+        EXPECT_GT(ring, 20) << name << ": no ring";
+        EXPECT_EQ(overDrawing, 0) << name << ": the ring touches the text or the symbol";
     }
 }
 

@@ -1,18 +1,18 @@
 #include "ActionButton.h"
 
 #include "ContinuousCorners.h"
+#include "FocusRing.h"
 #include "SymbolImage.h"
 #include "Theme.h"
 
-#include <QFocusEvent>
 #include <QPainter>
 
 namespace framewell {
 
 ActionButton::ActionButton(Kind kind, const QFont& font, QWidget* parent)
-    : QAbstractButton(parent), kind_(kind), tint_(palette().color(QPalette::ButtonText)) {
+    : QAbstractButton(parent), kind_(kind), tint_(palette().color(QPalette::ButtonText)),
+      ring_(new FocusRing(this)) {
     setFont(font);
-    setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
@@ -49,7 +49,8 @@ QMargins ActionButton::padding() const {
     case Kind::borderless:
         break;
     }
-    return {2, 1, 2, 1};
+    // A symbol fills its box to the edge: keep the focus ring as far from it as from a title.
+    return symbol_.isEmpty() ? QMargins{2, 1, 2, 1} : QMargins{2, 2, 2, 2};
 }
 
 QSize ActionButton::faceSize() const {
@@ -86,18 +87,6 @@ QSize ActionButton::minimumSizeHint() const {
 bool ActionButton::titleElided() const {
     return symbol_.isEmpty() &&
            Theme::textWidth(font(), text()) > faceRect().marginsRemoved(padding()).width();
-}
-
-void ActionButton::focusInEvent(QFocusEvent* event) {
-    auto reason = event->reason();
-    keyboardFocus_ =
-        reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason;
-    QAbstractButton::focusInEvent(event);
-}
-
-void ActionButton::focusOutEvent(QFocusEvent* event) {
-    keyboardFocus_ = false;
-    QAbstractButton::focusOutEvent(event);
 }
 
 void ActionButton::paintEvent(QPaintEvent*) {
@@ -148,11 +137,7 @@ void ActionButton::paintEvent(QPaintEvent*) {
         painter.drawText(content, Qt::AlignCenter | Qt::TextSingleLine, shown);
     }
 
-    if (hasFocus() && keyboardFocus_) {
-        QColor ring = palette().color(QPalette::Highlight);
-        ring.setAlphaF(0.8);
-        painter.strokePath(ContinuousCorners::path(QRectF(rect()).adjusted(1, 1, -1, -1), 5), QPen(ring, 2));
-    }
+    ring_->paint(painter, face, 5);
 }
 
 } // namespace framewell

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "FocusRing.h"
+
 #include <QAbstractButton>
 #include <QColor>
 #include <string>
@@ -10,7 +12,7 @@ namespace framewell {
 //  - prominent: filled with the tint, white label (the destructive quit of a finding card);
 //  - bordered: a light raised face with a hairline edge (Finder);
 //  - borderless: the label alone in the tint colour (Mute, Unmute, Copy report, Quit, refresh).
-// A symbol name gives an icon-only button. Keyboard focus shows a ring; mouse focus does not.
+// A symbol name gives an icon-only button. Keyboard focus shows a ring around the face (FocusRing).
 //
 // The drawn face is as large as its title needs; the widget around it is at least minimumTarget in
 // both directions and leaves ringRoom on every side, and all of it takes clicks, so that a small
@@ -20,7 +22,7 @@ public:
     enum class Kind { prominent, bordered, borderless };
 
     static constexpr int minimumTarget = 24;
-    static constexpr int ringRoom = 3;
+    static constexpr int ringRoom = FocusRing::room;
 
     ActionButton(Kind kind, const QFont& font, QWidget* parent = nullptr);
 
@@ -38,8 +40,6 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void focusInEvent(QFocusEvent* event) override;
-    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     QMargins padding() const;
@@ -51,7 +51,7 @@ private:
     QColor tint_;
     QString symbol_;
     int symbolSize_ = 0;
-    bool keyboardFocus_ = false;
+    FocusRing* ring_;
 };
 
 } // namespace framewell

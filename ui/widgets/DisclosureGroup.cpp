@@ -16,7 +16,8 @@ DisclosureGroup::DisclosureGroup(int contentTop, int contentSpacing, QWidget* pa
     layout_->addWidget(header_);
     layout_->addWidget(content_);
     // The header's taller hit area takes the place of the padding around its label.
-    contentLayout_->setContentsMargins(0, std::max(0, contentTop - header_->slack()), 0, 0);
+    contentLayout_->setContentsMargins(DisclosureHeader::inset, std::max(0, contentTop - header_->slack()),
+                                       DisclosureHeader::inset, 0);
     contentLayout_->setSpacing(contentSpacing);
     content_->setVisible(false);
     setExpanded(false);
@@ -37,7 +38,9 @@ void DisclosureGroup::setLabel(const std::string& label) {
 
 void DisclosureGroup::setExpanded(bool expanded) {
     int slack = header_->slack();
-    layout_->setContentsMargins(padding, padding - slack, padding, expanded ? padding : padding - slack);
+    // The header reaches into the padding by its inset, so its label stays `padding` from the edge.
+    int side = padding - DisclosureHeader::inset;
+    layout_->setContentsMargins(side, padding - slack, side, expanded ? padding : padding - slack);
     header_->setChecked(expanded);
     if (content_->isVisibleTo(this) != expanded) {
         content_->setVisible(expanded);

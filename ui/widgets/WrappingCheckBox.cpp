@@ -13,7 +13,8 @@ namespace {
 constexpr auto labelFlags = Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap;
 }
 
-WrappingCheckBox::WrappingCheckBox(const QString& text, QWidget* parent) : QCheckBox(text, parent) {
+WrappingCheckBox::WrappingCheckBox(const QString& text, QWidget* parent)
+    : QCheckBox(text, parent), ring_(new FocusRing(this)) {
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
@@ -35,7 +36,7 @@ int WrappingCheckBox::labelGap() const {
 WrappingCheckBox::Parts WrappingCheckBox::partsFor(int width) const {
     QSize box = indicator();
     int labelLeft = box.width() + labelGap();
-    int labelWidth = std::max(width - labelLeft, 1);
+    int labelWidth = std::max(width - labelLeft - FocusRing::room, 1);
     QFontMetrics metrics = fontMetrics();
     int labelHeight = metrics.boundingRect(QRect(0, 0, labelWidth, 0), labelFlags, text()).height();
     // At least a button's target high: the whole widget takes clicks.
@@ -52,12 +53,12 @@ WrappingCheckBox::Parts WrappingCheckBox::partsFor(int width) const {
 }
 
 QSize WrappingCheckBox::sizeHint() const {
-    int width = indicator().width() + labelGap() + Theme::textWidth(font(), text());
+    int width = indicator().width() + labelGap() + Theme::textWidth(font(), text()) + FocusRing::room;
     return {width, partsFor(width).height};
 }
 
 QSize WrappingCheckBox::minimumSizeHint() const {
-    int width = indicator().width() + labelGap() + fontMetrics().averageCharWidth() * 8;
+    int width = indicator().width() + labelGap() + fontMetrics().averageCharWidth() * 8 + FocusRing::room;
     return {width, partsFor(width).height};
 }
 
@@ -85,12 +86,9 @@ void WrappingCheckBox::paintEvent(QPaintEvent*) {
     painter.drawPrimitive(QStyle::PE_IndicatorCheckBox, box);
     painter.setPen(palette().color(foregroundRole()));
     painter.drawText(parts.label, labelFlags, text());
-    if (option.state & QStyle::State_HasFocus && option.state & QStyle::State_KeyboardFocusChange) {
-        QStyleOptionFocusRect focus;
-        focus.QStyleOption::operator=(option);
-        focus.rect = parts.label.adjusted(-1, 0, 1, 0);
-        painter.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
-    }
+    QRect label = painter.fontMetrics().boundingRect(parts.label, labelFlags, text());
+    // Its left side halfway between the box and the text, clear of both.
+    ring_->paint(painter, QRectF(label).adjusted(-labelGap() / 2.0 + 1, -1, 1, 1), 4);
 }
 
 } // namespace framewell

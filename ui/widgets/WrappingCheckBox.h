@@ -1,12 +1,14 @@
 #pragma once
 
+#include "FocusRing.h"
+
 #include <QCheckBox>
 
 namespace framewell {
 
 // A checkbox whose label wraps onto more lines when the popover's width runs out (a large desktop
 // font), the box beside the first line. The whole of it takes clicks, label included, and it is at
-// least ActionButton::minimumTarget high.
+// least ActionButton::minimumTarget high. Keyboard focus rings the label.
 class WrappingCheckBox : public QCheckBox {
 public:
     explicit WrappingCheckBox(const QString& text, QWidget* parent = nullptr);
@@ -31,6 +33,8 @@ private:
     Parts partsFor(int width) const;
     QSize indicator() const;
     int labelGap() const;
+
+    FocusRing* ring_;
 };
 
 } // namespace framewell
