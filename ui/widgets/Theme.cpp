@@ -23,7 +23,8 @@ Theme::Theme(const QPalette& palette)
 std::vector<QColor> Theme::textSurfaces() const {
     std::vector<QColor> surfaces{window_, flatten(primaryAt(0.04)), flatten(primaryAt(0.05)),
                                  flatten(primaryAt(0.07)), flatten(withOpacity(orange(), 0.08))};
-    for (SeverityTint t : {SeverityTint::green, SeverityTint::yellow, SeverityTint::orange}) {
+    for (SeverityTint t :
+         {SeverityTint::green, SeverityTint::yellow, SeverityTint::orange, SeverityTint::neutral}) {
         surfaces.push_back(flatten(withOpacity(tint(t), 0.11)));
     }
     return surfaces;
@@ -70,6 +71,8 @@ QColor Theme::tint(SeverityTint tint) const {
         return dark_ ? QColor(0x30, 0xD1, 0x58) : QColor(0x34, 0xC7, 0x59);
     case SeverityTint::yellow:
         return dark_ ? QColor(0xFF, 0xD6, 0x0A) : QColor(0xFF, 0xCC, 0x00);
+    case SeverityTint::neutral:
+        return dark_ ? QColor(0x98, 0x98, 0x9D) : QColor(0x8E, 0x8E, 0x93);
     case SeverityTint::orange:
         break;
     }
