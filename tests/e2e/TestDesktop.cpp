@@ -16,14 +16,14 @@ TestDesktop::~TestDesktop() {
     server_.reset();
 }
 
-bool TestDesktop::startServer(std::string& why) {
+bool TestDesktop::startServer(std::string& why, const std::string& size) {
     for (int attempt = 0; attempt < 6; ++attempt) {
         int number = 40 + static_cast<int>((::getpid() + attempt * 7) % 400);
         if (std::filesystem::exists("/tmp/.X" + std::to_string(number) + "-lock")) {
             continue;
         }
         name_ = ":" + std::to_string(number);
-        server_ = Spawned::start({"Xvfb", name_, "-screen", "0", "1024x768x24", "-br", "-nolisten", "tcp"});
+        server_ = Spawned::start({"Xvfb", name_, "-screen", "0", size + "x24", "-br", "-nolisten", "tcp"});
         if (!server_) {
             why = "Xvfb cannot be started (is the xvfb package installed?)";
             return false;
@@ -40,8 +40,8 @@ bool TestDesktop::startServer(std::string& why) {
     return false;
 }
 
-bool TestDesktop::startTray(std::string& why) {
-    tray_ = Spawned::start({"trayer", "--edge", "top", "--align", "right", "--widthtype", "request",
+bool TestDesktop::startTray(std::string& why, const std::string& edge) {
+    tray_ = Spawned::start({"trayer", "--edge", edge, "--align", "right", "--widthtype", "request",
                             "--height", "32", "--transparent", "false", "--tint", "0x202020"},
                            {displayEnv()});
     if (!tray_) {
