@@ -150,6 +150,10 @@ const std::deque<MachineChange>& RerudeDozizuvEngine::recentChanges() const {
     return state_->recentChanges.newestFirst();
 }
 
+const DateFormatter& RerudeDozizuvEngine::dateFormatter() const {
+    return *state_->services.dates;
+}
+
 std::shared_ptr<void> RerudeDozizuvEngine::observeWillChange(WillChange observer) {
     auto token = std::make_shared<WillChange>(std::move(observer));
     std::erase_if(state_->observers, [](const std::weak_ptr<WillChange>& entry) { return entry.expired(); });

@@ -50,6 +50,8 @@ public:
     // What changed on the machine between consecutive scans, newest first, at most twenty; in memory only.
     // Told to observers before each publish that adds to it (before `snapshot` is assigned).
     const std::deque<MachineChange>& recentChanges() const;
+    // The formatter of the report's date, for the views' times. Any thread.
+    const DateFormatter& dateFormatter() const;
 
     // Assigned by the views (the footer's toggle and unmute-all); every assignment is persisted. Both
     // properties also follow an edit of the stored settings made elsewhere (the file edited by hand),

@@ -133,7 +133,7 @@ TEST_F(EngineTimelineTest, RequestsInFlightPublishInRequestOrder) {
     h.mainQueue->runDue();
     EXPECT_EQ(h.finding("OBS Studio"), nullptr) << "the later request's result is published last";
     EXPECT_THAT(h.notified, ElementsAre(P::isScanning, P::isScanning, P::snapshot, P::isScanning,
-                                        P::isScanning, P::snapshot, P::isScanning));
+                                        P::isScanning, P::recentChanges, P::snapshot, P::isScanning));
 }
 
 TEST_F(EngineTimelineTest, MuteDuringAScanReachesOnlyTheScansRequestedAfterIt) {

@@ -87,12 +87,13 @@ TEST(PopoverModel, CaptureActivityRowDependsOnDaemonFlagAlone) {
 TEST(PopoverModel, SectionsAppearOnlyWithTheirRecordsInFixedOrder) {
     PopoverViewState state;
     auto clear = snapshot(WatchSeverity::clear);
-    EXPECT_EQ(keys(PopoverModel::entriesFor(clear, state)), std::vector<std::string>{"tips"});
+    EXPECT_EQ(keys(PopoverModel::entriesFor(clear, state)), (std::vector<std::string>{"tips", "recent-changes"}));
 
     auto displayOnly = snapshot(WatchSeverity::blocking);
     displayOnly.displayIssues = {mirrorIssue()};
     EXPECT_EQ(keys(PopoverModel::entriesFor(displayOnly, state)),
-              (std::vector<std::string>{"section:DISPLAY & CABLE", "display:display-mirror", "tips"}));
+              (std::vector<std::string>{"section:DISPLAY & CABLE", "display:display-mirror", "tips",
+                                        "recent-changes"}));
 
     auto full = snapshot(WatchSeverity::blocking);
     full.activeFindings = {finding("Zoom", 7), finding("OBS Studio", 8)};
@@ -101,7 +102,21 @@ TEST(PopoverModel, SectionsAppearOnlyWithTheirRecordsInFixedOrder) {
     EXPECT_EQ(keys(PopoverModel::entriesFor(full, state)),
               (std::vector<std::string>{"section:APPS TO CHECK", "finding:Zoom-7", "finding:OBS Studio-8",
                                         "section:DISPLAY & CABLE", "display:display-mirror",
-                                        "display:display-virtual", "standby", "tips"}));
+                                        "display:display-virtual", "standby", "tips", "recent-changes"}));
+}
+
+// Closed until the user opens it, and kept so; its rows are taken only while it is open.
+TEST(PopoverModel, RecentChangesGroupIsClosedByDefaultAndFilledOnlyOpen) {
+    const std::vector<RecentChangeRow> rows = {{.time = "20:14", .text = "Zoom started"}};
+    PopoverViewState state;
+    auto entries = PopoverModel::entriesFor(snapshot(WatchSeverity::clear), state, rows);
+    EXPECT_EQ(std::get<RecentChangesGroupModel>(entries.back()),
+              (RecentChangesGroupModel{.expanded = false, .rows = {}}));
+    state.showRecentChanges = true;
+    state.appeared();
+    entries = PopoverModel::entriesFor(snapshot(WatchSeverity::clear), state, rows);
+    EXPECT_EQ(std::get<RecentChangesGroupModel>(entries.back()),
+              (RecentChangesGroupModel{.expanded = true, .rows = rows}));
 }
 
 TEST(PopoverModel, StandbyAndTipsGroupsFollowTheViewState) {
@@ -109,7 +124,7 @@ TEST(PopoverModel, StandbyAndTipsGroupsFollowTheViewState) {
     s.standbyFindings = {finding("Zoom", 7, false, false, WatchSeverity::clear)};
     PopoverViewState state;
     auto entries = PopoverModel::entriesFor(s, state);
-    ASSERT_EQ(entries.size(), 2u);
+    ASSERT_EQ(entries.size(), 3u);
     auto standby = std::get<StandbyGroupModel>(entries[0]);
     EXPECT_EQ(standby.label, "Other open helpers (1)");
     EXPECT_FALSE(standby.expanded);

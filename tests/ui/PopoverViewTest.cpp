@@ -6,6 +6,7 @@
 #include "ui/widgets/DisplayIssueCard.h"
 #include "ui/widgets/FindingCard.h"
 #include "ui/widgets/FooterControls.h"
+#include "ui/widgets/RecentChangesGroup.h"
 #include "ui/widgets/StandbyGroup.h"
 #include "ui/widgets/StandbyRow.h"
 #include "ui/widgets/StatusCard.h"
@@ -37,13 +38,14 @@ TEST(PopoverView, DrawsSectionsCardsAndGroupsInOrder) {
     EXPECT_FALSE(p.view->statusCard()->activityRow()->isVisibleTo(p.view.get()));
 
     auto entries = p.view->scrollEntries();
-    ASSERT_EQ(entries.size(), 8u);
+    ASSERT_EQ(entries.size(), 9u);
     EXPECT_EQ(static_cast<QLabel*>(entries[0])->text(), "APPS TO CHECK");
     EXPECT_TRUE(is<FindingCard>(entries[1]) && is<FindingCard>(entries[2]));
     EXPECT_EQ(static_cast<QLabel*>(entries[3])->text(), "DISPLAY & CABLE");
     EXPECT_TRUE(is<DisplayIssueCard>(entries[4]) && is<DisplayIssueCard>(entries[5]));
     EXPECT_TRUE(is<StandbyGroup>(entries[6]));
     EXPECT_TRUE(is<TipsGroup>(entries[7]));
+    EXPECT_TRUE(is<RecentChangesGroup>(entries[8]));
 
     FindingCard* loom = p.card("Loom-4410");
     ASSERT_NE(loom, nullptr);
@@ -56,6 +58,27 @@ TEST(PopoverView, DrawsSectionsCardsAndGroupsInOrder) {
     EXPECT_EQ(standby->header()->text(), "Other open helpers (1)");
     EXPECT_FALSE(standby->isExpanded());
     EXPECT_TRUE(p.view->tipsGroup()->isExpanded()); // opened as the view came on screen
+    EXPECT_FALSE(p.view->recentChangesGroup()->isExpanded());
+}
+
+TEST(PopoverView, RecentChangesShowWhatTheMachineDidNewestFirst) {
+    Popover p("blocking-mac");
+    RecentChangesGroup* group = p.view->recentChangesGroup();
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(group->header()->text(), "Recent changes");
+    p.click(group->header());
+    EXPECT_TRUE(group->isExpanded());
+    EXPECT_TRUE(group->lines().empty()) << "the first scan changed nothing";
+
+    p.fixture.engine->quitApp(p.fixture.engine->snapshot().activeFindings.front(), true);
+    p.fixture.mainQueue->advance(1);
+    p.fixture.settle();
+    EXPECT_EQ(group->lines(), (std::vector<std::string>{"9:41 AM  Loom quit"}));
+
+    p.view->hide();
+    p.view->show();
+    p.fixture.settle();
+    EXPECT_TRUE(p.view->recentChangesGroup()->isExpanded()) << "kept open as the user left it";
 }
 
 TEST(PopoverView, CaptureActivityRowWhileTheDaemonIsBusy) {

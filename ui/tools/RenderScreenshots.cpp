@@ -1,5 +1,5 @@
-// framewell-screenshots OUTPUT_DIR MACHINES_DIR: draws the popover for the example machines, the results
-// window and the tray icons to PNG files, as a user would see them: each popover as it first appears
+// framewell-screenshots OUTPUT_DIR MACHINES_DIR: draws the popover for the example machines (and once with
+// its recent changes opened), the results window and the tray icons to PNG files, as a user would see them: each popover as it first appears
 // (groups as they open, the list at its top), in a light and a dark desktop palette, with a 10-point
 // desktop font. Runs on any Qt platform, offscreen included; scripts/screenshots gives it a screen at
 // scale 2 for sharp pictures.
@@ -14,12 +14,18 @@
 #include "ui/shell/PopoverPanel.h"
 #include "ui/shell/ResultsWindow.h"
 #include "ui/shell/TrayIconPainter.h"
+#include "ui/widgets/DisclosureHeader.h"
+#include "ui/widgets/PopoverView.h"
+#include "ui/widgets/RecentChangesGroup.h"
 
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <QApplication>
 #include <QDir>
 #include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
 
 namespace {
 
@@ -34,11 +40,12 @@ public:
 struct Scene {
     std::shared_ptr<ManualMainQueue> mainQueue = std::make_shared<ManualMainQueue>();
     std::shared_ptr<ManualSerialQueue> scans = ManualSerialQueue::create();
+    std::shared_ptr<SimulatedMachine> machine;
     std::unique_ptr<FramewellAppDelegate> delegate;
 
-    explicit Scene(const std::string& machine) {
+    explicit Scene(const std::string& machineDir) : machine(SimulatedMachine::load(machineDir)) {
         delegate = std::make_unique<FramewellAppDelegate>(Services{
-            .machine = SimulatedMachine::load(machine)->services(),
+            .machine = machine->services(),
             .dates = std::make_shared<FixedDates>(),
             .defaults = std::make_shared<JsonFileUserDefaults>(std::filesystem::path()),
             .loginItem = std::make_shared<ManualLoginItem>(),
@@ -108,6 +115,26 @@ bool panelShot(const QString& out, const std::string& machines, const char* mach
     return save(panel, out + "/" + file);
 }
 
+// The watch machine after a few minutes of the user's fixes: the call app quit, then OBS, then the capture
+// daemon went idle; the recent-changes group opened, and scrolled to, to see them.
+bool recentChangesShot(const QString& out, const std::string& machines) {
+    Scene scene(machines + "/watch-mac");
+    PopoverPanel panel(scene.delegate->engine(), scene.mainQueue);
+    panel.openAt(QRect(600, 0, 22, 22));
+    scene.settle();
+    for (std::int32_t pid : {9120, 8120, 412}) { // zoom.us, OBS, replayd
+        scene.machine->send(pid, SIGKILL);
+        scene.delegate->engine()->refresh();
+        scene.settle();
+    }
+    panel.view()->recentChangesGroup()->header()->click();
+    scene.settle();
+    QScrollBar* bar = panel.view()->scrollArea()->verticalScrollBar();
+    bar->setValue(bar->maximum()); // scrolled down to the group, as the user who opened it would
+    QCoreApplication::processEvents();
+    return save(panel, out + "/popover-recent-changes.png");
+}
+
 bool trayShot(const QString& file) {
     struct State {
         const char* symbol;
@@ -173,6 +200,7 @@ int main(int argc, char** argv) {
         scene.settle();
         ok &= save(*scene.delegate->results(), out + "/results-window.png");
     }
+    ok &= recentChangesShot(out, machines);
     ok &= trayShot(out + "/tray-icons.png");
     return ok ? 0 : 1;
 }

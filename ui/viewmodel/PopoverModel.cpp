@@ -42,8 +42,8 @@ StatusCardModel PopoverModel::statusFor(const DiagnosticSnapshot& snapshot) {
     };
 }
 
-std::vector<ScrollEntry> PopoverModel::entriesFor(const DiagnosticSnapshot& snapshot,
-                                                  const PopoverViewState& state) {
+std::vector<ScrollEntry> PopoverModel::entriesFor(const DiagnosticSnapshot& snapshot, const PopoverViewState& state,
+                                                  std::vector<RecentChangeRow> recentChanges) {
     std::vector<ScrollEntry> entries;
     if (!snapshot.activeFindings.empty()) {
         entries.emplace_back(SectionHeaderModel{appsSection});
@@ -70,15 +70,19 @@ std::vector<ScrollEntry> PopoverModel::entriesFor(const DiagnosticSnapshot& snap
         entries.emplace_back(std::move(group));
     }
     entries.emplace_back(TipsGroupModel{.expanded = state.showBrowserTips, .tips = troubleshootingTips()});
+    entries.emplace_back(RecentChangesGroupModel{
+        .expanded = state.showRecentChanges,
+        .rows = state.showRecentChanges ? std::move(recentChanges) : std::vector<RecentChangeRow>{},
+    });
     return entries;
 }
 
 PopoverModel PopoverModel::from(const DiagnosticSnapshot& snapshot, const PopoverViewState& state,
-                                const PopoverSettings& settings) {
+                                const PopoverSettings& settings, std::vector<RecentChangeRow> recentChanges) {
     return PopoverModel{
         .header = headerFor(snapshot),
         .status = statusFor(snapshot),
-        .entries = entriesFor(snapshot, state),
+        .entries = entriesFor(snapshot, state, std::move(recentChanges)),
         .footer = FooterModel::from(settings.quietWhenClear, settings.launchAtLogin, settings.mutedCount,
                                     state.copied),
     };
@@ -91,6 +95,7 @@ std::string scrollEntryKey(const ScrollEntry& entry) {
         std::string operator()(const DisplayIssueCardModel& m) const { return "display:" + m.id; }
         std::string operator()(const StandbyGroupModel&) const { return "standby"; }
         std::string operator()(const TipsGroupModel&) const { return "tips"; }
+        std::string operator()(const RecentChangesGroupModel&) const { return "recent-changes"; }
     };
     return std::visit(Key{}, entry);
 }

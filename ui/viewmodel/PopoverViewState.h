@@ -10,6 +10,7 @@ struct PopoverViewState {
     bool copied = false;          // "Copied!" shows while true
     bool showStandby = false;     // the standby group is open; kept while the group is absent
     bool showBrowserTips = false; // the tips group is open; reopened every time the view comes on screen
+    bool showRecentChanges = false; // the recent-changes group is open; closed until the user opens it
     QuitArming quitting;
 
     // The view came on screen (the panel opened, or the results window was shown).

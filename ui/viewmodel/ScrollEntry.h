@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FindingCardModel.h"
+#include "RecentChangesModel.h"
 #include "TroubleshootingTips.h"
 
 #include <string>
@@ -29,9 +30,20 @@ struct TipsGroupModel {
     bool operator==(const TipsGroupModel&) const = default;
 };
 
+// What changed on the machine, newest first. The rows are only filled while the group is open: the times
+// are formatted in the user's locale, which is not free, and nobody sees them closed.
+struct RecentChangesGroupModel {
+    bool expanded;
+    std::vector<RecentChangeRow> rows;
+
+    static constexpr const char* label = "Recent changes";
+    static constexpr const char* nothingYet = "Nothing has changed since Framewell started.";
+    bool operator==(const RecentChangesGroupModel&) const = default;
+};
+
 // One direct child of the scroll area's stack, in display order.
 using ScrollEntry = std::variant<SectionHeaderModel, FindingCardModel, DisplayIssueCardModel,
-                                 StandbyGroupModel, TipsGroupModel>;
+                                 StandbyGroupModel, TipsGroupModel, RecentChangesGroupModel>;
 
 // A stable key per entry, so that a widget drawn for an entry keeps its identity across snapshots as
 // long as its record keeps its id. Findings and issues live in separate key spaces.

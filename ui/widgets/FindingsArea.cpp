@@ -7,6 +7,7 @@
 #include "StandbyGroup.h"
 #include "TextLabel.h"
 #include "Theme.h"
+#include "RecentChangesGroup.h"
 #include "TipsGroup.h"
 
 #include <QCoreApplication>
@@ -149,6 +150,20 @@ QWidget* FindingsArea::presentEntry(const ScrollEntry& entry, QWidget* existing,
             group->present(m, theme);
             return group;
         }
+        QWidget* operator()(const RecentChangesGroupModel& m) const {
+            auto* group = static_cast<RecentChangesGroup*>(existing);
+            if (!group) {
+                group = new RecentChangesGroup(area->content_);
+                FindingsArea* a = area;
+                group->onToggled = [a](bool expanded) {
+                    if (a->onRecentChangesToggled) {
+                        a->onRecentChangesToggled(expanded);
+                    }
+                };
+            }
+            group->present(m, theme);
+            return group;
+        }
     };
     return std::visit(Presenter{this, existing, theme}, entry);
 }
@@ -265,6 +280,10 @@ DisplayIssueCard* FindingsArea::displayIssueCard(const std::string& id) const {
 
 StandbyGroup* FindingsArea::standbyGroup() const {
     return entryAs<StandbyGroup>("standby");
+}
+
+RecentChangesGroup* FindingsArea::recentChangesGroup() const {
+    return entryAs<RecentChangesGroup>("recent-changes");
 }
 
 TipsGroup* FindingsArea::tipsGroup() const {

@@ -17,6 +17,7 @@ class DisplayIssueCard;
 class FindingCard;
 class StandbyGroup;
 class Theme;
+class RecentChangesGroup;
 class TipsGroup;
 
 // The popover's scroll area: the section headers, cards and groups of one PopoverModel, each widget
@@ -42,6 +43,7 @@ public:
     std::function<void(const std::string& id)> onStandbyQuit;
     std::function<void(bool expanded)> onStandbyToggled;
     std::function<void(bool expanded)> onTipsToggled;
+    std::function<void(bool expanded)> onRecentChangesToggled;
     // The height the area wants changed.
     std::function<void()> onHeightChanged;
 
@@ -49,6 +51,7 @@ public:
     DisplayIssueCard* displayIssueCard(const std::string& id) const;
     StandbyGroup* standbyGroup() const;
     TipsGroup* tipsGroup() const;
+    RecentChangesGroup* recentChangesGroup() const;
     // Top to bottom.
     std::vector<QWidget*> entries() const;
     // The buttons and disclosure headers, in reading order, for the keyboard.

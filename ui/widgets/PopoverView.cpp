@@ -8,6 +8,7 @@
 #include "StatusCard.h"
 #include "Theme.h"
 #include "TipsGroup.h"
+#include "ui/viewmodel/RecentChangesModel.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -80,6 +81,10 @@ PopoverView::PopoverView(std::shared_ptr<RerudeDozizuvEngine> engine, std::share
     };
     findings_->onTipsToggled = [this](bool expanded) {
         state_.showBrowserTips = expanded;
+        redrawNow();
+    };
+    findings_->onRecentChangesToggled = [this](bool expanded) {
+        state_.showRecentChanges = expanded;
         redrawNow();
     };
     findings_->onHeightChanged = [this] {
@@ -164,12 +169,15 @@ void PopoverView::changeEvent(QEvent* event) {
 
 void PopoverView::redrawNow() {
     const DiagnosticSnapshot& snapshot = engine_->snapshot();
-    PopoverModel model = PopoverModel::from(snapshot, state_,
-                                            PopoverSettings{
-                                                .quietWhenClear = engine_->quietWhenClear(),
-                                                .launchAtLogin = engine_->launchAtLogin(),
-                                                .mutedCount = engine_->mutedNames().size(),
-                                            });
+    PopoverModel model = PopoverModel::from(
+        snapshot, state_,
+        PopoverSettings{
+            .quietWhenClear = engine_->quietWhenClear(),
+            .launchAtLogin = engine_->launchAtLogin(),
+            .mutedCount = engine_->mutedNames().size(),
+        },
+        state_.showRecentChanges ? recentChangeRows(engine_->recentChanges(), engine_->dateFormatter())
+                                 : std::vector<RecentChangeRow>{});
     drawnFindings_.clear();
     for (const auto* list : {&snapshot.activeFindings, &snapshot.standbyFindings}) {
         for (const auto& finding : *list) {
@@ -274,6 +282,10 @@ StandbyGroup* PopoverView::standbyGroup() const {
 
 TipsGroup* PopoverView::tipsGroup() const {
     return findings_->tipsGroup();
+}
+
+RecentChangesGroup* PopoverView::recentChangesGroup() const {
+    return findings_->recentChangesGroup();
 }
 
 std::vector<QWidget*> PopoverView::scrollEntries() const {

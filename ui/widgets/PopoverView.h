@@ -22,6 +22,7 @@ class FooterControls;
 class HeaderBar;
 class StandbyGroup;
 class StatusCard;
+class RecentChangesGroup;
 class TipsGroup;
 
 // The one content view, shown by the tray item's panel and by the results window: header, status card,
@@ -69,6 +70,7 @@ public:
     DisplayIssueCard* displayIssueCard(const std::string& id) const;
     StandbyGroup* standbyGroup() const;
     TipsGroup* tipsGroup() const;
+    RecentChangesGroup* recentChangesGroup() const;
     // The direct children of the scroll area's stack, top to bottom.
     std::vector<QWidget*> scrollEntries() const;
 
