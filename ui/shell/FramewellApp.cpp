@@ -2,9 +2,9 @@
 
 #include "FramewellAppDelegate.h"
 #include "FramewellMenu.h"
-#include "ReopenChannel.h"
 #include "services/qt/QtMainQueue.h"
 #include "services/qt/QtPasteboard.h"
+#include "SingleInstance.h"
 #include "ui/GuiEntry.h"
 
 #include <cstdio>
@@ -14,22 +14,20 @@
 namespace framewell {
 
 int FramewellApp::run(Services services, int& argc, char** argv) {
+    // Before the toolkit: a later launch needs none of it, and two launches at once race for the lock,
+    // not for the socket.
+    SingleInstance instance = SingleInstance::claim();
+    if (instance.role() == SingleInstance::Role::later) {
+        return instance.handOver(services.desktopActivation ? services.desktopActivation->launchContext()
+                                                            : LaunchContext{});
+    }
+
     QApplication app(argc, argv);
     QApplication::setApplicationName("framewell");
     QApplication::setApplicationDisplayName("Framewell");
     QApplication::setDesktopFileName("framewell");
     // A tray application keeps running with every window closed.
     QApplication::setQuitOnLastWindowClosed(false);
-
-    ReopenChannel channel(ReopenChannel::defaultSocketPath());
-    if (channel.askRunningInstance()) {
-        return 0;
-    }
-    if (!channel.listen()) {
-        std::fprintf(stderr,
-                     "framewell: cannot listen on %s (%s); a second launch will start a second copy\n",
-                     qPrintable(channel.socketPath()), qPrintable(channel.errorString()));
-    }
 
     if (!services.mainQueue) {
         services.mainQueue = std::make_shared<QtMainQueue>();
@@ -44,7 +42,14 @@ int FramewellApp::run(Services services, int& argc, char** argv) {
     delegate.onQuitApplication = quit;
     menu.onQuitApplication = quit;
     menu.onNoTrayHost = [&delegate] { delegate.showResults(); };
-    channel.onReopen = [&delegate] { delegate.applicationShouldHandleReopen(); };
+    std::unique_ptr<ReopenChannel> channel;
+    if (instance.role() == SingleInstance::Role::first) {
+        channel = instance.serve(
+            [&delegate](const LaunchContext& context) { delegate.applicationShouldHandleReopen(context); });
+    }
+    if (!instance.note().empty()) {
+        std::fprintf(stderr, "framewell: %s\n", instance.note().c_str());
+    }
 
     QStringList arguments = QApplication::arguments();
     QTimer::singleShot(0, &app,

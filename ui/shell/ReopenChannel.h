@@ -1,43 +1,68 @@
 #pragma once
 
+#include "services/DesktopActivation.h"
+
+#include <chrono>
 #include <functional>
+#include <list>
 #include <memory>
-#include <QLocalServer>
-#include <QString>
+#include <QTimer>
+#include <string>
+
+class QSocketNotifier;
 
 namespace framewell {
 
-// "Launched again while running" on a desktop without an application registry: the first instance
-// listens on a per-user local socket; a later launch connects, asks it to show its results window and
-// exits. The socket lives in the user's runtime directory ($XDG_RUNTIME_DIR, private to the user) and
-// is created readable and writable by its owner only, so no other user can ask anything of it. A
-// socket file left by a crashed instance answers no one and is replaced.
+// The running instance's side of "launched again while running" on a desktop without an application
+// registry: a Unix socket in the user's private runtime folder, served on the main thread's event loop.
+// Only the holder of the instance lock listens, so whatever is found at the socket's path is a dead
+// instance's and is replaced.
+//
+// Nobody else can reach the socket (the folder is the user's alone), but a confused or hostile program of
+// the user's own can still open connections and send nothing. So at most `maxConnections` are open at
+// once, and a new one pushes out the oldest, which has had the longest to send; a connection that has not
+// sent a whole request within `requestTimeout` is dropped; and when descriptors run out, accepting pauses
+// for `acceptPause` instead of giving up: the listening socket stays for the life of the process. (Qt's
+// QLocalServer closes its socket and removes the file on the first failed accept, hence plain sockets.)
 class ReopenChannel {
 public:
-    static constexpr const char* request = "show-results\n";
-    static constexpr const char* reply = "ok\n";
+    static constexpr std::size_t maxConnections = 8;
+    static constexpr std::chrono::milliseconds requestTimeout{1000};
+    static constexpr std::chrono::milliseconds acceptPause{250};
 
-    explicit ReopenChannel(QString socketPath);
+    explicit ReopenChannel(std::string socketPath);
+    // Closes every connection and the socket, and removes the socket file if it is still this one's.
     ~ReopenChannel();
+    ReopenChannel(const ReopenChannel&) = delete;
+    ReopenChannel& operator=(const ReopenChannel&) = delete;
 
-    // The socket in the user's runtime directory.
-    static QString defaultSocketPath();
+    // As the lock holder: replaces any socket file at the path and starts answering. False, with `problem`,
+    // when the socket cannot be made.
+    bool listen(std::string& problem);
 
-    // As a later launch: true when a running instance took the request.
-    bool askRunningInstance(int timeoutMs = 2000) const;
-    // As the first instance: starts answering. False (with errorString()) when the socket cannot be made.
-    bool listen();
-    QString errorString() const;
-    QString socketPath() const { return path_; }
+    const std::string& socketPath() const { return path_; }
+    std::size_t openConnections() const { return connections_.size(); }
 
-    // Runs on the main thread for each request.
-    std::function<void()> onReopen;
+    // Runs on the main thread for each request taken, after its answer went out.
+    std::function<void(const LaunchContext&)> onReopen;
 
 private:
-    void accept();
+    struct Connection;
 
-    QString path_;
-    std::unique_ptr<QLocalServer> server_;
+    void acceptPending();
+    void readFrom(Connection& connection);
+    void drop(Connection& connection);
+    void dropExpired();
+    void armDeadline();
+
+    std::string path_;
+    int listener_ = -1;
+    unsigned long long socketInode_ = 0;
+    std::unique_ptr<QSocketNotifier> listenNotifier_;
+    QTimer resumeAccepting_;
+    QTimer deadline_;
+    std::list<std::unique_ptr<Connection>> connections_; // oldest first
+    Connection* signalling_ = nullptr;                   // the one whose notifier's signal runs now
 };
 
 } // namespace framewell
