@@ -271,7 +271,8 @@ TEST(SingleInstance, AFloodOfIdleConnectionsLeavesTheRunningOneAnsweringAndScann
         peak = std::max(peak, descriptorsOf(first->pid()));
     }
     EXPECT_EQ(flood.size(), 300u) << "the channel stopped taking connections";
-    EXPECT_LE(peak - baseline, 10) << "descriptors: " << baseline << " before the flood, " << peak
+    // The channel's connections, and what a scan opens meanwhile (ps's pipe, files under /proc).
+    EXPECT_LE(peak - baseline, 16) << "descriptors: " << baseline << " before the flood, " << peak
                                    << " in it";
     EXPECT_TRUE(fs::exists(socketPath));
 

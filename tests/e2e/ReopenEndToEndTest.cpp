@@ -28,12 +28,8 @@ struct Session {
         std::filesystem::remove_all(home, ignored);
     }
     std::vector<std::string> env(const TestDesktop& desktop) const {
-        return {desktop.displayEnv(),
-                "XDG_RUNTIME_DIR=" + (home / "run").string(),
-                "XDG_CONFIG_HOME=" + (home / "config").string(),
-                "QT_QPA_PLATFORM=xcb",
-                "WAYLAND_DISPLAY=",
-                "DESKTOP_STARTUP_ID="};
+        return {desktop.displayEnv(), "XDG_RUNTIME_DIR=" + (home / "run").string(),
+                "XDG_CONFIG_HOME=" + (home / "config").string(), "QT_QPA_PLATFORM=xcb", "WAYLAND_DISPLAY="};
     }
     std::string artifact(const std::string& name) const { return (artifacts / name).string(); }
 
@@ -50,8 +46,10 @@ TEST(ReopenEndToEnd, ALaterLaunchBringsTheWindowBackFromTheDockAnotherDesktopAnd
     }
     Session session;
     const std::string machine = std::string(FRAMEWELL_SOURCE_DIR) + "/tests/data/machines/watch-mac";
-    session.app = Spawned::start({FRAMEWELL_BINARY, "--simulate", machine, "--show-results"},
-                                 session.env(desktop), session.artifact("e2e-reopen-app.log"));
+    auto env = session.env(desktop);
+    env.push_back("DESKTOP_STARTUP_ID=");
+    session.app = Spawned::start({FRAMEWELL_BINARY, "--simulate", machine, "--show-results"}, env,
+                                 session.artifact("e2e-reopen-app.log"));
     ASSERT_TRUE(session.app);
     const int pid = session.app->pid();
     std::optional<TestDesktop::ManagedWindow> window;
@@ -61,8 +59,10 @@ TEST(ReopenEndToEnd, ALaterLaunchBringsTheWindowBackFromTheDockAnotherDesktopAnd
 
     // The user acts on the desktop itself (a click on the background), and later launches Framewell.
     auto userClicksTheBackground = [&] { desktop.run({"xdotool", "mousemove", "20", "740", "click", "1"}); };
-    auto launchAgain = [&](const std::string& log) {
-        auto second = Spawned::start({FRAMEWELL_BINARY}, session.env(desktop), session.artifact(log));
+    auto launchAgain = [&](const std::string& log, const std::string& startupId = {}) {
+        auto env = session.env(desktop);
+        env.push_back("DESKTOP_STARTUP_ID=" + startupId);
+        auto second = Spawned::start({FRAMEWELL_BINARY}, env, session.artifact(log));
         ASSERT_TRUE(second);
         EXPECT_EQ(second->wait(10s), std::optional<int>(0)) << "see " << log;
     };
@@ -80,6 +80,10 @@ TEST(ReopenEndToEnd, ALaterLaunchBringsTheWindowBackFromTheDockAnotherDesktopAnd
                ")";
     };
 
+    // Opened at launch: in front before anything else happens (the activation that follows its first
+    // appearance would otherwise undo a minimise that came before it).
+    ASSERT_TRUE(TestDesktop::waitFor(inFront, 10s)) << "at launch: " << describe();
+
     // Minimised.
     desktop.run({"xdotool", "windowminimize", std::to_string(window->id)});
     ASSERT_TRUE(TestDesktop::waitFor([&] { return results() && window->wmState == 3; }, 5s)) << describe();
@@ -95,9 +99,11 @@ TEST(ReopenEndToEnd, ALaterLaunchBringsTheWindowBackFromTheDockAnotherDesktopAnd
         [&] { return desktop.currentDesktop() == 2 && results() && !window->viewable; }, 5s))
         << describe();
     userClicksTheBackground();
-    launchAgain("e2e-reopen-other-desktop.log");
+    // This time as a launcher with startup notification starts it (an id without a time in it).
+    launchAgain("e2e-reopen-other-desktop.log", "e2e-launcher-2");
     EXPECT_TRUE(TestDesktop::waitFor(inFront, 5s)) << "from another desktop: " << describe();
     EXPECT_EQ(desktop.currentDesktop(), 2); // the window came to the user, not the user to the window
+    EXPECT_EQ(desktop.textProperty(window->id, "_NET_STARTUP_ID"), "e2e-launcher-2");
     std::this_thread::sleep_for(300ms);
     desktop.screenshot().save(QString::fromStdString(session.artifact("e2e-reopen-other-desktop.png")));
 

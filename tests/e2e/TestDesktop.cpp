@@ -128,6 +128,24 @@ std::optional<TestDesktop::ManagedWindow> TestDesktop::managedWindow(const std::
     return std::nullopt;
 }
 
+std::string TestDesktop::textProperty(unsigned long window, const std::string& name) const {
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    std::string text;
+    if (XGetWindowProperty(display_, static_cast<Window>(window), XInternAtom(display_, name.c_str(), False),
+                           0, 1024, False, AnyPropertyType, &type, &format, &count, &after,
+                           &data) == Success &&
+        data && format == 8) {
+        text.assign(reinterpret_cast<const char*>(data), count);
+    }
+    if (data) {
+        XFree(data);
+    }
+    return text;
+}
+
 long TestDesktop::currentDesktop() const {
     auto values = cardinals(display_, DefaultRootWindow(display_), "_NET_CURRENT_DESKTOP");
     return values.empty() ? -1 : values.front();

@@ -52,6 +52,8 @@ public:
     };
     // The managed window titled `title` of process `pid`.
     std::optional<ManagedWindow> managedWindow(const std::string& title, int pid) const;
+    // A text property of a window (e.g. _NET_STARTUP_ID), empty when unset.
+    std::string textProperty(unsigned long window, const std::string& name) const;
     long currentDesktop() const;
     unsigned long activeWindow() const;
 
