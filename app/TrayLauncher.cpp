@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <unistd.h>
 
@@ -14,9 +15,18 @@ namespace framewell {
 // the ps run they wait for (loading Qt alone costs as much as ps). The tray app is its sibling
 // `framewell-tray`, started in place of this process: the same pid, the same arguments.
 int runGui(Services, int&, char** argv) {
-    const auto self = platform::ownExecutable();
-    const std::string tray =
-        (self ? self->parent_path() : std::filesystem::path(argv[0]).parent_path()) / "framewell-tray";
+    // argv[0] stands in only when it is a path: a bare name was found on $PATH, and its sibling is not
+    // "framewell-tray" in whatever directory this runs in.
+    std::optional<std::filesystem::path> self = platform::ownExecutable();
+    if (!self && argv[0] != nullptr && std::strchr(argv[0], '/') != nullptr) {
+        self = argv[0];
+    }
+    if (!self) {
+        std::fprintf(stderr, "framewell: cannot tell where this program is, so not where its tray app "
+                             "framewell-tray is; --report works without it\n");
+        return 2;
+    }
+    const std::string tray = self->parent_path() / "framewell-tray";
     ::execv(tray.c_str(), argv);
     std::fprintf(stderr, "framewell: cannot start the tray app %s: %s; --report works without it\n",
                  tray.c_str(), std::strerror(errno));

@@ -1,4 +1,5 @@
 #include "engine/RerudeDozizuvEngine.h"
+#include "model/SnapshotJson.h"
 #include "PlatformWiring.h"
 #include "services/posix/RunLoopMainQueue.h"
 #include "services/simulated/MachineCapture.h"
@@ -28,6 +29,7 @@ mirrored, virtual or wireless displays.
 
 Options:
   --report          scan this machine once, print the plain-text report and exit
+  --json            with --report: print the scan as JSON instead (see docs/report.md)
   --simulate DIR    read the machine from DIR (ps.txt, system_profiler.txt, apps.json,
                     displays.json, machine.json) instead of this computer
   --capture DIR     write what this machine shows now into DIR (new or empty) as a
@@ -39,6 +41,7 @@ Options:
 
 struct CommandLine {
     bool report = false;
+    bool json = false;
     bool help = false;
     bool version = false;
     std::optional<std::string> simulate;
@@ -53,6 +56,8 @@ CommandLine parse(const std::vector<std::string_view>& args) {
     for (std::size_t i = 0; i < args.size(); ++i) {
         if (args[i] == "--report") {
             line.report = true;
+        } else if (args[i] == "--json") {
+            line.json = true;
         } else if (args[i] == "--help" || args[i] == "-h") {
             line.help = true;
         } else if (args[i] == "--version") {
@@ -70,6 +75,9 @@ CommandLine parse(const std::vector<std::string_view>& args) {
                 line.capture = std::string(args[++i]);
             }
         }
+    }
+    if (line.json && !line.report && !line.error) {
+        line.error = "--json goes with --report";
     }
     return line;
 }
@@ -92,7 +100,7 @@ int capture(const framewell::MachineServices& machine, const std::string& direct
 
 // One scan through the engine, exactly as the tray app gets it (muted names from the settings included):
 // start the engine on a run loop of our own and wait for the first snapshot it publishes.
-int printReport(framewell::MachineServices machine) {
+int printReport(framewell::MachineServices machine, bool json) {
     auto loop = std::make_shared<framewell::RunLoopMainQueue>();
     framewell::Services services = framewell::platform::commandLineServices(std::move(machine), loop);
     std::shared_ptr<framewell::DateFormatter> dates = services.dates;
@@ -101,7 +109,11 @@ int printReport(framewell::MachineServices machine) {
     // on first use, a millisecond or two: doing that while the scan waits for ps keeps --report close to
     // the cost of ps alone. On a thread of its own, not here: the scan thread was just woken on this CPU,
     // and keeping this thread busy would hold back its start of ps by as long as the loading takes.
-    std::thread preload([dates] { dates->mediumDateShortTime(std::chrono::system_clock::now()); });
+    // JSON carries no local date, so it needs none of that.
+    std::thread preload;
+    if (!json) {
+        preload = std::thread([dates] { dates->mediumDateShortTime(std::chrono::system_clock::now()); });
+    }
 
     bool published = false;
     auto token = engine->observeWillChange([&](framewell::EngineProperty property) {
@@ -110,8 +122,11 @@ int printReport(framewell::MachineServices machine) {
     // Observers hear of a change before it is stored; the condition is checked after each task, by when
     // the publish step has stored the snapshot.
     loop->runUntil([&] { return published; });
-    preload.join();
-    std::cout << engine->snapshot().plainEnglishReport(*dates) << "\n";
+    if (preload.joinable()) {
+        preload.join();
+    }
+    const framewell::DiagnosticSnapshot snapshot = engine->snapshot();
+    std::cout << (json ? framewell::snapshotJson(snapshot) : snapshot.plainEnglishReport(*dates)) << "\n";
     std::cout.flush();
     return std::cout.good() ? 0 : 1;
 }
@@ -157,5 +172,5 @@ int main(int argc, char** argv) {
         services.pasteboard = nullptr; // the interface brings the desktop's clipboard and main queue
         return framewell::runGui(std::move(services), argc, argv);
     }
-    return printReport(std::move(machine));
+    return printReport(std::move(machine), line.json);
 }

@@ -1,13 +1,13 @@
 #include "NumberText.h"
 
-#include <charconv>
+#include <fmt/format.h>
 
 namespace framewell {
 
+// Not std::to_chars, whose floating-point overloads the Mac's libc++ has only from macOS 13.3 on; {fmt}
+// rounds exactly as printf does and never reads the locale unless asked to with "L".
 std::string formatOneDecimal(double value) {
-    char buffer[400]; // the longest fixed rendering of a double with one decimal fits with room to spare
-    auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 1);
-    return std::string(buffer, result.ptr);
+    return fmt::format("{:.1f}", value);
 }
 
 } // namespace framewell

@@ -1,6 +1,8 @@
 #include "Numbers.h"
 
 #include <charconv>
+#include <cmath>
+#include <fast_float/fast_float.h>
 
 namespace framewell {
 
@@ -41,9 +43,13 @@ std::optional<double> parseDecimal(std::string_view text) {
     if (!text.empty() && text.front() == '+') {
         text.remove_prefix(1);
     }
+    // Not std::from_chars: the Mac's libc++ has no floating-point overload before macOS 26. fast_float reads
+    // the same grammar, locale-free; it reports a value beyond a double as infinity rather than as an error,
+    // and one too small to tell from zero as zero.
     double value = 0;
-    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::general);
-    if (error != std::errc() || end != text.data() + text.size()) {
+    auto [end, error] = fast_float::from_chars(text.data(), text.data() + text.size(), value,
+                                               fast_float::chars_format::general);
+    if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) {
         return std::nullopt;
     }
     return value;

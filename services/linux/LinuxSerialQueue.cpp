@@ -1,21 +1,11 @@
 #include "LinuxSerialQueue.h"
 
 #include <cerrno>
-#include <condition_variable>
-#include <deque>
-#include <mutex>
 #include <pthread.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
 namespace framewell {
-
-struct LinuxSerialQueue::Shared {
-    std::mutex mutex;
-    std::condition_variable wake;
-    std::deque<std::function<void()>> jobs;
-    bool stopping = false;
-};
 
 namespace {
 
@@ -47,54 +37,14 @@ std::string LinuxSerialQueue::threadName(std::string_view label) {
 }
 
 LinuxSerialQueue::LinuxSerialQueue(const std::string& label, int niceness)
-    : shared_(std::make_shared<Shared>()),
-      thread_(&LinuxSerialQueue::work, shared_, threadName(label), niceness) {
-}
-
-LinuxSerialQueue::~LinuxSerialQueue() {
-    std::deque<std::function<void()>> dropped; // released after the lock: they may own anything
-    {
-        std::lock_guard lock(shared_->mutex);
-        shared_->stopping = true;
-        dropped.swap(shared_->jobs);
-    }
-    shared_->wake.notify_all();
-    dropped.clear();
-    if (thread_.get_id() == std::this_thread::get_id()) {
-        thread_.detach();
-    } else if (thread_.joinable()) {
-        thread_.join();
-    }
+    : queue_([name = threadName(label), niceness] {
+          ::pthread_setname_np(::pthread_self(), name.c_str());
+          lowerPriority(niceness);
+      }) {
 }
 
 void LinuxSerialQueue::async(std::function<void()> job) {
-    {
-        std::lock_guard lock(shared_->mutex);
-        if (shared_->stopping) {
-            return;
-        }
-        shared_->jobs.push_back(std::move(job));
-    }
-    shared_->wake.notify_one();
-}
-
-// Touches nothing but `shared`: the queue object may be gone while a job runs.
-void LinuxSerialQueue::work(std::shared_ptr<Shared> shared, std::string name, int niceness) {
-    ::pthread_setname_np(::pthread_self(), name.c_str());
-    lowerPriority(niceness);
-    for (;;) {
-        std::function<void()> job;
-        {
-            std::unique_lock lock(shared->mutex);
-            shared->wake.wait(lock, [&] { return shared->stopping || !shared->jobs.empty(); });
-            if (shared->stopping) {
-                return;
-            }
-            job = std::move(shared->jobs.front());
-            shared->jobs.pop_front();
-        }
-        job();
-    }
+    queue_.async(std::move(job));
 }
 
 SerialQueueFactory LinuxSerialQueue::factory() {

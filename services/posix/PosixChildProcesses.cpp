@@ -48,12 +48,19 @@ std::optional<std::string> PosixChildProcesses::run(const std::string& executabl
     if (::access(executable.c_str(), X_OK) != 0) {
         return std::nullopt;
     }
+    // pipe2 is not POSIX (the Mac has none): the ends are marked close-on-exec right after. A child that
+    // another thread spawns in between inherits them, and this read then waits until that child exits
+    // too, within the time limit.
     int fds[2];
-    if (::pipe2(fds, O_CLOEXEC) != 0) {
+    if (::pipe(fds) != 0) {
         return std::nullopt;
     }
     FileDescriptor readEnd(fds[0]);
     FileDescriptor writeEnd(fds[1]);
+    if (::fcntl(readEnd.get(), F_SETFD, FD_CLOEXEC) != 0 ||
+        ::fcntl(writeEnd.get(), F_SETFD, FD_CLOEXEC) != 0) {
+        return std::nullopt;
+    }
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);

@@ -1,7 +1,9 @@
+#include "model/NumberText.h"
 #include "tests/support/CommandRun.h"
 #include "tests/support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <filesystem>
 #include <regex>
@@ -67,6 +69,64 @@ TEST(CommandLine, ReportOfThisMachine) {
     std::string rest = afterDateLine(result.output);
     EXPECT_TRUE(rest.starts_with("Status: ")) << rest;
     EXPECT_NE(rest.find("\nmacOS Screen Capture Daemon (replayd): Idle\n"), std::string::npos) << rest;
+}
+
+// The text report as it follows from the JSON's fields; the date line aside.
+std::string reportFromJson(const nlohmann::json& j) {
+    std::string text = "Status: " + j.at("headline").get<std::string>() + "\n";
+    text += "macOS Screen Capture Daemon (replayd): ";
+    if (j.at("processTable") != "read") {
+        text += "Not checked (could not read the list of running apps)\n";
+    } else if (j.at("replaydActive").get<bool>()) {
+        text += "CPU activity (" + formatOneDecimal(j.at("replaydCPU").get<double>()) + "% CPU)\n";
+    } else {
+        text += "Idle\n";
+    }
+    auto section = [&text](const nlohmann::json& list, const char* heading, auto line) {
+        if (!list.empty()) {
+            text += std::string("\n") + heading + "\n";
+            for (const auto& entry : list) {
+                text += "- " + line(entry) + "\n";
+            }
+        }
+    };
+    auto cpu = [](const nlohmann::json& f) { return formatOneDecimal(f.at("cpuPercent").get<double>()); };
+    section(j.at("activeFindings"), "Apps to check:", [&](const nlohmann::json& f) {
+        return f.at("name").get<std::string>() + " (" + cpu(f) + "% CPU, up " + f.at("uptime").get<std::string>() +
+               "): " + f.at("plainExplanation").get<std::string>();
+    });
+    section(j.at("displayIssues"), "Display & Cable Findings:", [](const nlohmann::json& issue) {
+        return issue.at("title").get<std::string>() + ": " + issue.at("detail").get<std::string>();
+    });
+    section(j.at("standbyFindings"), "Other open helpers:", [&](const nlohmann::json& f) {
+        return f.at("name").get<std::string>() + " (" + cpu(f) + "% CPU)";
+    });
+    return text;
+}
+
+TEST(CommandLine, JsonAndTextReportsAgreeOnEveryExampleMachine) {
+    std::vector<std::filesystem::path> machines;
+    for (const char* folder : {"/examples/machines", "/tests/data/machines"}) {
+        for (const auto& entry : std::filesystem::directory_iterator(std::string(FRAMEWELL_SOURCE_DIR) + folder)) {
+            machines.push_back(entry.path());
+        }
+    }
+    ASSERT_GE(machines.size(), 9u);
+    for (const auto& machine : machines) {
+        SCOPED_TRACE(machine.string());
+        auto text = runProgram(binary, {"--simulate", machine.string(), "--report"});
+        auto json = runProgram(binary, {"--simulate", machine.string(), "--report", "--json"});
+        ASSERT_EQ(json.exitCode, 0) << json.errors;
+        EXPECT_EQ(json.errors, "");
+        const auto j = nlohmann::json::parse(json.output);
+        EXPECT_TRUE(std::regex_match(j.at("checkedAt").get<std::string>(),
+                                     std::regex("20[0-9]{2}-[01][0-9]-[0-3][0-9]T[0-2][0-9]:[0-5][0-9]:[0-6][0-9]Z")));
+        EXPECT_EQ(afterDateLine(text.output), reportFromJson(j));
+        EXPECT_EQ(j.at("subtext").get<std::string>().empty(), false);
+    }
+    auto alone = runProgram(binary, {"--json"});
+    EXPECT_EQ(alone.exitCode, 2);
+    EXPECT_EQ(alone.errors, "framewell: --json goes with --report\n");
 }
 
 TEST(CommandLine, BadMachineIsOneLineOnStderrAndStatusTwo) {

@@ -4,6 +4,7 @@
 #include "engine/CulpritScan.h"
 #include "engine/ProcessTable.h"
 #include "model/NumberText.h"
+#include "model/SnapshotJson.h"
 #include "services/DateFormatter.h"
 #include "services/posix/PosixChildProcesses.h"
 #include "services/simulated/SimulatedMachine.h"
@@ -14,6 +15,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 namespace framewell {
 namespace {
@@ -105,6 +107,24 @@ TEST_F(CommaLocale, NumbersAreWrittenAndReadWithAPoint) {
               std::string::npos)
         << report;
     EXPECT_NE(report.find("\n- Zoom (12.5% CPU, up 7m): "), std::string::npos) << report;
+}
+
+// A script reading `--report --json` gets JSON numbers with a point whatever the tray's locale, and the
+// text parses back to the same values.
+TEST_F(CommaLocale, JsonNumbersKeepTheirPoint) {
+    ASSERT_EQ(printfOneDecimal(12.5), "12,5") << "the comma locale is not in effect";
+    MachineFiles files;
+    files.psOutput = "  312  0.35    02:10:05 /usr/libexec/replayd\n"
+                     " 4800  12.5       07:00 /Applications/zoom.us.app/Contents/Frameworks/caphost.app/caphost\n";
+    const DiagnosticSnapshot snapshot = CulpritScan(SimulatedMachine::fromFiles(std::move(files))->services(), [] {
+                                            return std::chrono::system_clock::time_point();
+                                        }).performScan({});
+    const std::string text = snapshotJson(snapshot);
+    EXPECT_NE(text.find("\"replaydCPU\": 0.35,"), std::string::npos) << text;
+    EXPECT_NE(text.find("\"cpuPercent\": 12.5,"), std::string::npos) << text;
+    const auto parsed = nlohmann::json::parse(text);
+    EXPECT_EQ(parsed.at("replaydCPU").get<double>(), 0.35);
+    EXPECT_EQ(parsed.at("activeFindings").at(0).at("cpuPercent").get<double>(), 12.5);
 }
 
 } // namespace

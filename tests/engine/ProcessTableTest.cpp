@@ -51,6 +51,8 @@ TEST(ParsePsOutput, SkipsOnlyTheLinesThatDoNotParse) {
         {"+-7 0.0 00:01 /bin/x", std::nullopt},
         {"7 1e1 00:01 /bin/x", ProcessRow{7, 10, "00:01", "/bin/x"}},
         {"7 .5 00:01 /bin/x", ProcessRow{7, 0.5, "00:01", "/bin/x"}},
+        {"7 1e-400 00:01 /bin/x", ProcessRow{7, 0, "00:01", "/bin/x"}}, // too small to tell from zero
+        {"7 0x1p3 00:01 /bin/x", std::nullopt},
         // The command keeps inner spaces; one separator is consumed after the elapsed time, no more.
         {" 633 1.1 03:12:45 /Applications/Sublime Text.app/Contents/MacOS/Sublime Text",
          ProcessRow{633, 1.1, "03:12:45", "/Applications/Sublime Text.app/Contents/MacOS/Sublime Text"}},

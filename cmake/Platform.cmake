@@ -1,0 +1,32 @@
+# FRAMEWELL_PLATFORM: the one choice of the operating system whose backends and app wiring are built.
+# It names the folder of services/ that holds the backends (target framewell_<platform>) and the wiring file
+# in app/; everything else builds the same for every platform.
+if(APPLE)
+    set(framewell_host_platform macos)
+else()
+    set(framewell_host_platform linux)
+endif()
+set(FRAMEWELL_PLATFORM ${framewell_host_platform} CACHE STRING "Platform to build the backends for: linux or macos")
+set_property(CACHE FRAMEWELL_PLATFORM PROPERTY STRINGS linux macos)
+
+if(FRAMEWELL_PLATFORM STREQUAL "linux")
+    set(FRAMEWELL_PLATFORM_WIRING LinuxWiring.cpp)
+elseif(FRAMEWELL_PLATFORM STREQUAL "macos")
+    set(framewell_missing)
+    if(NOT APPLE)
+        list(APPEND framewell_missing
+            "Apple's SDK (AppKit, CoreGraphics, ServiceManagement), which this ${CMAKE_SYSTEM_NAME} host lacks,")
+    endif()
+    if(NOT EXISTS ${PROJECT_SOURCE_DIR}/services/macos/CMakeLists.txt)
+        list(APPEND framewell_missing "the macOS backend services/macos, which is not written yet (docs/macos.md)")
+    endif()
+    if(framewell_missing)
+        list(JOIN framewell_missing " and " framewell_missing)
+        # The leading space keeps CMake from wrapping the message: it stays one line.
+        message(FATAL_ERROR " FRAMEWELL_PLATFORM=macos needs ${framewell_missing}.")
+    endif()
+    set(FRAMEWELL_PLATFORM_WIRING MacWiring.mm)
+else()
+    message(FATAL_ERROR "FRAMEWELL_PLATFORM is '${FRAMEWELL_PLATFORM}'; it must be linux or macos.")
+endif()
+set(FRAMEWELL_PLATFORM_BACKEND framewell_${FRAMEWELL_PLATFORM})

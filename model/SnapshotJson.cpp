@@ -1,0 +1,136 @@
+#include "SnapshotJson.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cstdio>
+
+namespace framewell {
+
+namespace {
+
+// Keys in the records' own order, which reads better than sorted keys.
+using json = nlohmann::ordered_json;
+
+const char* severityName(WatchSeverity severity) {
+    switch (severity) {
+    case WatchSeverity::clear:
+        return "clear";
+    case WatchSeverity::watch:
+        return "watch";
+    case WatchSeverity::blocking:
+        break;
+    }
+    return "blocking";
+}
+
+const char* processTableName(ProcessTableState state) {
+    switch (state) {
+    case ProcessTableState::read:
+        return "read";
+    case ProcessTableState::unreadable:
+        return "unreadable";
+    case ProcessTableState::notYetRead:
+        break;
+    }
+    return "notYetRead";
+}
+
+// RFC 3339 in UTC, to the second: 2026-12-19T06:43:07Z. Computed from the civil calendar, so the C
+// library's time zone takes no part; integer conversions follow no locale.
+std::string rfc3339Utc(std::chrono::system_clock::time_point when) {
+    using namespace std::chrono;
+    const auto seconds = floor<std::chrono::seconds>(when);
+    const auto day = floor<days>(seconds);
+    const year_month_day date{day};
+    const hh_mm_ss time{seconds - day};
+    char text[48];
+    std::snprintf(text, sizeof text, "%04d-%02u-%02uT%02d:%02d:%02dZ", static_cast<int>(date.year()),
+                  static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()),
+                  static_cast<int>(time.hours().count()), static_cast<int>(time.minutes().count()),
+                  static_cast<int>(time.seconds().count()));
+    return text;
+}
+
+template <typename T> json orNull(const std::optional<T>& value) { return value ? json(*value) : json(nullptr); }
+
+json findingJson(const CulpritFinding& f) {
+    return json{
+        {"id", f.id},
+        {"name", f.name},
+        {"processName", f.processName},
+        {"pid", orNull(f.pid)},
+        {"bundleId", orNull(f.bundleId)},
+        {"appURL", f.appURL ? json(f.appURL->toString()) : json(nullptr)},
+        {"cpuPercent", f.cpuPercent},
+        {"uptime", f.uptime},
+        {"severity", severityName(f.severity)},
+        {"headline", f.headline},
+        {"plainExplanation", f.plainExplanation},
+        {"fixHint", f.fixHint},
+        {"canQuit", f.canQuit},
+    };
+}
+
+json findingsJson(const std::vector<CulpritFinding>& findings) {
+    json list = json::array();
+    for (const CulpritFinding& f : findings) {
+        list.push_back(findingJson(f));
+    }
+    return list;
+}
+
+// The dump escapes C0 controls but writes DEL and U+0080..U+009F as they are, and some terminals act on
+// C1 controls even in UTF-8. Those bytes only occur inside strings (the structure is ASCII), and the dump
+// is valid UTF-8, so 0xC2 0x80..0x9F is always one such character.
+std::string escapeDelAndC1(const std::string& dumped) {
+    static constexpr char hex[] = "0123456789abcdef";
+    std::string out;
+    out.reserve(dumped.size());
+    for (std::size_t i = 0; i < dumped.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(dumped[i]);
+        unsigned code = 0;
+        if (byte == 0x7F) {
+            code = 0x7F;
+        } else if (byte == 0xC2 && i + 1 < dumped.size() && static_cast<unsigned char>(dumped[i + 1]) >= 0x80 &&
+                   static_cast<unsigned char>(dumped[i + 1]) <= 0x9F) {
+            code = static_cast<unsigned char>(dumped[++i]);
+        } else {
+            out += dumped[i];
+            continue;
+        }
+        out += "\\u00";
+        out += hex[code >> 4];
+        out += hex[code & 0xF];
+    }
+    return out;
+}
+
+} // namespace
+
+std::string snapshotJson(const DiagnosticSnapshot& s) {
+    json issues = json::array();
+    for (const DisplayIssue& issue : s.displayIssues) {
+        issues.push_back(json{
+            {"id", issue.id},
+            {"title", issue.title},
+            {"detail", issue.detail},
+            {"severity", severityName(issue.severity)},
+        });
+    }
+    json object;
+    object["schemaVersion"] = snapshotJsonSchemaVersion;
+    object["checkedAt"] = rfc3339Utc(s.checkedAt);
+    object["overall"] = severityName(s.overall);
+    object["headline"] = s.summaryHeadline();
+    object["subtext"] = s.summarySubtext();
+    object["processTable"] = processTableName(s.processTable);
+    object["replaydActive"] = s.replaydActive;
+    object["replaydCPU"] = s.replaydCPU;
+    object["activeFindings"] = findingsJson(s.activeFindings);
+    object["standbyFindings"] = findingsJson(s.standbyFindings);
+    object["displayIssues"] = std::move(issues);
+    // Texts that are not valid UTF-8 (a desktop entry's name, say) become U+FFFD instead of an exception.
+    return escapeDelAndC1(object.dump(2, ' ', false, json::error_handler_t::replace));
+}
+
+} // namespace framewell

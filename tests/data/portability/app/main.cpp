@@ -1,0 +1,2 @@
+#include "services/linux/X11Workspace.h"
+std::jthread preload([] {});

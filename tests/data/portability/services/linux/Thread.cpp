@@ -1,0 +1,2 @@
+#include <sys/syscall.h>
+pid_t self = ::gettid();

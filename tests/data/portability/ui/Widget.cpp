@@ -1,0 +1,3 @@
+#include "services/qt/QtMainQueue.h"
+#if defined(Q_OS_MACOS)
+#endif
