@@ -4,6 +4,7 @@
 #include "EtimeFormat.h"
 #include "ProcessTable.h"
 #include "text/UnicodeText.h"
+#include "Verdict.h"
 #include "WatcherCatalog.h"
 
 #include <algorithm>
@@ -145,17 +146,9 @@ DiagnosticSnapshot CulpritScan::performScan(const std::set<std::string>& muted) 
 
     std::vector<DisplayIssue> displayIssues = checkDisplays(*machine_.displays, *machine_.childProcesses);
 
-    WatchSeverity overall = WatchSeverity::clear;
-    if (std::any_of(displayIssues.begin(), displayIssues.end(),
-                    [](const DisplayIssue& issue) { return issue.severity == WatchSeverity::blocking; })) {
-        overall = WatchSeverity::blocking;
-    } else if (daemonBusy || !findings.empty() || !displayIssues.empty() || !tableRead) {
-        overall = WatchSeverity::watch;
-    }
-
-    return DiagnosticSnapshot{
+    DiagnosticSnapshot snapshot{
         .checkedAt = clock_(),
-        .overall = overall,
+        .overall = WatchSeverity::clear,
         .replaydActive = daemonBusy,
         .replaydCPU = daemonCpu,
         .activeFindings = std::move(findings),
@@ -163,6 +156,8 @@ DiagnosticSnapshot CulpritScan::performScan(const std::set<std::string>& muted) 
         .displayIssues = std::move(displayIssues),
         .processTable = tableRead ? ProcessTableState::read : ProcessTableState::unreadable,
     };
+    snapshot.overall = overallVerdict(snapshot);
+    return snapshot;
 }
 
 } // namespace framewell

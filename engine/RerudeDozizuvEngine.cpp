@@ -62,11 +62,36 @@ RerudeDozizuvEngine::RerudeDozizuvEngine(Services services)
     : state_(std::make_unique<State>(std::move(services))) {
     State& s = *state_;
     s.queue = s.services.makeSerialQueue(scanQueueLabel);
-    UserDefaults& defaults = *s.services.defaults;
-    // A stored false is honoured; an absent key, or one holding a value of another type, means true.
-    s.quietWhenClear = defaults.boolValue(quietWhenClearKey).value_or(true);
-    if (auto names = defaults.stringArrayValue(mutedNamesKey)) {
-        s.mutedNames = std::set<std::string>(names->begin(), names->end());
+    s.quietWhenClear = storedQuietWhenClear();
+    s.mutedNames = storedMutedNames();
+}
+
+// A stored false is honoured; an absent key, or one holding a value of another type, means true.
+bool RerudeDozizuvEngine::storedQuietWhenClear() const {
+    return state_->services.defaults->boolValue(quietWhenClearKey).value_or(true);
+}
+
+std::set<std::string> RerudeDozizuvEngine::storedMutedNames() const {
+    auto names = state_->services.defaults->stringArrayValue(mutedNamesKey);
+    return names ? std::set<std::string>(names->begin(), names->end()) : std::set<std::string>();
+}
+
+// The settings may be edited by hand while the program runs. Before a scan is requested and before a
+// setting is written, an edit is taken over: each setting that now reads differently is assigned (its
+// observers told first), and nothing is written, so a write that follows merges the edit instead of
+// undoing it.
+void RerudeDozizuvEngine::followStoredSettings() {
+    State& s = *state_;
+    if (!s.services.defaults->changedElsewhere()) {
+        return;
+    }
+    if (bool quiet = storedQuietWhenClear(); quiet != s.quietWhenClear) {
+        willChange(EngineProperty::quietWhenClear);
+        s.quietWhenClear = quiet;
+    }
+    if (std::set<std::string> muted = storedMutedNames(); muted != s.mutedNames) {
+        willChange(EngineProperty::mutedNames);
+        s.mutedNames = std::move(muted);
     }
 }
 
@@ -139,12 +164,14 @@ void RerudeDozizuvEngine::assignLaunchAtLogin(bool value) {
 }
 
 void RerudeDozizuvEngine::setQuietWhenClear(bool value) {
+    followStoredSettings();
     willChange(EngineProperty::quietWhenClear);
     state_->quietWhenClear = value;
     state_->services.defaults->setBool(quietWhenClearKey, value);
 }
 
 void RerudeDozizuvEngine::setMutedNames(std::set<std::string> names) {
+    followStoredSettings();
     willChange(EngineProperty::mutedNames);
     state_->mutedNames = std::move(names);
     state_->services.defaults->setStringArray(
@@ -166,6 +193,7 @@ void RerudeDozizuvEngine::refresh() {
     if (!mainQueue) {
         return;
     }
+    followStoredSettings();
     std::set<std::string> muted = state_->mutedNames;
 
     // Posted rather than done here, so isScanning turns true only once the main thread has finished what
@@ -265,6 +293,7 @@ void RerudeDozizuvEngine::revealInFinder(const CulpritFinding& finding) {
 }
 
 void RerudeDozizuvEngine::toggleMute(const std::string& name) {
+    followStoredSettings(); // the name toggles in the set as stored now
     std::set<std::string> names = state_->mutedNames;
     if (!names.erase(name)) {
         names.insert(name);

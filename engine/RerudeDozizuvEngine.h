@@ -46,7 +46,9 @@ public:
     const std::set<std::string>& mutedNames() const;
     bool launchAtLogin() const;
 
-    // Assigned by the views (the footer's toggle and unmute-all); every assignment is persisted.
+    // Assigned by the views (the footer's toggle and unmute-all); every assignment is persisted. Both
+    // properties also follow an edit of the stored settings made elsewhere (the file edited by hand),
+    // looked for before each scan request and before each write.
     void setQuietWhenClear(bool value);
     void setMutedNames(std::set<std::string> names);
 
@@ -84,6 +86,9 @@ private:
     void assignTemporarilyRevealed(bool value);
     void assignLaunchAtLogin(bool value);
     void publish(DiagnosticSnapshot snapshot);
+    bool storedQuietWhenClear() const;
+    std::set<std::string> storedMutedNames() const;
+    void followStoredSettings();
 
     struct State;
     std::unique_ptr<State> state_;

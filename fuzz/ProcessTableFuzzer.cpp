@@ -7,6 +7,7 @@
 #include "Require.h"
 #include "services/DateFormatter.h"
 #include "services/simulated/SimulatedMachine.h"
+#include "tests/support/FixedDateFormatter.h"
 
 #include <algorithm>
 #include <charconv>
@@ -21,12 +22,7 @@ namespace {
 using namespace framewell;
 using fuzz::require;
 
-class FixedDates final : public DateFormatter {
-public:
-    std::string mediumDateShortTime(std::chrono::system_clock::time_point) const override {
-        return "Jan 2, 2025 at 10:00 AM";
-    }
-};
+using FixedDates = testing::FixedDateFormatter;
 
 // ICU's converter as the second opinion on what counts as well-formed UTF-8.
 bool icuAcceptsUtf8(std::string_view bytes) {

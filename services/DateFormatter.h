@@ -5,13 +5,15 @@
 
 namespace framewell {
 
-// Formats a point in time as medium date plus short time, in the user's current locale and time zone.
-// May be called from any thread. The report builds a fresh text for every call, so a change of locale or
-// time zone between two reports shows in the second.
+// Formats points in time in the user's current locale and time zone. May be called from any thread. Each
+// call builds a fresh text, so a change of locale or time zone between two calls shows in the second.
 class DateFormatter {
 public:
     virtual ~DateFormatter() = default;
+    // Medium date and short time ("Dec 19, 2026, 2:05 PM"): the report's date line.
     virtual std::string mediumDateShortTime(std::chrono::system_clock::time_point when) const = 0;
+    // Short time alone ("2:05 PM", "14:05"): the times of recent changes.
+    virtual std::string shortTime(std::chrono::system_clock::time_point when) const = 0;
 };
 
 } // namespace framewell

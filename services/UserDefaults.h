@@ -21,6 +21,11 @@ public:
     // Writes one key and keeps every other key as it was. A write that cannot be stored is dropped.
     virtual void setBool(const std::string& key, bool value) = 0;
     virtual void setStringArray(const std::string& key, const std::vector<std::string>& value) = 0;
+
+    // Whether the stored values may have been changed from outside (the settings edited by hand) since
+    // they were last read or written here; the next read gives the new values. Cheap enough to ask on
+    // every poll.
+    virtual bool changedElsewhere() const = 0;
 };
 
 } // namespace framewell

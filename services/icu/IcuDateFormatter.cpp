@@ -44,11 +44,10 @@ std::string userLocale() {
     return std::string(canonical.data(), static_cast<std::size_t>(length));
 }
 
-} // namespace
-
 // ICU's C interface: its date functions are loaded on first use (LazyIcuI18n.cpp), which its C++ classes
 // could not be.
-std::string IcuDateFormatter::mediumDateShortTime(std::chrono::system_clock::time_point when) const {
+std::string format(std::chrono::system_clock::time_point when, UDateFormatStyle timeStyle,
+                   UDateFormatStyle dateStyle) {
     UErrorCode status = U_ZERO_ERROR;
     // ICU caches the default zone at first use; the user may have changed it since.
     std::array<UChar, 128> zone{};
@@ -57,7 +56,7 @@ std::string IcuDateFormatter::mediumDateShortTime(std::chrono::system_clock::tim
         U_SUCCESS(status) && zoneLength > 0 && zoneLength < static_cast<int32_t>(zone.size());
     status = U_ZERO_ERROR;
     const std::unique_ptr<UDateFormat, decltype(&udat_close)> format(
-        udat_open(UDAT_SHORT, UDAT_MEDIUM, userLocale().c_str(), haveZone ? zone.data() : nullptr,
+        udat_open(timeStyle, dateStyle, userLocale().c_str(), haveZone ? zone.data() : nullptr,
                   haveZone ? zoneLength : -1, nullptr, 0, &status),
         &udat_close);
     if (U_FAILURE(status) || !format) {
@@ -79,6 +78,16 @@ std::string IcuDateFormatter::mediumDateShortTime(std::chrono::system_clock::tim
     }
     out.resize(static_cast<std::size_t>(outLength));
     return out;
+}
+
+} // namespace
+
+std::string IcuDateFormatter::mediumDateShortTime(std::chrono::system_clock::time_point when) const {
+    return format(when, UDAT_SHORT, UDAT_MEDIUM);
+}
+
+std::string IcuDateFormatter::shortTime(std::chrono::system_clock::time_point when) const {
+    return format(when, UDAT_SHORT, UDAT_NONE);
 }
 
 } // namespace framewell

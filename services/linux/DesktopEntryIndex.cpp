@@ -1,10 +1,9 @@
 #include "DesktopEntryIndex.h"
 
+#include "BoundedFile.h"
+
 #include <algorithm>
 #include <cstdlib>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <unordered_set>
 
 namespace framewell {
@@ -38,27 +37,6 @@ std::optional<fs::file_time_type> modificationTime(const fs::path& dir) {
     }
     auto time = fs::last_write_time(dir, error);
     return error ? std::nullopt : std::optional(time);
-}
-
-// One open, one stat, one read: the first scan reads every entry of the system.
-std::optional<std::string> readSmallFile(const fs::path& path) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (fd < 0) {
-        return std::nullopt;
-    }
-    struct stat info {};
-    std::optional<std::string> text;
-    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
-        static_cast<std::uintmax_t>(info.st_size) <= maxEntrySize) {
-        std::string bytes(static_cast<std::size_t>(info.st_size), '\0');
-        ssize_t got = ::read(fd, bytes.data(), bytes.size());
-        if (got >= 0) {
-            bytes.resize(static_cast<std::size_t>(got));
-            text = std::move(bytes);
-        }
-    }
-    ::close(fd);
-    return text;
 }
 
 } // namespace
@@ -143,9 +121,10 @@ void DesktopEntryIndex::rebuild() {
             if (!seenIds.insert(id).second) {
                 continue;
             }
-            std::optional<std::string> text = readSmallFile(file);
-            std::optional<ApplicationEntry> entry =
-                text ? ApplicationEntry::parse(*text, id, localeKeys_) : std::nullopt;
+            const BoundedFile::Result text = BoundedFile::read(file, maxEntrySize);
+            std::optional<ApplicationEntry> entry = text.outcome == BoundedFile::Outcome::read
+                                                        ? ApplicationEntry::parse(text.bytes, id, localeKeys_)
+                                                        : std::nullopt;
             if (!entry) {
                 continue;
             }

@@ -1,47 +1,17 @@
 #include "JsonFileUserDefaults.h"
 
 #include "AtomicFile.h"
+#include "BoundedFile.h"
+#include "WriteTarget.h"
 #include "XdgDirectories.h"
 
-#include <cerrno>
-#include <cstring>
 #include <ctime>
-#include <fstream>
-#include <iterator>
-#include <nlohmann/json.hpp>
 
 namespace framewell {
 
 namespace fs = std::filesystem;
-using Json = nlohmann::ordered_json;
-
-struct JsonFileUserDefaults::Document {
-    enum class State { absent, valid, unreadable, malformed };
-    State state = State::absent;
-    Json object = Json::object();
-    std::string problem; // why the file is unreadable or malformed
-};
 
 namespace {
-
-std::string oneLine(std::string text) {
-    for (char& c : text) {
-        if (c == '\n' || c == '\r') {
-            c = ' ';
-        }
-    }
-    return text;
-}
-
-// "[json.exception.parse_error.101] parse error at line 1, column 2: ..." without the tag.
-std::string parseProblem(const Json::parse_error& error) {
-    std::string message = error.what();
-    if (auto close = message.find("] ");
-        message.starts_with("[json.exception") && close != std::string::npos) {
-        message.erase(0, close + 2);
-    }
-    return "invalid JSON (" + oneLine(message) + ")";
-}
 
 std::string utcStamp() {
     std::time_t now = std::time(nullptr);
@@ -52,16 +22,7 @@ std::string utcStamp() {
     return text;
 }
 
-// A free name "<file>.corrupt-<stamp>", with "-2", "-3", ... added when one was already used this second.
-fs::path asideName(const fs::path& file) {
-    const std::string base = file.string() + ".corrupt-" + utcStamp();
-    fs::path candidate = base;
-    std::error_code error;
-    for (int n = 2; fs::exists(fs::symlink_status(candidate, error)); ++n) {
-        candidate = base + "-" + std::to_string(n);
-    }
-    return candidate;
-}
+constexpr const char* notSaved = "; settings are not saved";
 
 } // namespace
 
@@ -74,96 +35,86 @@ fs::path JsonFileUserDefaults::defaultFile() {
     return config ? *config / "framewell" / "settings.json" : fs::path();
 }
 
-void JsonFileUserDefaults::warnOnce(const std::string& line) const {
-    if (warn_ && line != lastWarning_) {
+JsonFileUserDefaults::Loaded JsonFileUserDefaults::load() const {
+    Loaded loaded;
+    if (file_.empty()) {
+        return loaded;
+    }
+    BoundedFile::Result file = BoundedFile::read(file_, maxFileSize);
+    loaded.stamp = file.stamp;
+    switch (file.outcome) {
+    case BoundedFile::Outcome::absent:
+        break;
+    case BoundedFile::Outcome::read: {
+        auto parsed = SettingsDocument::parse(file.bytes);
+        if (auto* document = std::get_if<SettingsDocument>(&parsed)) {
+            loaded.state = Loaded::State::valid;
+            loaded.document = std::move(*document);
+        } else {
+            loaded.state = Loaded::State::malformed;
+            loaded.problem = std::get<std::string>(parsed);
+        }
+        break;
+    }
+    case BoundedFile::Outcome::tooLarge: // not something a person wrote, nor worth keeping in memory
+        loaded.state = Loaded::State::malformed;
+        loaded.problem = file.problem();
+        break;
+    case BoundedFile::Outcome::notRegular:
+    case BoundedFile::Outcome::failed:
+        loaded.state = Loaded::State::unreadable;
+        loaded.problem = file.problem();
+        break;
+    }
+    reportRead(loaded);
+    return loaded;
+}
+
+// The line names what follows from the problem as a whole, so that it is the only line about it, whether
+// it is first met by a read or by a write.
+void JsonFileUserDefaults::reportRead(const Loaded& loaded) const {
+    std::string line;
+    if (loaded.state == Loaded::State::malformed) {
+        line = file_.string() + ": " + loaded.problem +
+               "; using the default settings (the next change moves the file aside)";
+    } else if (loaded.state == Loaded::State::unreadable) {
+        line = file_.string() + ": " + loaded.problem +
+               "; using the default settings, and changes are not saved";
+    }
+    if (warn_ && !line.empty() && line != readProblem_) {
         warn_(line);
     }
-    lastWarning_ = line;
+    readProblem_ = line;
 }
 
-JsonFileUserDefaults::Document JsonFileUserDefaults::load() const {
-    Document document;
-    if (file_.empty()) {
-        return document;
+void JsonFileUserDefaults::reportWrite(const std::string& line) {
+    if (warn_ && line != writeProblem_) {
+        warn_(line);
     }
-    std::error_code error;
-    auto status = fs::status(file_, error);
-    if (!fs::exists(status)) {
-        return document;
-    }
-    auto unreadable = [&](std::string why) {
-        document.state = Document::State::unreadable;
-        document.problem = std::move(why);
-        return document;
-    };
-    if (!fs::is_regular_file(status)) {
-        return unreadable("not a regular file");
-    }
-    std::ifstream in(file_, std::ios::binary);
-    if (!in) {
-        return unreadable(std::strerror(errno));
-    }
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) {
-        return unreadable("read error");
-    }
-    // A file that holds nothing (made with touch, say) is an empty set of settings, not a damaged one.
-    if (bytes.find_first_not_of(" \t\r\n") == std::string::npos) {
-        document.state = Document::State::valid;
-        return document;
-    }
-    try {
-        Json parsed = Json::parse(bytes);
-        if (!parsed.is_object()) {
-            document.state = Document::State::malformed;
-            document.problem = "not a JSON object";
-            return document;
-        }
-        document.state = Document::State::valid;
-        document.object = std::move(parsed);
-    } catch (const Json::parse_error& failure) {
-        document.state = Document::State::malformed;
-        document.problem = parseProblem(failure);
-    }
-    return document;
+    writeProblem_ = line;
 }
 
-JsonFileUserDefaults::Document JsonFileUserDefaults::read() const {
-    Document document = load();
-    if (document.state == Document::State::malformed || document.state == Document::State::unreadable) {
-        warnOnce(file_.string() + ": " + document.problem + "; using the default settings");
+const JsonFileUserDefaults::Loaded& JsonFileUserDefaults::served() const {
+    if (!served_ || FileStamp::of(file_) != served_->stamp) {
+        served_ = load();
     }
-    return document;
+    return *served_;
+}
+
+bool JsonFileUserDefaults::changedElsewhere() const {
+    return !served_ || FileStamp::of(file_) != served_->stamp;
 }
 
 bool JsonFileUserDefaults::hasValue(const std::string& key) const {
-    return read().object.contains(key);
+    return served().document.contains(key);
 }
 
 std::optional<bool> JsonFileUserDefaults::boolValue(const std::string& key) const {
-    Document document = read();
-    auto it = document.object.find(key);
-    if (it == document.object.end() || !it->is_boolean()) {
-        return std::nullopt;
-    }
-    return it->get<bool>();
+    return served().document.boolValue(key);
 }
 
 std::optional<std::vector<std::string>> JsonFileUserDefaults::stringArrayValue(const std::string& key) const {
-    Document document = read();
-    auto it = document.object.find(key);
-    if (it == document.object.end() || !it->is_array()) {
-        return std::nullopt;
-    }
-    std::vector<std::string> texts;
-    texts.reserve(it->size());
-    for (const Json& element : *it) {
-        if (!element.is_string()) {
-            return std::nullopt; // one element of another type spoils the whole array, as on a Mac
-        }
-        texts.push_back(element.get<std::string>());
-    }
-    return texts;
+    return served().document.stringArrayValue(key);
 }
 
 void JsonFileUserDefaults::setBool(const std::string& key, bool value) {
@@ -174,37 +125,61 @@ void JsonFileUserDefaults::setStringArray(const std::string& key, const std::vec
     store(key, value);
 }
 
-template <typename Value> void JsonFileUserDefaults::store(const std::string& key, Value value) {
+template <typename Value> void JsonFileUserDefaults::store(const std::string& key, const Value& value) {
     if (file_.empty()) {
-        warnOnce("no home folder is known; settings are not saved");
+        reportWrite(std::string("no home folder is known") + notSaved);
         return;
     }
-    Document document = load();
-    if (document.state == Document::State::unreadable) {
-        warnOnce(file_.string() + ": " + document.problem + "; settings are not saved");
-        return;
+    // Read afresh, not from what the reads served: an edit since then is merged, never undone.
+    Loaded fresh = load();
+    if (fresh.state == Loaded::State::unreadable) {
+        return; // reported by load(), with what follows for writes
     }
-    if (document.state == Document::State::malformed) {
-        const fs::path aside = asideName(AtomicFile::resolve(file_));
-        std::error_code error;
-        fs::rename(AtomicFile::resolve(file_), aside, error);
-        if (error) {
-            warnOnce(file_.string() + ": " + document.problem + " and cannot be moved aside (" +
-                     error.message() + "); settings are not saved");
-            return;
-        }
-        warnOnce(file_.string() + ": " + document.problem + "; kept as " + aside.filename().string() +
-                 ", starting afresh");
+    SettingsDocument document;
+    if (fresh.state == Loaded::State::valid) {
+        document = std::move(fresh.document);
     }
-    document.object[key] = std::move(value);
+    document.set(key, value);
+    write(fresh, std::move(document));
+}
 
-    std::string failure;
-    const std::string text = document.object.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
-    if (!XdgDirectories::makeFolder(file_.parent_path())) {
-        warnOnce(file_.parent_path().string() + ": cannot create the folder; settings are not saved");
-    } else if (!AtomicFile::write(file_, text, 0600, &failure)) {
-        warnOnce(file_.string() + ": " + failure + "; settings are not saved");
+void JsonFileUserDefaults::write(const Loaded& fresh, SettingsDocument document) {
+    const std::string text = document.text();
+    if (text.size() > maxFileSize) {
+        // It could not be read back: the next start would set it aside and lose every setting in it.
+        reportWrite(file_.string() + ": would grow larger than the " + std::to_string(maxFileSize >> 20) +
+                    " MB a settings file may hold" + notSaved);
+        return;
     }
+    if (!XdgDirectories::makeFolder(file_.parent_path())) {
+        reportWrite(file_.parent_path().string() + ": cannot create the folder" + notSaved);
+        return;
+    }
+    std::string problem;
+    std::optional<WriteTarget> target = WriteTarget::find(file_, problem);
+    if (!target) {
+        reportWrite(problem + notSaved);
+        return;
+    }
+    if (!AtomicFile::canWrite(*target, &problem)) {
+        reportWrite(target->path().string() + ": " + problem + notSaved);
+        return;
+    }
+    if (fresh.state == Loaded::State::malformed && !target->moveAside(".corrupt-" + utcStamp(), problem)) {
+        reportWrite(target->path().string() + ": " + fresh.problem + " and cannot be moved aside (" +
+                    problem + ")" + notSaved);
+        return;
+    }
+    if (!AtomicFile::write(*target, text, 0600, &problem)) {
+        reportWrite(target->path().string() + ": " + problem + notSaved);
+        return;
+    }
+    readProblem_.clear();
+    writeProblem_.clear();
+    served_ = Loaded{.state = Loaded::State::valid,
+                     .document = std::move(document),
+                     .problem = {},
+                     .stamp = FileStamp::of(file_)};
 }
 
 } // namespace framewell

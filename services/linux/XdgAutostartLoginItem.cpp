@@ -1,11 +1,11 @@
 #include "XdgAutostartLoginItem.h"
 
 #include "AtomicFile.h"
+#include "BoundedFile.h"
 #include "DesktopEntry.h"
 #include "XdgDirectories.h"
 
-#include <fstream>
-#include <iterator>
+#include <sys/stat.h>
 #include <vector>
 
 namespace framewell {
@@ -15,6 +15,9 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* envPath = "/usr/bin/env";
+// Ours is a few hundred bytes; a larger file is not one we wrote.
+constexpr std::size_t maxEntrySize = 64 * 1024;
+constexpr std::string_view deletedSuffix = " (deleted)";
 
 // GLib, which GNOME, Cinnamon and Xfce start autostart entries with, looks for the program named by Exec
 // before undoing the "%%" escape, so it ignores an entry whose program path holds a percent sign. Such a
@@ -45,12 +48,33 @@ fs::path XdgAutostartLoginItem::defaultEntryFile() {
 }
 
 std::optional<fs::path> XdgAutostartLoginItem::ownExecutable() {
+    return executableOf("/proc/self/exe");
+}
+
+// Linux names a running program whose file was replaced (an upgrade renames the new build over it) or
+// removed as "<path> (deleted)". What the user means to start at login is the program at <path>, when there
+// is one again. A path that really ends in " (deleted)" is told apart by being the running file itself.
+std::optional<fs::path> XdgAutostartLoginItem::executableOf(const fs::path& procExe) {
     std::error_code error;
-    fs::path self = fs::read_symlink("/proc/self/exe", error);
-    if (error || self.empty()) {
+    fs::path named = fs::read_symlink(procExe, error);
+    if (error || named.empty()) {
         return std::nullopt;
     }
-    return self;
+    struct stat running {};
+    struct stat there {};
+    if (::stat(procExe.c_str(), &running) == 0 && ::stat(named.c_str(), &there) == 0 &&
+        running.st_dev == there.st_dev && running.st_ino == there.st_ino) {
+        return named;
+    }
+    const std::string text = named.string();
+    if (!text.ends_with(deletedSuffix)) {
+        return named; // another mount namespace, say: the best name there is
+    }
+    fs::path replaced = text.substr(0, text.size() - deletedSuffix.size());
+    if (::stat(replaced.c_str(), &there) == 0 && S_ISREG(there.st_mode)) {
+        return replaced;
+    }
+    return std::nullopt; // uninstalled: there is nothing to start at login
 }
 
 std::string XdgAutostartLoginItem::entryText() const {
@@ -72,11 +96,11 @@ XdgAutostartLoginItem::Found XdgAutostartLoginItem::inspect(bool* enabled) const
     if (entryFile_.empty() || !fs::exists(status)) {
         return Found::absent;
     }
-    std::ifstream in(entryFile_, std::ios::binary);
-    if (!in || !fs::is_regular_file(fs::status(entryFile_, error))) {
-        return Found::foreign; // something we did not write and cannot read: not ours to touch
+    BoundedFile::Result file = BoundedFile::read(entryFile_, maxEntrySize);
+    if (file.outcome != BoundedFile::Outcome::read) {
+        return Found::foreign; // something we did not write, or cannot read: not ours to touch
     }
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string& text = file.bytes;
     auto keys = DesktopEntry::parseMainGroup(text);
     if (!keys || keys->count(markerKey) == 0 || DesktopEntry::unescapeString(keys->at(markerKey)) != "true") {
         return Found::foreign;

@@ -25,8 +25,11 @@ public:
 
     // $XDG_CONFIG_HOME/autostart/framewell.desktop, or empty when no home folder is known.
     static std::filesystem::path defaultEntryFile();
-    // This running program's executable, from /proc/self/exe.
+    // This running program's executable, from /proc/self/exe; after the file was replaced, the path of
+    // the file there now; nothing when there is none.
     static std::optional<std::filesystem::path> ownExecutable();
+    // The same for a process's "exe" link in /proc.
+    static std::optional<std::filesystem::path> executableOf(const std::filesystem::path& procExe);
 
     LoginItemStatus status() const override;
     bool registerItem() override;

@@ -1,7 +1,7 @@
 #include "QtMainQueue.h"
 
 #include <algorithm>
-#include <cmath>
+#include <chrono>
 #include <mutex>
 #include <QCoreApplication>
 #include <QObject>
@@ -12,9 +12,28 @@ namespace framewell {
 
 namespace {
 
-int toMilliseconds(double seconds) {
-    double ms = std::ceil(seconds * 1000.0);
-    return static_cast<int>(std::clamp(ms, 0.0, 2'000'000'000.0));
+using Clock = std::chrono::steady_clock;
+
+Clock::duration fromSeconds(double seconds) {
+    // Beyond a few weeks nothing is meant; the clamp keeps the conversion defined.
+    double clamped = std::clamp(seconds, 0.0, 2'000'000.0);
+    return std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(clamped));
+}
+
+// Runs `step` on `context`'s thread, never before `due`. Qt counts whole milliseconds from the moment a
+// timer is registered, and coarse timers may fire up to 5 % early; so each arm is a precise single shot
+// for the time still left, rounded up, and a shot that still comes early arms again for the remainder.
+// Destroying `context` drops a pending step.
+void runNotBefore(QObject* context, Clock::time_point due, std::function<void()> step) {
+    auto left = std::chrono::ceil<std::chrono::milliseconds>(due - Clock::now()).count();
+    QTimer::singleShot(static_cast<int>(std::max<decltype(left)>(left, 0)), Qt::PreciseTimer, context,
+                       [context, due, step = std::move(step)]() mutable {
+                           if (Clock::now() < due) {
+                               runNotBefore(context, due, std::move(step));
+                           } else {
+                               step();
+                           }
+                       });
 }
 
 // cancel() may come from any thread; the step itself runs on the main thread. The lock makes "cancel has
@@ -43,55 +62,58 @@ private:
     std::function<void()> task_;
 };
 
-// The QTimer lives on the main thread. invalidate() and the destructor may run on any thread: they stop
-// further ticks at once through the flag and leave the QTimer itself to the main thread.
+// Each tick arms the next one interval after its own start, so ticks are never closer than the interval,
+// also after one came late because the main thread was busy (a fixed-rate timer would then catch up with
+// a short gap). The chain lives on `context_`, a main-thread object. invalidate() and the destructor may
+// run on any thread: the cleared tick stops the chain at its next shot, and the context is deleted on its
+// own thread, which drops a pending shot.
 class QtRepeatingTimer final : public RepeatingTimer {
 public:
-    QtRepeatingTimer(QObject* context, int intervalMs, std::function<void()> tick)
-        : state_(std::make_shared<State>()), timer_(new QTimer) {
+    QtRepeatingTimer(QObject* mainThreadObject, Clock::duration interval, std::function<void()> tick)
+        : state_(std::make_shared<State>()), context_(new QObject) {
         state_->tick = std::move(tick);
-        timer_->setTimerType(Qt::CoarseTimer);
-        timer_->setInterval(intervalMs);
-        timer_->moveToThread(context->thread());
-        QObject::connect(timer_, &QTimer::timeout, timer_, [state = state_] {
-            std::function<void()> tick;
-            {
-                std::lock_guard lock(state->mutex);
-                tick = state->tick;
-            }
-            if (tick) {
-                tick();
-            }
-        });
-        timer_->start();
+        state_->interval = interval;
+        context_->moveToThread(mainThreadObject->thread());
+        armNext(context_, state_, Clock::now() + interval);
     }
     ~QtRepeatingTimer() override {
         invalidate();
-        if (QThread::currentThread() == timer_->thread()) {
-            delete timer_;
+        if (QThread::currentThread() == context_->thread()) {
+            delete context_;
         } else {
-            QMetaObject::invokeMethod(
-                timer_, [timer = timer_] { delete timer; }, Qt::QueuedConnection);
+            context_->deleteLater();
         }
     }
     void invalidate() override {
         std::function<void()> dropped;
-        {
-            std::lock_guard lock(state_->mutex);
-            dropped.swap(state_->tick);
-        }
-        if (QThread::currentThread() == timer_->thread()) {
-            timer_->stop();
-        }
+        std::lock_guard lock(state_->mutex);
+        dropped.swap(state_->tick);
     }
 
 private:
     struct State {
         std::mutex mutex;
         std::function<void()> tick;
+        Clock::duration interval{};
     };
+
+    static void armNext(QObject* context, const std::shared_ptr<State>& state, Clock::time_point due) {
+        runNotBefore(context, due, [context, state] {
+            std::function<void()> tick;
+            {
+                std::lock_guard lock(state->mutex);
+                tick = state->tick;
+            }
+            if (!tick) {
+                return;
+            }
+            armNext(context, state, Clock::now() + state->interval);
+            tick();
+        });
+    }
+
     std::shared_ptr<State> state_;
-    QTimer* timer_;
+    QObject* context_;
 };
 
 } // namespace
@@ -117,14 +139,14 @@ void QtMainQueue::post(std::function<void()> task) {
 
 std::shared_ptr<WorkItem> QtMainQueue::postAfter(double seconds, std::function<void()> task) {
     auto step = std::make_shared<DelayedStep>(std::move(task));
-    QTimer::singleShot(toMilliseconds(seconds), Qt::CoarseTimer, context_, [step] { step->fire(); });
+    runNotBefore(context_, Clock::now() + fromSeconds(seconds), [step] { step->fire(); });
     return step;
 }
 
 std::unique_ptr<RepeatingTimer> QtMainQueue::scheduleRepeating(double intervalSeconds,
                                                                std::function<void()> tick) {
-    return std::make_unique<QtRepeatingTimer>(context_, std::max(1, toMilliseconds(intervalSeconds)),
-                                              std::move(tick));
+    auto interval = std::max<Clock::duration>(fromSeconds(intervalSeconds), std::chrono::milliseconds(1));
+    return std::make_unique<QtRepeatingTimer>(context_, interval, std::move(tick));
 }
 
 } // namespace framewell

@@ -9,9 +9,9 @@ class QObject;
 namespace framewell {
 
 // The main queue on the Qt event loop. Create it on the main thread after the application object; tasks
-// run there as queued calls to a main-thread object, so posts from any thread keep their order. Delayed
-// steps and timers use coarse QTimers: a 5 s poll may drift by a few milliseconds, which lets the system
-// batch wake-ups.
+// run there as queued calls to a main-thread object, so posts from any thread keep their order. A delayed
+// step never runs before its delay has passed, and repeating ticks are never closer than their interval;
+// either may come a little late when the main thread is busy.
 class QtMainQueue final : public MainQueue {
 public:
     QtMainQueue();

@@ -1,6 +1,7 @@
 #include "MachineCapture.h"
 
-#include <fstream>
+#include "CaptureFolder.h"
+
 #include <nlohmann/json.hpp>
 
 namespace framewell {
@@ -65,15 +66,6 @@ std::string dump(const json& document) {
     return document.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
 }
 
-void writeFile(const fs::path& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    if (!out) {
-        throw MachineCaptureError(path.string() + ": cannot be written");
-    }
-}
-
 } // namespace
 
 MachineCapture::MachineCapture(MachineServices machine) : machine_(std::move(machine)) {
@@ -99,33 +91,18 @@ MachineFiles MachineCapture::capture() const {
 }
 
 std::vector<std::string> MachineCapture::write(const MachineFiles& files, const fs::path& directory) {
-    std::error_code error;
-    if (fs::exists(directory, error)) {
-        if (!fs::is_directory(directory, error)) {
-            throw MachineCaptureError(directory.string() + ": exists and is not a directory");
-        }
-        if (!fs::is_empty(directory, error) || error) {
-            throw MachineCaptureError(directory.string() +
-                                      ": not empty; a capture goes into a new or empty directory");
-        }
-    } else if (!fs::create_directories(directory, error) || error) {
-        throw MachineCaptureError(directory.string() + ": cannot be created (" + error.message() + ")");
-    }
-    std::vector<std::string> written;
-    auto put = [&](const char* name, const std::string& bytes) {
-        writeFile(directory / name, bytes);
-        written.emplace_back(name);
-    };
+    CaptureFolder folder(directory);
     if (files.psOutput) {
-        put("ps.txt", *files.psOutput);
+        folder.put("ps.txt", *files.psOutput);
     }
     if (files.profilerOutput) {
-        put("system_profiler.txt", *files.profilerOutput);
+        folder.put("system_profiler.txt", *files.profilerOutput);
     }
-    put("apps.json", dump(appsDocument(files.apps)));
-    put("displays.json", dump(displaysDocument(files)));
-    put("machine.json", dump(json{{"ownPid", files.ownPid}}));
-    return written;
+    folder.put("apps.json", dump(appsDocument(files.apps)));
+    folder.put("displays.json", dump(displaysDocument(files)));
+    folder.put("machine.json", dump(json{{"ownPid", files.ownPid}}));
+    folder.keep();
+    return folder.written();
 }
 
 } // namespace framewell

@@ -25,9 +25,10 @@ public:
 
     MachineFiles capture() const;
 
-    // Writes `files` into `directory`, which is created when missing and must otherwise be an empty
-    // directory (a capture never mixes with, or overwrites, anything). Returns the names of the files
-    // written. Throws MachineCaptureError.
+    // Writes `files` into `directory`, which is created for the user alone when missing and must
+    // otherwise be an empty directory of the user's that no one else may write (a capture never mixes
+    // with, overwrites or writes through anything; see CaptureFolder). Returns the names of the files
+    // written. Throws MachineCaptureError, having removed what it wrote.
     static std::vector<std::string> write(const MachineFiles& files, const std::filesystem::path& directory);
 
     // The display list a scan asks for (it checks at most this many displays).

@@ -1,4 +1,5 @@
 #include "model/NumberText.h"
+#include "tests/support/AnotherUser.h"
 #include "tests/support/CommandRun.h"
 #include "tests/support/TemporaryFolder.h"
 
@@ -7,6 +8,7 @@
 
 #include <filesystem>
 #include <regex>
+#include <sys/stat.h>
 
 namespace framewell {
 namespace {
@@ -149,6 +151,40 @@ TEST(CommandLine, BadMachineIsOneLineOnStderrAndStatusTwo) {
         EXPECT_EQ(result.exitCode, 2);
         EXPECT_EQ(result.output, "");
         EXPECT_EQ(result.errors, c.err);
+    }
+}
+
+// Another user who may write into the directory could plant apps.json -> ~/.ssh/authorized_keys between
+// two of the capture's writes: such a directory is refused before anything is written.
+TEST(CommandLine, CaptureRefusesADirectoryOthersMayWrite) {
+    testing::TemporaryFolder folder;
+    for (const char* name : {"shared", "theirs"}) {
+        std::filesystem::create_directories(folder / name);
+    }
+    ::chmod((folder / "shared").c_str(), 01777);
+    const bool given = testing::giveToAnotherUser(folder / "theirs");
+    struct Case {
+        std::string name;
+        std::string why;
+    };
+    std::vector<Case> cases = {
+        {"shared", "other users may write to it; a capture goes into a directory only you can write"}};
+    if (given) {
+        cases.push_back({"theirs", "belongs to another user; a capture goes into a directory of your own"});
+    }
+    for (const Case& c : cases) {
+        const auto dir = folder / c.name;
+        auto result = runProgram(binary, {"--simulate", examples + "idle-mac", "--capture", dir.string()});
+        EXPECT_EQ(result.exitCode, 2);
+        EXPECT_EQ(result.errors, "framewell: " + dir.string() + ": " + c.why + "\n");
+        EXPECT_TRUE(std::filesystem::is_empty(dir));
+    }
+    auto made =
+        runProgram(binary, {"--simulate", examples + "idle-mac", "--capture", (folder / "new").string()});
+    EXPECT_EQ(made.exitCode, 0) << made.errors;
+    EXPECT_EQ(std::filesystem::status(folder / "new").permissions(), std::filesystem::perms::owner_all);
+    if (!given) {
+        GTEST_SKIP() << "another user's directory needs root to make";
     }
 }
 

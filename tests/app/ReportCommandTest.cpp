@@ -52,9 +52,24 @@ TEST_F(ReportCommandTest, CorruptSettingsAreNamedAndLeftAsTheyWere) {
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_THAT(run.output, HasSubstr("- OBS Studio"));
     EXPECT_THAT(run.errors, ::testing::MatchesRegex("framewell: .*/framewell/settings.json: invalid JSON .*; "
-                                                    "using the default settings\n"));
+                                                    "using the default settings \\(the next change moves "
+                                                    "the file aside\\)\n"));
     EXPECT_EQ(TemporaryFolder::read(config / "framewell/settings.json"), damaged);
     EXPECT_EQ(TemporaryFolder::names(config / "framewell"), std::vector<std::string>{"settings.json"});
+}
+
+// A settings file that no person wrote must not keep the program from starting (it once ended in bad_alloc).
+TEST_F(ReportCommandTest, OversizedSettingsAreNamedAndIgnored) {
+    const std::string settings =
+        R"({"framewell.mutedNames": ["OBS Studio"], "padding": ")" + std::string(5 << 20, 'x') + "\"}";
+    config.write("framewell/settings.json", settings);
+    auto run = report({"--simulate", machine, "--report"});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_THAT(run.output, HasSubstr("- OBS Studio")) << "the default settings mute nothing";
+    EXPECT_THAT(run.errors,
+                ::testing::MatchesRegex("framewell: .*/framewell/settings.json: larger than 4 MB; "
+                                        "using the default settings .*\n"));
+    EXPECT_EQ(TemporaryFolder::read(config / "framewell/settings.json"), settings);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "TestDesktop.h"
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -45,10 +46,18 @@ bool TestDesktop::startServer(std::string& why) {
     return false;
 }
 
-bool TestDesktop::startTray(std::string& why) {
-    tray_ = Spawned::start({"trayer", "--edge", "top", "--align", "right", "--widthtype", "request",
-                            "--height", "32", "--transparent", "false", "--tint", "0x202020"},
-                           {displayEnv()});
+bool TestDesktop::startTray(std::string& why, std::optional<unsigned> tint) {
+    std::vector<std::string> argv = {"trayer",      "--edge",  "top",      "--align", "right",
+                                     "--widthtype", "request", "--height", "32"};
+    if (tint) {
+        // trayer tints only a "transparent" strip; alpha 0 makes the tint opaque.
+        char colour[16];
+        std::snprintf(colour, sizeof colour, "0x%06x", *tint & 0xFFFFFFu);
+        argv.insert(argv.end(), {"--transparent", "true", "--alpha", "0", "--tint", colour});
+    } else {
+        argv.insert(argv.end(), {"--transparent", "false"});
+    }
+    tray_ = Spawned::start(argv, {displayEnv()});
     if (!tray_) {
         why = "trayer cannot be started (is the trayer package installed?)";
         return false;
@@ -162,13 +171,22 @@ bool TestDesktop::trayHostPresent() const {
 }
 
 QImage TestDesktop::screenshot() const {
-    Window root = DefaultRootWindow(display_);
     XWindowAttributes attributes;
-    XGetWindowAttributes(display_, root, &attributes);
-    XImage* image = XGetImage(display_, root, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap);
-    QImage out(attributes.width, attributes.height, QImage::Format_RGB32);
-    for (int y = 0; y < attributes.height; ++y) {
-        for (int x = 0; x < attributes.width; ++x) {
+    XGetWindowAttributes(display_, DefaultRootWindow(display_), &attributes);
+    return screenshot(QRect(0, 0, attributes.width, attributes.height));
+}
+
+QImage TestDesktop::screenshot(const QRect& area) const {
+    XImage* image = XGetImage(display_, DefaultRootWindow(display_), area.x(), area.y(),
+                              static_cast<unsigned>(area.width()), static_cast<unsigned>(area.height()),
+                              AllPlanes, ZPixmap);
+    QImage out(area.size(), QImage::Format_RGB32);
+    if (!image) {
+        out.fill(Qt::black);
+        return out;
+    }
+    for (int y = 0; y < area.height(); ++y) {
+        for (int x = 0; x < area.width(); ++x) {
             out.setPixel(x, y, static_cast<QRgb>(XGetPixel(image, x, y)) | 0xFF000000u);
         }
     }

@@ -26,7 +26,10 @@ public:
 
     // False when Xvfb is missing or will not start; the reason is in `why`.
     bool startServer(std::string& why);
-    bool startTray(std::string& why);
+    // Without a tint the strip has the toolkit's default background (a light grey); with one, the strip
+    // is that colour.
+    bool startTray(std::string& why, std::optional<unsigned> tint = std::nullopt);
+    void stopTray() { tray_.reset(); }
     // Openbox, with its stock four desktops, once it manages windows.
     bool startWindowManager(std::string& why);
 
@@ -34,6 +37,7 @@ public:
     std::string displayEnv() const { return "DISPLAY=" + name_; }
     bool trayHostPresent() const;
     QImage screenshot() const;
+    QImage screenshot(const QRect& area) const;
 
     struct TopWindow {
         unsigned long id;

@@ -8,6 +8,7 @@
 #include "services/DateFormatter.h"
 #include "services/posix/PosixChildProcesses.h"
 #include "services/simulated/SimulatedMachine.h"
+#include "tests/support/FixedDateFormatter.h"
 
 #include <algorithm>
 #include <clocale>
@@ -20,12 +21,7 @@
 namespace framewell {
 namespace {
 
-class FixedDates final : public DateFormatter {
-public:
-    std::string mediumDateShortTime(std::chrono::system_clock::time_point) const override {
-        return "2. Jan. 2025, 10:00";
-    }
-};
+using FixedDates = testing::FixedDateFormatter;
 
 std::string printfOneDecimal(double value) {
     char printed[400];

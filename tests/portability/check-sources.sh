@@ -23,11 +23,12 @@ linux_only_headers=('linux/' 'sys/(prctl|epoll|inotify|eventfd|timerfd|signalfd|
 linux_only_paths=('/proc/')
 # Where Linux-only code belongs: the Linux backend, the Linux wiring, and the tests, benchmarks and tool that
 # exercise them (file names relative to ROOT).
-linux_allowed=('services/linux/' 'app/LinuxWiring\.cpp:' 'tests/desktop/' 'tests/e2e/' 'tests/services/linux/'
-    'tests/services/(LinuxSerialQueue|LinuxProcessInfo|JsonFileUserDefaults|XdgAutostartLoginItem)Test\.cpp:'
+linux_allowed=('services/linux/' 'services/qt/linux/' 'app/LinuxWiring\.cpp:' 'tests/desktop/' 'tests/e2e/' 'tests/services/linux/'
+    'tests/services/(LinuxSerialQueue|LinuxProcessInfo|JsonFileUserDefaults|SettingsFileSafety|XdgAutostartLoginItem)Test\.cpp:'
+    'fuzz/(DesktopEntry|SettingsFile)Fuzzer\.cpp:'
     'tests/engine/(EngineHarness\.h|EngineRealProcessTest\.cpp|EngineThreadsTest\.cpp):'
     'tests/ui/EngineFixture\.h:' 'bench/(DesktopQueriesBench|EngineRefreshBench)\.cpp:'
-    'ui/tools/RenderScreenshots\.cpp:')
+    'ui/tools/RenderScreenshots\.cpp:' 'tests/ui/(XEmbedTrayHost|StripColour)Test\.cpp:')
 
 # What the Mac's libc++ lacks for macOS 13 (or keeps experimental), forbidden everywhere: floating-point
 # to_chars and from_chars (their chars_format argument), std::format and <print> (floating point through

@@ -38,6 +38,20 @@ INSTANTIATE_TEST_SUITE_P(Locales, IcuDates,
                              return name == "C" ? std::string("C_locale") : name;
                          });
 
+TEST(IcuDateFormatter, ShortTimeAloneInTheUsersLocaleAndZone) {
+    ::unsetenv("LC_ALL");
+    ::unsetenv("LC_TIME");
+    const std::pair<const char*, const char*> cases[] = {
+        {"en_US.UTF-8", "3:05\u202fPM"},
+        {"de_DE.UTF-8", "15:05"},
+    };
+    ::setenv("TZ", "Europe/Berlin", 1);
+    for (const auto& [lang, expected] : cases) {
+        ::setenv("LANG", lang, 1);
+        EXPECT_EQ(IcuDateFormatter().shortTime(moment), expected) << lang;
+    }
+}
+
 TEST(IcuDateFormatter, FollowsAChangeBetweenCalls) {
     ::setenv("LANG", "en_GB.UTF-8", 1);
     ::unsetenv("LC_ALL");

@@ -1,15 +1,21 @@
 #include "services/linux/JsonFileUserDefaults.h"
 
+#include "tests/support/AnotherUser.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/TemporaryFolder.h"
 
 #include <csignal>
+#include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace framewell {
 namespace {
+
+namespace fs = std::filesystem;
 
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
@@ -120,19 +126,23 @@ TEST_F(JsonFileUserDefaultsTest, CorruptFileReadsAsEmptyAndIsMovedAsideBeforeThe
     auto settings = defaults();
     EXPECT_FALSE(settings.hasValue(quietKey));
     EXPECT_EQ(settings.stringArrayValue(mutedKey), std::nullopt);
-    ASSERT_EQ(warnings.size(), 1u) << "reported once however often it is read";
-    EXPECT_THAT(warnings[0], HasSubstr(file().string() + ": invalid JSON"));
-    EXPECT_EQ(warnings[0].find('\n'), std::string::npos);
     EXPECT_EQ(stored(), damaged) << "reading never changes the file";
 
     settings.setBool(quietKey, true);
-    EXPECT_EQ(stored(), "{\n  \"framewell.quietWhenClear\": true\n}\n");
+    settings.setBool(quietKey, false);
+    EXPECT_EQ(stored(), "{\n  \"framewell.quietWhenClear\": false\n}\n");
     auto names = TemporaryFolder::names(folder / "framewell");
     ASSERT_EQ(names.size(), 2u);
     EXPECT_EQ(names[0], "settings.json");
     EXPECT_THAT(names[1], ::testing::MatchesRegex(R"(settings\.json\.corrupt-[0-9]{8}T[0-9]{6}Z)"));
     EXPECT_EQ(TemporaryFolder::read(folder / "framewell" / names[1]), damaged);
-    EXPECT_THAT(warnings.back(), HasSubstr("kept as " + names[1]));
+
+    // Read at start, then written: one problem, one line, which says what the write will do.
+    ASSERT_EQ(warnings.size(), 1u) << ::testing::PrintToString(warnings);
+    EXPECT_THAT(warnings[0],
+                ::testing::MatchesRegex(".*/framewell/settings.json: invalid JSON \\(.*\\); using "
+                                        "the default settings \\(the next change moves the file "
+                                        "aside\\)"));
 }
 
 TEST_F(JsonFileUserDefaultsTest, JsonThatIsNotAnObjectCountsAsCorrupt) {
@@ -187,12 +197,16 @@ TEST_F(JsonFileUserDefaultsTest, FolderThatCannotBeMadeDropsTheWrite) {
 }
 
 TEST_F(JsonFileUserDefaultsTest, UnreadableFileIsNeverReplaced) {
-    std::filesystem::create_directories(file()); // a folder in the file's place cannot be read as one
+    fs::create_directories(file()); // a folder in the file's place cannot be read as one
     auto settings = defaults();
     EXPECT_FALSE(settings.hasValue(quietKey));
     settings.setBool(quietKey, false);
-    EXPECT_TRUE(std::filesystem::is_directory(file()));
-    EXPECT_THAT(warnings.back(), HasSubstr("not a regular file; settings are not saved"));
+    settings.setBool(quietKey, true);
+    EXPECT_TRUE(fs::is_directory(file()));
+    ASSERT_EQ(warnings.size(), 1u) << ::testing::PrintToString(warnings);
+    EXPECT_THAT(warnings[0],
+                HasSubstr(": not a regular file; using the default settings, and changes are not "
+                          "saved"));
 }
 
 TEST_F(JsonFileUserDefaultsTest, SymbolicLinkToTheFileStaysALink) {

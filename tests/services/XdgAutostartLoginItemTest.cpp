@@ -2,12 +2,14 @@
 
 #include "services/linux/DesktopEntry.h"
 #include "tests/support/ScopedEnvironment.h"
+#include "tests/support/SleepingChild.h"
 #include "tests/support/TemporaryFolder.h"
 
 #include <chrono>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 
@@ -20,6 +22,7 @@ using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::Optional;
 using testing::ScopedEnvironment;
+using testing::SleepingChild;
 using testing::TemporaryFolder;
 
 // Paths that a careless Exec line would split, expand or hand to a shell.
@@ -150,6 +153,50 @@ TEST_F(XdgAutostartLoginItemTest, AFileOfTheUsersOwnIsNeverTouched) {
     EXPECT_FALSE(login.unregisterItem());
     EXPECT_EQ(TemporaryFolder::read(entry()), theirs);
     EXPECT_TRUE(std::filesystem::exists(folder / "config/autostart/other.desktop"));
+}
+
+// A file no one would write as an entry is not ours: reading it whole could take gigabytes, and opening a
+// pipe for reading waits for a writer.
+TEST_F(XdgAutostartLoginItemTest, AnOversizedOrSpecialFileIsNotOurs) {
+    auto login = item();
+    ASSERT_TRUE(login.registerItem());
+    const std::string oversized = login.entryText() + std::string(100 * 1024, '#') + "\n";
+    folder.write(entry().lexically_relative(folder.path()), oversized);
+    EXPECT_EQ(login.status(), LoginItemStatus::notRegistered);
+    EXPECT_FALSE(login.registerItem());
+    EXPECT_EQ(TemporaryFolder::read(entry()), oversized);
+
+    std::filesystem::remove(entry());
+    ASSERT_EQ(::mkfifo(entry().c_str(), 0600), 0);
+    EXPECT_EQ(login.status(), LoginItemStatus::notRegistered);
+    EXPECT_FALSE(login.registerItem());
+    EXPECT_FALSE(login.unregisterItem());
+    EXPECT_TRUE(std::filesystem::is_fifo(entry()));
+}
+
+// Linux names a running program whose file was replaced "<path> (deleted)"; after an upgrade, the entry
+// must start the program now at <path>, not a path that does not exist.
+TEST_F(XdgAutostartLoginItemTest, TheExecutableOfAReplacedProgramIsTheFileThereNow) {
+    SleepingChild upgraded(folder / "bin", "framewell");
+    SleepingChild removed(folder / "gone", "framewell");
+    SleepingChild oddlyNamed(folder / "odd", "framewell (deleted)");
+    auto exeOf = [](const SleepingChild& child) {
+        return XdgAutostartLoginItem::executableOf("/proc/" + std::to_string(child.pid()) + "/exe");
+    };
+    EXPECT_EQ(exeOf(upgraded), upgraded.executable());
+
+    const auto next = folder / "bin" / "framewell.new";
+    std::filesystem::copy_file("/bin/sleep", next);
+    std::filesystem::rename(next, upgraded.executable());
+    std::filesystem::remove(removed.executable());
+    ASSERT_THAT(std::filesystem::read_symlink("/proc/" + std::to_string(upgraded.pid()) + "/exe").string(),
+                ::testing::EndsWith(" (deleted)"));
+
+    EXPECT_EQ(exeOf(upgraded), upgraded.executable());
+    EXPECT_EQ(exeOf(removed), std::nullopt) << "nothing to start at login";
+    EXPECT_EQ(exeOf(oddlyNamed), oddlyNamed.executable());
+    EXPECT_EQ(XdgAutostartLoginItem::ownExecutable(), std::filesystem::read_symlink("/proc/self/exe"))
+        << "this test's binary is where it was";
 }
 
 TEST_F(XdgAutostartLoginItemTest, RegisterFailsWhenTheFolderCannotBeMadeOrTheExecutableIsUnknown) {

@@ -10,6 +10,7 @@ public:
     std::string mediumDateShortTime(std::chrono::system_clock::time_point) const override {
         return "Dec 19, 2026 at 9:41 AM";
     }
+    std::string shortTime(std::chrono::system_clock::time_point) const override { return "9:41 AM"; }
 };
 
 } // namespace framewell::testing

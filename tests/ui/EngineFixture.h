@@ -7,6 +7,7 @@
 #include "services/manual/ManualSerialQueue.h"
 #include "services/manual/RecordingPasteboard.h"
 #include "services/simulated/SimulatedMachine.h"
+#include "tests/support/FixedDateFormatter.h"
 
 #include <chrono>
 #include <filesystem>
@@ -16,13 +17,7 @@
 
 namespace framewell::testing {
 
-// A date formatter that does not depend on the machine's locale or time zone.
-class FixedDates final : public DateFormatter {
-public:
-    std::string mediumDateShortTime(std::chrono::system_clock::time_point) const override {
-        return "Jan 2, 2026 at 3:04 PM";
-    }
-};
+using FixedDates = FixedDateFormatter;
 
 // A real engine over a simulated machine, with the main queue on a virtual clock, scans stepped by hand,
 // a recording clipboard and the real settings file in a private folder.

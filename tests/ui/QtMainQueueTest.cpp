@@ -2,7 +2,9 @@
 
 #include "QtTestApp.h"
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <gtest/gtest.h>
 #include <QElapsedTimer>
 #include <QThread>
@@ -60,9 +62,50 @@ TEST(QtMainQueue, DelayedStepRunsOnceAfterItsDelayEvenWhenTheHandleIsDropped) {
         ++runs;
     });
     ASSERT_TRUE(spin([&] { return runs > 0; }));
-    EXPECT_GE(ranAt, 140); // coarse timers may fire up to 5% early
+    EXPECT_GE(ranAt, 150);
     spin([] { return false; }, 200);
     EXPECT_EQ(runs, 1);
+}
+
+// "Copied!" turns back after 1.8 s; Qt's coarse timers would end it up to 90 ms early. Several steps
+// started at once with slightly different delays meet the timer machinery at different phases.
+TEST(QtMainQueue, DelayedStepsNeverRunBeforeTheirDelay) {
+    qtApp();
+    QtMainQueue queue;
+    constexpr int steps = 8;
+    std::vector<qint64> delayMs(steps), ranAfterMs(steps, -1);
+    QElapsedTimer clock;
+    clock.start();
+    for (int i = 0; i < steps; ++i) {
+        delayMs[i] = 1800 + 13 * i;
+        qint64 postedAt = clock.elapsed();
+        queue.postAfter(static_cast<double>(delayMs[i]) / 1000.0,
+                        [&, i, postedAt] { ranAfterMs[i] = clock.elapsed() - postedAt; });
+    }
+    ASSERT_TRUE(spin([&] { return std::count(ranAfterMs.begin(), ranAfterMs.end(), -1) == 0; }));
+    for (int i = 0; i < steps; ++i) {
+        EXPECT_GE(ranAfterMs[i], delayMs[i]) << "step " << i;
+        EXPECT_LT(ranAfterMs[i], delayMs[i] + 500) << "step " << i;
+    }
+}
+
+// A tick that comes late because the main thread was busy must not pull the next one closer: polls are
+// at least the interval apart, also right after a late one.
+TEST(QtMainQueue, RepeatingTicksAreNeverCloserThanTheInterval) {
+    qtApp();
+    QtMainQueue queue;
+    constexpr qint64 intervalMs = 300;
+    QElapsedTimer clock;
+    clock.start();
+    std::vector<qint64> ticks;
+    auto timer = queue.scheduleRepeating(intervalMs / 1000.0, [&] { ticks.push_back(clock.elapsed()); });
+    // Busy from 550 ms to 700 ms: the tick due at 600 ms comes at about 700 ms.
+    queue.postAfter(0.55, [] { std::this_thread::sleep_for(std::chrono::milliseconds(150)); });
+    ASSERT_TRUE(spin([&] { return ticks.size() >= 5; }, 10000));
+    EXPECT_GE(ticks[0], intervalMs);
+    for (std::size_t i = 1; i < ticks.size(); ++i) {
+        EXPECT_GE(ticks[i] - ticks[i - 1], intervalMs) << "between ticks " << i - 1 << " and " << i;
+    }
 }
 
 TEST(QtMainQueue, CancelFromAnotherThreadStopsTheStep) {

@@ -2,6 +2,7 @@
 
 #include "FramewellAppDelegate.h"
 #include "FramewellMenu.h"
+#include "TrayIconPainter.h"
 #include "services/qt/QtMainQueue.h"
 #include "services/qt/QtPasteboard.h"
 #include "SingleInstance.h"
@@ -37,7 +38,7 @@ int FramewellApp::run(Services services, int& argc, char** argv) {
     }
 
     FramewellAppDelegate delegate(services);
-    FramewellMenu menu(delegate.engine(), services.mainQueue);
+    FramewellMenu menu(delegate.engine(), services.mainQueue, TrayAppearance::forThisDesktop(&TrayIconPainter::glyphFor));
     auto quit = [] { QCoreApplication::quit(); };
     delegate.onQuitApplication = quit;
     menu.onQuitApplication = quit;

@@ -4,16 +4,11 @@
 #include "TrayIconPainter.h"
 #include "ui/widgets/PopoverView.h"
 
-#include <QGuiApplication>
-#include <QImage>
-#include <QPixmap>
-#include <QScreen>
-
 namespace framewell {
 
 FramewellMenu::FramewellMenu(std::shared_ptr<RerudeDozizuvEngine> engine,
-                             std::shared_ptr<MainQueue> mainQueue)
-    : engine_(std::move(engine)), mainQueue_(std::move(mainQueue)) {
+                             std::shared_ptr<MainQueue> mainQueue, std::unique_ptr<TrayAppearance> appearance)
+    : engine_(std::move(engine)), mainQueue_(std::move(mainQueue)), appearance_(std::move(appearance)) {
     QObject::connect(&tray_, &QSystemTrayIcon::activated, this,
                      [this](QSystemTrayIcon::ActivationReason reason) {
                          // Some hosts only report a context click for an item without a menu of its own.
@@ -27,6 +22,13 @@ FramewellMenu::FramewellMenu(std::shared_ptr<RerudeDozizuvEngine> engine,
             scheduleUpdate();
         }
     });
+    if (appearance_) {
+        appearance_->onChanged = [this] {
+            chooseGlyph();
+            updateNow();
+        };
+    }
+    chooseGlyph(); // before the first picture: no host draws a glyph that vanishes in its panel
     updateNow();
 
     std::weak_ptr<void> alive = alive_;
@@ -39,7 +41,9 @@ FramewellMenu::FramewellMenu(std::shared_ptr<RerudeDozizuvEngine> engine,
                 onNoTrayHost();
             }
         } else {
-            updateNow(); // docked by now: match the glyph to the panel
+            // Docked by now: the host is read again, in case it could not be when the icon was drawn.
+            chooseGlyph();
+            updateNow();
         }
     });
 }
@@ -65,11 +69,6 @@ void FramewellMenu::scheduleUpdate() {
 void FramewellMenu::updateNow() {
     const DiagnosticSnapshot& snapshot = engine_->snapshot();
     MenuBarItemModel model = MenuBarItemModel::from(snapshot);
-    QRect geometry = tray_.isVisible() ? tray_.geometry() : QRect();
-    if (!glyph_.isValid() || (geometry.isValid() && geometry != sampledGeometry_)) {
-        glyph_ = TrayIconPainter::glyphFor(sampleBackdrop(geometry));
-        sampledGeometry_ = geometry;
-    }
     // Only a changed picture is sent: every setIcon makes the host repaint the item.
     if (!shown_ || shown_->symbol != model.symbol || shown_->count != model.count || shownGlyph_ != glyph_) {
         tray_.setIcon(TrayIconPainter::icon(model, glyph_));
@@ -86,29 +85,9 @@ void FramewellMenu::updateNow() {
     }
 }
 
-std::optional<QColor> FramewellMenu::sampleBackdrop(const QRect& geometry) const {
-    if (geometry.isEmpty()) {
-        return std::nullopt;
-    }
-    QScreen* screen = QGuiApplication::screenAt(geometry.center());
-    if (!screen) {
-        return std::nullopt;
-    }
-    QRect local = geometry.translated(-screen->geometry().topLeft());
-    QImage area = screen->grabWindow(0, local.x(), local.y(), local.width(), local.height()).toImage();
-    if (area.isNull() || area.width() < 2 || area.height() < 2) {
-        return std::nullopt;
-    }
-    // The corners lie outside the glyph, which keeps a margin on every side.
-    double red = 0, green = 0, blue = 0;
-    for (QPoint corner : {QPoint(0, 0), QPoint(area.width() - 1, 0), QPoint(0, area.height() - 1),
-                          QPoint(area.width() - 1, area.height() - 1)}) {
-        QColor c = area.pixelColor(corner);
-        red += c.redF() / 4;
-        green += c.greenF() / 4;
-        blue += c.blueF() / 4;
-    }
-    return QColor::fromRgbF(static_cast<float>(red), static_cast<float>(green), static_cast<float>(blue));
+void FramewellMenu::chooseGlyph() {
+    std::optional<QColor> told = appearance_ ? appearance_->glyphColour() : std::nullopt;
+    glyph_ = told ? *told : TrayIconPainter::glyphFor(std::nullopt);
 }
 
 void FramewellMenu::togglePanel() {

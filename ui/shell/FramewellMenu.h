@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/RerudeDozizuvEngine.h"
+#include "services/qt/TrayAppearance.h"
 #include "ui/viewmodel/MenuBarItemModel.h"
 
 #include <functional>
@@ -17,12 +18,15 @@ class PopoverPanel;
 // the visibility rule says so, with "Framewell: " and the headline as its tooltip. A click opens the
 // popover panel under the icon and a second click closes it. If no tray host shows up within
 // hostWaitSeconds, onNoTrayHost runs so that the user still sees the app; Qt docks the icon by itself
-// whenever a host appears later.
+// whenever a host appears later. The glyph's colour comes from `appearance` (none: light, for the dark
+// panels most desktops have), chosen before the first picture and again whenever the desktop says it
+// changed.
 class FramewellMenu : public QObject {
 public:
     static constexpr double hostWaitSeconds = 4.0;
 
-    FramewellMenu(std::shared_ptr<RerudeDozizuvEngine> engine, std::shared_ptr<MainQueue> mainQueue);
+    FramewellMenu(std::shared_ptr<RerudeDozizuvEngine> engine, std::shared_ptr<MainQueue> mainQueue,
+                  std::unique_ptr<TrayAppearance> appearance = nullptr);
     ~FramewellMenu() override;
 
     std::function<void()> onNoTrayHost;
@@ -40,9 +44,7 @@ public:
 
 private:
     void scheduleUpdate();
-    // The panel's colour around the docked icon, read from the screen; nothing when the host gives no
-    // geometry (StatusNotifier hosts) or the screen cannot be read (Wayland).
-    std::optional<QColor> sampleBackdrop(const QRect& geometry) const;
+    void chooseGlyph();
 
     std::shared_ptr<RerudeDozizuvEngine> engine_;
     std::shared_ptr<MainQueue> mainQueue_;
@@ -50,11 +52,11 @@ private:
     std::unique_ptr<PopoverPanel> panel_;
     std::optional<MenuBarItemModel> shown_;
     QColor shownGlyph_;
-    QRect sampledGeometry_;
     QColor glyph_;
     bool updatePending_ = false;
     std::shared_ptr<void> alive_ = std::make_shared<int>(0); // lets posted steps see that the item went
     std::shared_ptr<void> observation_;
+    std::unique_ptr<TrayAppearance> appearance_; // last: gone before what its callback touches
 };
 
 } // namespace framewell

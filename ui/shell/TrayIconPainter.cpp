@@ -1,9 +1,11 @@
 #include "TrayIconPainter.h"
 
+#include "ui/viewmodel/TrayCountLayout.h"
 #include "ui/widgets/SymbolImage.h"
-#include "ui/widgets/Theme.h"
 
 #include <cmath>
+#include <QFontMetricsF>
+#include <QGuiApplication>
 #include <QPainter>
 #include <QPixmap>
 
@@ -24,23 +26,28 @@ QImage TrayIconPainter::image(const MenuBarItemModel& model, int size, const QCo
         return canvas;
     }
 
-    // Symbol on the left, the count beside it at the right, both vertically centred; the square keeps
-    // every host's layout (most tray slots are square).
-    QString count = QString::fromStdString(*model.count);
-    int glyph = static_cast<int>(std::lround(size * 0.58));
-    QFont font = Theme::font(
-        std::max(7, static_cast<int>(std::lround(size * (count.size() > 1 ? 0.42 : 0.56)))), QFont::DemiBold);
-    painter.setFont(font);
-    QFontMetrics metrics(font);
-    int textWidth = metrics.horizontalAdvance(count);
-    int gap = std::max(1, size / 16);
-    int total = glyph + gap + textWidth;
-    int x = std::max(0, (size - total) / 2);
-    painter.drawPixmap(x, (size - glyph) / 2, SymbolImage::render(symbol, glyph, colour));
+    TrayCountLayout layout =
+        TrayCountLayout::forCount(size, *model.count, [](const std::string& text, int pixels) {
+            QFontMetricsF metrics(countFont(pixels));
+            return TrayCountLayout::Extent{metrics.horizontalAdvance(QString::fromStdString(text)),
+                                           metrics.capHeight()};
+        });
+    painter.drawPixmap(layout.glyphX, layout.glyphY, SymbolImage::render(symbol, layout.glyphSize, colour));
+    painter.translate(layout.textX, layout.baseline);
+    painter.scale(layout.narrowing, 1.0);
+    painter.setFont(countFont(layout.fontPixels));
     painter.setPen(colour);
-    QRect textBox(x + glyph + gap, 0, size - (x + glyph + gap), size);
-    painter.drawText(textBox, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, count);
+    painter.drawText(QPointF(0, 0), QString::fromStdString(layout.text));
     return canvas;
+}
+
+QFont TrayIconPainter::countFont(int pixels) {
+    // Pixel sizes, not points: the icon is drawn for a fixed number of pixels whatever the desktop's
+    // font size.
+    QFont font = QGuiApplication::font();
+    font.setPixelSize(pixels);
+    font.setWeight(QFont::DemiBold);
+    return font;
 }
 
 QColor TrayIconPainter::glyphFor(std::optional<QColor> backdrop) {
@@ -52,7 +59,8 @@ QColor TrayIconPainter::glyphFor(std::optional<QColor> backdrop) {
 
 QIcon TrayIconPainter::icon(const MenuBarItemModel& model, const QColor& glyph) {
     QIcon icon;
-    for (int size : {16, 22, 24, 32, 48, 64}) {
+    // The common tray sizes, and 22 and 32 at the usual scale factors of 1.25 and 2.
+    for (int size : {16, 22, 24, 28, 32, 40, 44, 48, 64}) {
         icon.addPixmap(QPixmap::fromImage(image(model, size, glyph)));
     }
     icon.setIsMask(true);

@@ -4,14 +4,16 @@
 
 #include <optional>
 #include <QColor>
+#include <QFont>
 #include <QIcon>
 #include <QImage>
 
 namespace framewell {
 
 // The tray item's image: the state symbol alone, or in the blocking state the symbol with the count
-// beside it. Tray symbols are single-colour ("symbolic") and never take the severity colour. Hosts pick
-// the size they draw from the sizes in the icon, so each size is drawn for itself rather than scaled.
+// beside it, laid out by TrayCountLayout so that any number fits. Tray symbols are single-colour
+// ("symbolic") and never take the severity colour. Hosts pick the size they draw from the sizes in the
+// icon, so each size is drawn for itself rather than scaled.
 class TrayIconPainter {
 public:
     static constexpr QRgb lightGlyph = 0xFFF2F2F2;
@@ -24,6 +26,9 @@ public:
 
     static QIcon icon(const MenuBarItemModel& model, const QColor& glyph);
     static QImage image(const MenuBarItemModel& model, int size, const QColor& glyph);
+
+private:
+    static QFont countFont(int pixels);
 };
 
 } // namespace framewell

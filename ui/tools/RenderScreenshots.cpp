@@ -31,6 +31,7 @@ using namespace framewell;
 class FixedDates final : public DateFormatter {
 public:
     std::string mediumDateShortTime(std::chrono::system_clock::time_point) const override { return "-"; }
+    std::string shortTime(std::chrono::system_clock::time_point) const override { return "20:14"; }
 };
 
 struct Scene {
@@ -83,22 +84,26 @@ bool trayShot(const QString& file) {
         const char* symbol;
         std::optional<std::string> count;
     };
-    const State states[] = {
-        {"play.tv", {}}, {"eye.trianglebadge.exclamationmark", {}}, {"play.slash.fill", "4"}};
+    const State states[] = {{"play.tv", {}},           {"eye.trianglebadge.exclamationmark", {}},
+                            {"play.slash.fill", "1"},  {"play.slash.fill", "3"},
+                            {"play.slash.fill", "12"}, {"play.slash.fill", "100"}};
     const int sizes[] = {16, 22, 32};
-    // A dark panel on the left, a light one on the right.
+    const int columns = static_cast<int>(std::size(states));
+    const int cell = 44, margin = 10, panelWidth = 2 * margin + columns * cell;
+    // A dark panel on the left, a light one on the right; one row per icon size.
     const QColor panels[] = {QColor(0x20, 0x20, 0x20), QColor(0xDC, 0xDC, 0xDC)};
-    QImage strip(2 * (20 + 3 * 120), 20 + 3 * 40, QImage::Format_ARGB32);
+    QImage strip(2 * panelWidth, 2 * margin + 3 * cell, QImage::Format_ARGB32);
     QPainter painter(&strip);
     for (int p = 0; p < 2; ++p) {
-        int left = p * (20 + 3 * 120);
-        painter.fillRect(left, 0, 20 + 3 * 120, strip.height(), panels[p]);
+        int left = p * panelWidth;
+        painter.fillRect(left, 0, panelWidth, strip.height(), panels[p]);
         QColor glyph = TrayIconPainter::glyphFor(panels[p]);
-        for (int s = 0; s < 3; ++s) {
-            for (int i = 0; i < 3; ++i) {
-                MenuBarItemModel model{states[s].symbol, states[s].count, ""};
-                painter.drawImage(left + 10 + s * 120 + i * 36, 10 + i * 40,
-                                  TrayIconPainter::image(model, sizes[i], glyph));
+        for (int row = 0; row < 3; ++row) {
+            for (int i = 0; i < columns; ++i) {
+                MenuBarItemModel model{states[i].symbol, states[i].count, ""};
+                int inset = (cell - sizes[row]) / 2;
+                painter.drawImage(left + margin + i * cell + inset, margin + row * cell + inset,
+                                  TrayIconPainter::image(model, sizes[row], glyph));
             }
         }
     }

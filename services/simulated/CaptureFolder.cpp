@@ -1,0 +1,153 @@
+#include "CaptureFolder.h"
+
+#include "MachineCapture.h"
+
+#include <cerrno>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace framewell {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+[[noreturn]] void refuse(const fs::path& path, const std::string& why) {
+    throw MachineCaptureError(path.string() + ": " + why);
+}
+
+std::string errorText(int error) {
+    return std::strerror(error);
+}
+
+bool isEmpty(int fd) {
+    const int listing = ::openat(fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR* folder = listing < 0 ? nullptr : ::fdopendir(listing);
+    if (!folder) {
+        if (listing >= 0) {
+            ::close(listing);
+        }
+        return false;
+    }
+    bool empty = true;
+    while (const dirent* entry = ::readdir(folder)) {
+        if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0) {
+            empty = false;
+            break;
+        }
+    }
+    ::closedir(folder);
+    return empty;
+}
+
+bool writeAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t wrote = ::write(fd, bytes.data(), bytes.size());
+        if (wrote < 0 && errno == EINTR) {
+            continue;
+        }
+        if (wrote <= 0) {
+            return false;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(wrote));
+    }
+    return true;
+}
+
+} // namespace
+
+CaptureFolder::CaptureFolder(fs::path directory) : directory_(std::move(directory)) {
+    try {
+        open();
+    } catch (...) {
+        abandon();
+        if (fd_ >= 0) {
+            ::close(fd_);
+        }
+        throw;
+    }
+}
+
+void CaptureFolder::open() {
+    struct stat info {};
+    if (::lstat(directory_.c_str(), &info) != 0) {
+        if (errno != ENOENT) {
+            refuse(directory_, errorText(errno));
+        }
+        std::error_code error;
+        if (directory_.has_parent_path()) {
+            fs::create_directories(directory_.parent_path(), error);
+        }
+        if (::mkdir(directory_.c_str(), 0700) == 0) {
+            created_ = true;
+        } else if (errno != EEXIST) {
+            refuse(directory_, "cannot be created (" + errorText(errno) + ")");
+        }
+    } else if (S_ISLNK(info.st_mode)) {
+        refuse(directory_, "is a symbolic link; a capture goes into a directory of its own");
+    } else if (!S_ISDIR(info.st_mode)) {
+        refuse(directory_, "exists and is not a directory");
+    }
+    // What was looked at by path may have been swapped since: the checks that count are on the descriptor.
+    fd_ = ::open(directory_.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd_ < 0) {
+        refuse(directory_, errno == ELOOP ? "is a symbolic link; a capture goes into a directory of its own"
+                                          : "cannot be opened (" + errorText(errno) + ")");
+    }
+    if (::fstat(fd_, &info) != 0) {
+        refuse(directory_, errorText(errno));
+    }
+    if (info.st_uid != ::geteuid()) {
+        refuse(directory_, "belongs to another user; a capture goes into a directory of your own");
+    }
+    if ((info.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
+        refuse(directory_, "other users may write to it; a capture goes into a directory only you can write");
+    }
+    if (!isEmpty(fd_)) {
+        refuse(directory_, "not empty; a capture goes into a new or empty directory");
+    }
+}
+
+CaptureFolder::~CaptureFolder() {
+    if (!kept_) {
+        abandon();
+    }
+    if (fd_ >= 0) {
+        ::close(fd_);
+    }
+}
+
+void CaptureFolder::put(const std::string& name, std::string_view bytes) {
+    const fs::path path = directory_ / name;
+    const int fd = ::openat(fd_, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        refuse(path, errno == EEXIST
+                         ? "appeared while the capture was written; nothing was written through it"
+                         : "cannot be created (" + errorText(errno) + ")");
+    }
+    written_.push_back(name);
+    const bool wrote = writeAll(fd, bytes);
+    const int saved = errno;
+    if (::close(fd) != 0 || !wrote) {
+        refuse(path, "cannot be written (" + errorText(wrote ? errno : saved) + ")");
+    }
+}
+
+void CaptureFolder::keep() {
+    kept_ = true;
+}
+
+void CaptureFolder::abandon() {
+    for (const std::string& name : written_) {
+        ::unlinkat(fd_, name.c_str(), 0);
+    }
+    written_.clear();
+    if (created_) {
+        ::rmdir(directory_.c_str());
+    }
+}
+
+} // namespace framewell

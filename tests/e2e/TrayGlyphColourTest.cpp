@@ -1,0 +1,235 @@
+#include "TestDesktop.h"
+#include "tests/desktop/ChildProcess.h"
+#include "tests/desktop/PrivateBus.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <map>
+#include <sstream>
+#include <sys/stat.h>
+
+namespace framewell {
+namespace {
+
+using testing::ChildProcess;
+using testing::PrivateBus;
+using testing::Spawned;
+using testing::TestDesktop;
+using namespace std::chrono_literals;
+
+// A home of the test's own for one run of the app: runtime and config folders that no other run shares.
+struct Home {
+    Home() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "framewell-glyph-XXXXXX").string();
+        root = mkdtemp(pattern.data());
+        std::filesystem::create_directories(root / "run");
+        ::chmod((root / "run").c_str(), 0700);
+        std::filesystem::create_directories(root / "config");
+    }
+    ~Home() {
+        std::error_code ignored;
+        std::filesystem::remove_all(root, ignored);
+    }
+    std::vector<std::string> env(const TestDesktop& desktop, const std::string& bus) const {
+        return {desktop.displayEnv(),
+                "XDG_RUNTIME_DIR=" + (root / "run").string(),
+                "XDG_CONFIG_HOME=" + (root / "config").string(),
+                "QT_QPA_PLATFORM=xcb",
+                "WAYLAND_DISPLAY=",
+                "DBUS_SESSION_BUS_ADDRESS=" + bus};
+    }
+    std::optional<Spawned> start(const TestDesktop& desktop, const std::string& bus) const {
+        std::string machine = std::string(FRAMEWELL_SOURCE_DIR) + "/tests/data/machines/blocking-mac";
+        return Spawned::start({FRAMEWELL_BINARY, "--simulate", machine}, env(desktop, bus));
+    }
+    std::filesystem::path root;
+};
+
+// No session bus at all: Qt then docks in the XEmbed tray, and no desktop preference is known.
+const std::string noBus = "unix:path=/nonexistent/framewell-test-bus";
+
+struct Glyph {
+    int stripGrey;
+    int glyphGrey; // the mean grey of the pixels that differ from the strip
+};
+
+// The first picture of the icon in trayer's strip (the top right 120 x 32 pixels): frames are taken
+// back to back until some pixels differ from the strip's own colour at all, so that a glyph drawn first
+// in a colour close to the strip's is caught even when a later one is right.
+std::optional<Glyph> firstGlyph(const TestDesktop& desktop, std::chrono::milliseconds timeout) {
+    const QRect area(1024 - 120, 0, 120, 32);
+    auto until = std::chrono::steady_clock::now() + timeout;
+    while (std::chrono::steady_clock::now() < until) {
+        QImage shot = desktop.screenshot(area);
+        std::map<int, int> greys;
+        for (int y = 0; y < shot.height(); ++y) {
+            for (int x = 0; x < shot.width(); ++x) {
+                QRgb c = shot.pixel(x, y) & 0xFFFFFF;
+                if (c != 0) { // the root window around the strip is black
+                    ++greys[qGray(c)];
+                }
+            }
+        }
+        if (!greys.empty()) {
+            int strip = std::max_element(greys.begin(), greys.end(), [](auto& a, auto& b) {
+                            return a.second < b.second;
+                        })->first;
+            long long sum = 0;
+            int count = 0;
+            for (auto [grey, n] : greys) {
+                if (std::abs(grey - strip) > 3) { // a tinted strip is uniform: anything else is the icon
+                    sum += static_cast<long long>(grey) * n;
+                    count += n;
+                }
+            }
+            if (count >= 12) {
+                return Glyph{strip, static_cast<int>(sum / count)};
+            }
+        }
+        std::this_thread::sleep_for(10ms);
+    }
+    return std::nullopt;
+}
+
+// Light and dark strips, with the host running before the app starts and with the host coming up
+// afterwards (at login, a panel often starts after the apps): the icon's first picture stands out.
+TEST(TrayGlyphColour, FirstPictureStandsOutOnLightAndDarkXEmbedStrips) {
+    TestDesktop desktop;
+    std::string why;
+    if (!desktop.startServer(why)) {
+        GTEST_SKIP() << why;
+    }
+    struct Case {
+        unsigned tint;
+        bool hostFirst;
+    };
+    for (Case c :
+         {Case{0xDCDCDC, true}, Case{0x202020, true}, Case{0xDCDCDC, false}, Case{0x202020, false}}) {
+        SCOPED_TRACE((c.tint > 0x808080 ? "light strip, " : "dark strip, ") +
+                     std::string(c.hostFirst ? "host first" : "app first"));
+        Home home;
+        std::optional<Spawned> app;
+        if (c.hostFirst) {
+            ASSERT_TRUE(desktop.startTray(why, c.tint)) << why;
+            app = home.start(desktop, noBus);
+        } else {
+            app = home.start(desktop, noBus);
+            std::this_thread::sleep_for(700ms);
+            ASSERT_TRUE(desktop.startTray(why, c.tint)) << why;
+        }
+        ASSERT_TRUE(app);
+        std::optional<Glyph> glyph = firstGlyph(desktop, 10s);
+        ASSERT_TRUE(glyph) << "no icon pixels in the strip";
+        bool lightStrip = glyph->stripGrey > 128;
+        EXPECT_EQ(lightStrip, c.tint > 0x808080) << "strip grey " << glyph->stripGrey;
+        if (lightStrip) {
+            EXPECT_LT(glyph->glyphGrey, glyph->stripGrey - 100) << "strip " << glyph->stripGrey;
+        } else {
+            EXPECT_GT(glyph->glyphGrey, glyph->stripGrey + 100) << "strip " << glyph->stripGrey;
+        }
+        app.reset();
+        desktop.stopTray();
+    }
+}
+
+// The mean grey of the opaque pixels of the 22-pixel picture in an "icon" line of the fake host.
+std::optional<int> glyphGreyOf(const std::string& line) {
+    std::istringstream in(line);
+    std::string word;
+    int count = 0;
+    in >> word >> count;
+    for (int i = 0; i < count; ++i) {
+        int width = 0, height = 0;
+        std::string hex;
+        in >> width >> height >> hex;
+        if (width != 22 || hex.size() != static_cast<std::size_t>(width * height * 8)) {
+            continue;
+        }
+        long long sum = 0, opaque = 0;
+        for (std::size_t p = 0; p < hex.size(); p += 8) {
+            auto byte = [&](std::size_t at) { return std::stoi(hex.substr(p + at, 2), nullptr, 16); };
+            if (byte(0) >= 200) { // ARGB, alpha first
+                sum += qGray(byte(2), byte(4), byte(6));
+                ++opaque;
+            }
+        }
+        if (opaque > 20) {
+            return static_cast<int>(sum / opaque);
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> nextLineStarting(ChildProcess& host, const std::string& prefix,
+                                            std::chrono::milliseconds timeout) {
+    auto until = std::chrono::steady_clock::now() + timeout;
+    while (std::chrono::steady_clock::now() < until) {
+        auto line = host.readLine(
+            std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now()));
+        if (!line) {
+            return std::nullopt;
+        }
+        if (line->rfind(prefix, 0) == 0) {
+            return line;
+        }
+    }
+    return std::nullopt;
+}
+
+// A StatusNotifier host draws the pixmaps as sent and tells nothing of its panel: the desktop's colour
+// scheme decides, from the first picture on and as it changes; without one the glyph is light, as most
+// panels are dark.
+TEST(TrayGlyphColour, StatusNotifierPixmapsFollowTheDesktopColourScheme) {
+    TestDesktop desktop;
+    std::string why;
+    if (!desktop.startServer(why)) {
+        GTEST_SKIP() << why;
+    }
+    struct Case {
+        std::vector<std::string> hostArguments;
+        bool firstDark;
+        bool switchesToLight;
+    };
+    const Case cases[] = {
+        {{"--color-scheme", "2", "--switch-to", "1", "--after-ms", "2000"}, true, true},
+        {{}, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.hostArguments.empty() ? "no portal" : "light scheme, then dark");
+        auto bus = PrivateBus::start("", why);
+        ASSERT_TRUE(bus) << why;
+        ChildProcess::Options options{.environment = {"DBUS_SESSION_BUS_ADDRESS=" + bus->address()},
+                                      .captureOutput = true,
+                                      .errorLog = {},
+                                      .passAsFd3 = -1};
+        auto host = ChildProcess::start(FRAMEWELL_FAKE_STATUS_NOTIFIER_HOST, c.hostArguments, options, why);
+        ASSERT_TRUE(host) << why;
+        ASSERT_TRUE(nextLineStarting(*host, "ready", 5s));
+        Home home;
+        auto app = home.start(desktop, bus->address());
+        ASSERT_TRUE(app);
+
+        auto first = nextLineStarting(*host, "icon ", 10s);
+        ASSERT_TRUE(first) << "the item never registered or sent no pixmap";
+        std::optional<int> grey = glyphGreyOf(*first);
+        ASSERT_TRUE(grey) << first->substr(0, 80);
+        if (c.firstDark) {
+            EXPECT_LT(*grey, 80);
+        } else {
+            EXPECT_GT(*grey, 180);
+        }
+        if (c.switchesToLight) {
+            ASSERT_TRUE(nextLineStarting(*host, "switched", 5s));
+            std::optional<int> after;
+            for (int i = 0; i < 5 && !(after && *after > 180); ++i) {
+                auto line = nextLineStarting(*host, "icon ", 3s);
+                ASSERT_TRUE(line) << "no new picture after the switch";
+                after = glyphGreyOf(*line);
+            }
+            EXPECT_GT(after.value_or(0), 180);
+        }
+    }
+}
+
+} // namespace
+} // namespace framewell

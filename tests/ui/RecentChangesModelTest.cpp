@@ -1,0 +1,141 @@
+#include "engine/SnapshotChanges.h"
+#include "engine/Verdict.h"
+#include "tests/support/FixedDateFormatter.h"
+#include "tests/ui/SnapshotFixtures.h"
+#include "ui/viewmodel/RecentChangesModel.h"
+
+#include <gtest/gtest.h>
+
+namespace framewell {
+namespace {
+
+using namespace std::chrono_literals;
+
+// A scan as the change log sees it, described by what it found.
+struct Scan {
+    std::vector<std::string> active{};
+    std::vector<std::string> standby{};
+    bool daemonBusy = false;
+    std::vector<DisplayIssue> issues{};
+    ProcessTableState table = ProcessTableState::read;
+    std::set<std::string> muted{};
+};
+
+ScanOutcome outcome(const Scan& scan, std::chrono::seconds at) {
+    DiagnosticSnapshot s = testing::snapshot(WatchSeverity::clear);
+    s.checkedAt = std::chrono::system_clock::time_point(at);
+    for (const auto& name : scan.active) {
+        s.activeFindings.push_back(testing::finding(name, 100));
+    }
+    for (const auto& name : scan.standby) {
+        s.standbyFindings.push_back(testing::finding(name, 200, true, true, WatchSeverity::clear));
+    }
+    s.replaydActive = scan.daemonBusy;
+    s.replaydCPU = scan.daemonBusy ? 2.34 : 0.1;
+    s.displayIssues = scan.issues;
+    s.processTable = scan.table;
+    s.overall = overallVerdict(s);
+    return {.snapshot = s, .muted = scan.muted};
+}
+
+std::vector<std::string> lines(const Scan& before, const Scan& after) {
+    std::vector<std::string> texts;
+    for (const MachineChange& change : changesBetween(outcome(before, 0s), outcome(after, 5s))) {
+        EXPECT_EQ(change.seenAt, std::chrono::system_clock::time_point(5s)) << "stamped with the later scan";
+        texts.push_back(recentChangeText(change));
+    }
+    return texts;
+}
+
+TEST(RecentChanges, WhatChangedBetweenTwoScansInTheCardsWords) {
+    const std::string unread = "Could not read the list of running apps";
+    const auto mirror = testing::mirrorIssue();
+    const auto virt = testing::virtualIssue();
+    struct Case {
+        const char* what;
+        Scan before;
+        Scan after;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"nothing changed", {.active = {"Zoom"}}, {.active = {"Zoom"}}, {}},
+        {"an app starts sharing",
+         {},
+         {.active = {"Zoom"}},
+         {"No obvious Mac display issue found \u2192 Check for screen sharing", "Zoom started"}},
+        {"it quits", {.active = {"Zoom"}}, {}, {"Check for screen sharing \u2192 No obvious Mac display issue found", "Zoom quit"}},
+        {"an open app starts capturing",
+         {.standby = {"OBS Studio"}},
+         {.active = {"OBS Studio"}},
+         {"No obvious Mac display issue found \u2192 Check for screen sharing", "OBS Studio became active"}},
+        {"and goes idle again, with the daemon busy all along",
+         {.active = {"OBS Studio"}, .daemonBusy = true},
+         {.standby = {"OBS Studio"}, .daemonBusy = true},
+         {"OBS Studio went idle"}},
+        {"the daemon",
+         {},
+         {.daemonBusy = true},
+         {"No obvious Mac display issue found \u2192 Check for screen sharing",
+          "Screen Capture Daemon (replayd) became busy (2.3% CPU)"}},
+        {"mirroring on, with a virtual display already there",
+         {.issues = {virt}},
+         {.issues = {mirror, virt}},
+         {"Virtual or wireless display detected \u2192 Display Mirroring is turned on", "Display Mirroring turned on"}},
+        {"both displays cleared",
+         {.issues = {mirror, virt}},
+         {},
+         {"Display Mirroring is turned on \u2192 No obvious Mac display issue found", "Display Mirroring turned off",
+          "Virtual or wireless display no longer detected"}},
+        {"ps fails: one line, the findings are unknown rather than gone",
+         {.active = {"Zoom"}, .daemonBusy = true},
+         {.table = ProcessTableState::unreadable},
+         {"Check for screen sharing \u2192 " + unread}},
+        {"and comes back: the verdict tells it",
+         {.table = ProcessTableState::unreadable},
+         {.active = {"Zoom"}},
+         {unread + " \u2192 Check for screen sharing"}},
+        {"ps fails while mirroring blocks: the verdict stays, the table is told",
+         {.active = {"Zoom"}, .issues = {mirror}},
+         {.issues = {mirror}, .table = ProcessTableState::unreadable},
+         {unread}},
+        {"muting the only active app is the user's doing",
+         {.active = {"Zoom"}},
+         {.muted = {"Zoom"}},
+         {}},
+        {"unmuting it too", {.muted = {"Zoom"}}, {.active = {"Zoom"}}, {}},
+        {"muting one app while mirroring turns on",
+         {.active = {"Zoom"}},
+         {.issues = {mirror}, .muted = {"Zoom"}},
+         {"Check for screen sharing \u2192 Display Mirroring is turned on", "Display Mirroring turned on"}},
+        {"a mute does not hide what else changed",
+         {.active = {"Zoom"}},
+         {.active = {"Discord"}, .muted = {"Zoom"}},
+         {"Discord started"}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(lines(c.before, c.after), c.lines) << c.what;
+    }
+}
+
+TEST(RecentChanges, TheLastTwentyNewestFirstWithTheirTimes) {
+    RecentChanges log;
+    Scan previous;
+    for (int scan = 1; scan <= 12; ++scan) {
+        // Each scan starts one app and quits the one before: two changes a scan after the first.
+        Scan next{.standby = {"App " + std::to_string(scan)}};
+        log.add(changesBetween(outcome(previous, std::chrono::seconds(scan - 1)),
+                               outcome(next, std::chrono::seconds(scan))));
+        previous = next;
+    }
+    const auto rows = recentChangeRows(log.newestFirst(), testing::FixedDateFormatter());
+    ASSERT_EQ(rows.size(), RecentChanges::capacity);
+    EXPECT_EQ(rows.front(), (RecentChangeRow{.time = "9:41 AM", .text = "App 12 started"}));
+    EXPECT_EQ(rows[1].text, "App 11 quit");
+    EXPECT_EQ(log.newestFirst().front().seenAt, std::chrono::system_clock::time_point(12s));
+    // 23 changes in all (one in the first scan, two in each of the others): the three oldest fell off,
+    // the first scan's and the second's.
+    EXPECT_EQ(rows.back().text, "App 2 quit");
+}
+
+} // namespace
+} // namespace framewell

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "model/MachineChange.h"
+
+#include <deque>
+#include <string>
+#include <vector>
+
+namespace framewell {
+
+class DateFormatter;
+
+// One line of the "Recent changes" group: the scan's time in the user's locale, and what changed, in the
+// words the cards and the status card use.
+struct RecentChangeRow {
+    std::string time;
+    std::string text;
+
+    bool operator==(const RecentChangeRow&) const = default;
+};
+
+std::string recentChangeText(const MachineChange& change);
+
+// The rows in the order given (the engine keeps them newest first).
+std::vector<RecentChangeRow> recentChangeRows(const std::deque<MachineChange>& changes, const DateFormatter& dates);
+
+} // namespace framewell
