@@ -2,10 +2,10 @@
 
 #include "FramewellAppDelegate.h"
 #include "FramewellMenu.h"
-#include "TrayIconPainter.h"
 #include "services/qt/QtMainQueue.h"
 #include "services/qt/QtPasteboard.h"
-#include "SingleInstance.h"
+#include "services/qt/SingleInstance.h"
+#include "TrayIconPainter.h"
 #include "ui/GuiEntry.h"
 
 #include <cstdio>
@@ -17,10 +17,10 @@ namespace framewell {
 int FramewellApp::run(Services services, int& argc, char** argv) {
     // Before the toolkit: a later launch needs none of it, and two launches at once race for the lock,
     // not for the socket.
-    SingleInstance instance = SingleInstance::claim();
-    if (instance.role() == SingleInstance::Role::later) {
-        return instance.handOver(services.desktopActivation ? services.desktopActivation->launchContext()
-                                                            : LaunchContext{});
+    std::unique_ptr<SingleInstance> instance = SingleInstance::claim();
+    if (instance->role() == SingleInstance::Role::later) {
+        return instance->handOver(services.desktopActivation ? services.desktopActivation->launchContext()
+                                                             : LaunchContext{});
     }
 
     QApplication app(argc, argv);
@@ -38,18 +38,19 @@ int FramewellApp::run(Services services, int& argc, char** argv) {
     }
 
     FramewellAppDelegate delegate(services);
-    FramewellMenu menu(delegate.engine(), services.mainQueue, TrayAppearance::forThisDesktop(&TrayIconPainter::glyphFor));
+    FramewellMenu menu(delegate.engine(), services.mainQueue,
+                       TrayAppearance::forThisDesktop(&TrayIconPainter::glyphFor));
     auto quit = [] { QCoreApplication::quit(); };
     delegate.onQuitApplication = quit;
     menu.onQuitApplication = quit;
     menu.onNoTrayHost = [&delegate] { delegate.showResults(); };
-    std::unique_ptr<ReopenChannel> channel;
-    if (instance.role() == SingleInstance::Role::first) {
-        channel = instance.serve(
+    std::unique_ptr<SingleInstance::Serving> reopens;
+    if (instance->role() == SingleInstance::Role::first) {
+        reopens = instance->serve(
             [&delegate](const LaunchContext& context) { delegate.applicationShouldHandleReopen(context); });
     }
-    if (!instance.note().empty()) {
-        std::fprintf(stderr, "framewell: %s\n", instance.note().c_str());
+    if (!instance->note().empty()) {
+        std::fprintf(stderr, "framewell: %s\n", instance->note().c_str());
     }
 
     QStringList arguments = QApplication::arguments();

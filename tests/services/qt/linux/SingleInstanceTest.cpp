@@ -1,8 +1,7 @@
-#include "ui/shell/SingleInstance.h"
-
+#include "services/qt/linux/InstanceLock.h"
+#include "services/qt/linux/LinuxSingleInstance.h"
+#include "services/qt/linux/RuntimeFolder.h"
 #include "tests/support/TemporaryFolder.h"
-#include "ui/shell/InstanceLock.h"
-#include "ui/shell/RuntimeFolder.h"
 
 #include <filesystem>
 #include <fstream>
@@ -112,9 +111,9 @@ TEST(RuntimeFolder, AFallbackFolderThatIsNotPrivatelyOursIsRefusedNeverRepaired)
         EXPECT_EQ(problem, planted.string() + " " + c.problem) << c.name;
         EXPECT_EQ(modeOf(planted), before) << c.name;
 
-        SingleInstance alone = SingleInstance::claimIn(std::nullopt, problem);
-        EXPECT_EQ(alone.role(), SingleInstance::Role::alone);
-        EXPECT_EQ(alone.note(),
+        auto alone = LinuxSingleInstance::claimIn(std::nullopt, problem);
+        EXPECT_EQ(alone->role(), SingleInstance::Role::alone);
+        EXPECT_EQ(alone->note(),
                   "no private folder for the instance lock (" + problem +
                       "); running without a reopen channel: another launch starts another copy");
     }
@@ -145,7 +144,7 @@ TEST(InstanceLock, ALockFileThatIsALinkOrAnotherUsersIsNotUsed) {
     InstanceLock linked = InstanceLock::take(*folder);
     EXPECT_EQ(linked.outcome(), InstanceLock::Outcome::failed);
     EXPECT_FALSE(fs::exists(tmp / "elsewhere")); // not created through the link
-    EXPECT_EQ(SingleInstance::claimIn(std::move(folder), {}).role(), SingleInstance::Role::alone);
+    EXPECT_EQ(LinuxSingleInstance::claimIn(std::move(folder), {})->role(), SingleInstance::Role::alone);
 
     fs::remove(tmp / "framewell.lock");
     std::ofstream(tmp / "framewell.lock") << "";

@@ -1,9 +1,9 @@
-#include "ui/shell/ReopenChannel.h"
+#include "services/qt/linux/ReopenChannel.h"
 
-#include "QtTestApp.h"
 #include "services/posix/PosixChildProcesses.h"
+#include "services/qt/linux/ReopenClient.h"
 #include "tests/support/TemporaryFolder.h"
-#include "ui/shell/ReopenClient.h"
+#include "tests/ui/QtTestApp.h"
 
 #include <csignal>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "ui/shell/ReopenRequest.h"
+#include "services/qt/linux/ReopenRequest.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "services/DesktopActivation.h"
+#include "services/qt/SingleInstance.h"
 
 #include <chrono>
 #include <functional>
@@ -24,7 +25,7 @@ namespace framewell {
 // sent a whole request within `requestTimeout` is dropped; and when descriptors run out, accepting pauses
 // for `acceptPause` instead of giving up: the listening socket stays for the life of the process. (Qt's
 // QLocalServer closes its socket and removes the file on the first failed accept, hence plain sockets.)
-class ReopenChannel {
+class ReopenChannel final : public SingleInstance::Serving {
 public:
     static constexpr std::size_t maxConnections = 8;
     static constexpr std::chrono::milliseconds requestTimeout{1000};
@@ -32,7 +33,7 @@ public:
 
     explicit ReopenChannel(std::string socketPath);
     // Closes every connection and the socket, and removes the socket file if it is still this one's.
-    ~ReopenChannel();
+    ~ReopenChannel() override;
     ReopenChannel(const ReopenChannel&) = delete;
     ReopenChannel& operator=(const ReopenChannel&) = delete;
 
