@@ -12,6 +12,7 @@
 #include "services/linux/XdgAutostartLoginItem.h"
 #include "services/posix/PosixChildProcesses.h"
 #include "services/posix/PosixSignals.h"
+#include "text/UnicodeText.h"
 
 #include <iostream>
 
@@ -36,7 +37,8 @@ MachineServices realMachine() {
 }
 
 Services commandLineServices(MachineServices machine, std::shared_ptr<MainQueue> mainQueue) {
-    auto warn = [](const std::string& line) { std::cerr << "framewell: " << line << "\n"; };
+    // The line may quote a path or a file's content: kept to one printable line.
+    auto warn = [](const std::string& line) { std::cerr << "framewell: " << text::printable(line) << "\n"; };
     return Services{
         .machine = std::move(machine),
         .dates = std::make_shared<IcuDateFormatter>(),

@@ -1,4 +1,5 @@
 #include "PlatformWiring.h"
+#include "text/UnicodeText.h"
 #include "ui/GuiEntry.h"
 
 #include <cerrno>
@@ -28,8 +29,9 @@ int runGui(Services, int&, char** argv) {
     }
     const std::string tray = self->parent_path() / "framewell-tray";
     ::execv(tray.c_str(), argv);
+    const int error = errno;
     std::fprintf(stderr, "framewell: cannot start the tray app %s: %s; --report works without it\n",
-                 tray.c_str(), std::strerror(errno));
+                 text::printable(tray).c_str(), std::strerror(error));
     return 2;
 }
 

@@ -4,6 +4,7 @@
 #include "services/posix/RunLoopMainQueue.h"
 #include "services/simulated/MachineCapture.h"
 #include "services/simulated/SimulatedMachine.h"
+#include "text/UnicodeText.h"
 #include "ui/GuiEntry.h"
 
 #include <chrono>
@@ -13,6 +14,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 #ifndef FRAMEWELL_VERSION
@@ -82,6 +84,13 @@ CommandLine parse(const std::vector<std::string_view>& args) {
     return line;
 }
 
+// One line on stderr. What it quotes (a path from the command line, a file's name or content) has its
+// control characters replaced: a path holding a line feed cannot add a line, an escape cannot reach the
+// terminal.
+void complain(std::string_view line) {
+    std::cerr << "framewell: " << framewell::text::printable(line) << "\n";
+}
+
 int capture(const framewell::MachineServices& machine, const std::string& directory) {
     try {
         auto files =
@@ -90,10 +99,10 @@ int capture(const framewell::MachineServices& machine, const std::string& direct
         for (const auto& name : files) {
             names += (names.empty() ? "" : ", ") + name;
         }
-        std::cout << "framewell: wrote " << names << " to " << directory << "\n";
+        std::cout << "framewell: wrote " << names << " to " << framewell::text::printable(directory) << "\n";
         return std::cout.good() ? 0 : 1;
     } catch (const framewell::MachineCaptureError& error) {
-        std::cerr << "framewell: " << error.what() << "\n";
+        complain(error.what());
         return 2;
     }
 }
@@ -122,11 +131,24 @@ int printReport(framewell::MachineServices machine, bool json) {
     // Observers hear of a change before it is stored; the condition is checked after each task, by when
     // the publish step has stored the snapshot.
     loop->runUntil([&] { return published; });
+    // A poll may have started another scan meanwhile: it ends here, before the statics it reads do.
+    engine->stopScanning();
     if (preload.joinable()) {
         preload.join();
     }
     const framewell::DiagnosticSnapshot snapshot = engine->snapshot();
-    std::cout << (json ? framewell::snapshotJson(snapshot) : snapshot.plainEnglishReport(*dates)) << "\n";
+    if (json) {
+        // JSON escapes every control character itself; its bytes are the same for a terminal and a pipe.
+        std::cout << framewell::snapshotJson(snapshot) << "\n";
+    } else {
+        // A terminal gets the machine's texts (app names come from a machine folder that someone else may
+        // have written) with their control characters replaced. A pipe or a file gets the report byte for
+        // byte, as the clipboard does: what reads it there is a program or a support ticket, which should
+        // see exactly what the machine showed.
+        const auto texts = ::isatty(STDOUT_FILENO) ? framewell::DiagnosticSnapshot::RecordTexts::printable
+                                                   : framewell::DiagnosticSnapshot::RecordTexts::verbatim;
+        std::cout << snapshot.plainEnglishReport(*dates, texts) << "\n";
+    }
     std::cout.flush();
     return std::cout.good() ? 0 : 1;
 }
@@ -137,7 +159,7 @@ int main(int argc, char** argv) {
     std::vector<std::string_view> args(argv + 1, argv + argc);
     CommandLine line = parse(args);
     if (line.error) {
-        std::cerr << "framewell: " << *line.error << "\n";
+        complain(*line.error);
         return 2;
     }
     if (line.help) {
@@ -154,7 +176,7 @@ int main(int argc, char** argv) {
         try {
             machine = framewell::SimulatedMachine::load(*line.simulate)->services();
         } catch (const framewell::MachineFileError& error) {
-            std::cerr << "framewell: " << error.what() << "\n";
+            complain(error.what());
             return 2;
         }
     } else {
@@ -165,7 +187,7 @@ int main(int argc, char** argv) {
     }
     if (!line.report) {
         if (auto missing = framewell::platform::graphicalSessionUnavailable()) {
-            std::cerr << "framewell: " << *missing << "\n";
+            complain(*missing);
             return 1;
         }
         framewell::Services services = framewell::platform::commandLineServices(std::move(machine), nullptr);

@@ -44,7 +44,7 @@ int main(int argc, char** argv) {
     const std::string machineDir =
         argc > 2 ? argv[2] : FRAMEWELL_SOURCE_DIR "/tests/data/machines/mac-with-obs";
     constexpr long warmUp = 500;
-    constexpr int inFlight = 4; // requests kept waiting at once, as polling plus a few clicks would
+    constexpr int inFlight = 4; // requests made at once to start a batch, as polling plus a few clicks would
 
     auto loop = std::make_shared<RunLoopMainQueue>();
     auto timing = std::make_shared<bench::TimingMainQueue>(loop);
@@ -58,22 +58,21 @@ int main(int argc, char** argv) {
         .makeSerialQueue = LinuxSerialQueue::factory(),
     });
 
+    // Requests made while a scan still waits are served by it, so scans are counted as they are
+    // published, and every publish asks for one more until the batch is complete.
     long published = 0;
-    long requested = 1; // construction's own request
-    long target = 1;
+    long target = 1; // construction's own request
     auto token = engine->observeWillChange([&](EngineProperty property) {
         if (property != EngineProperty::snapshot) {
             return;
         }
-        ++published;
-        if (requested < target) {
-            ++requested;
+        if (++published < target) {
             loop->post([&] { engine->refresh(); });
         }
     });
     auto runBatch = [&](long count) {
-        target = requested + count;
-        for (int i = 0; i < inFlight && requested < target; ++i, ++requested) {
+        target = published + count;
+        for (int i = 0; i < inFlight; ++i) {
             engine->refresh();
         }
         loop->runUntil([&] { return published >= target; });
@@ -109,10 +108,11 @@ int main(int argc, char** argv) {
     probing = false;
     prober.join();
     loop->runUntil([] { return false; }, std::chrono::milliseconds(20)); // the last probes
+    engine->stopScanning();
     const long rssAfter = residentKilobytes();
 
     const double seconds = std::chrono::duration<double>(elapsed).count();
-    std::printf("refreshes                       %ld\n", refreshes);
+    std::printf("scans published                 %ld\n", refreshes);
     std::printf("scans per second                %.0f\n", static_cast<double>(refreshes) / seconds);
     std::printf("main-thread tasks timed         %zu\n", timing->count());
     std::printf("longest main-thread task        %.1f us wall, %.1f us CPU\n",

@@ -73,7 +73,7 @@ private:
 CulpritScan::CulpritScan(MachineServices machine, Clock clock)
     : machine_(std::move(machine)), clock_(std::move(clock)) {}
 
-DiagnosticSnapshot CulpritScan::performScan(const std::set<std::string>& muted) const {
+CulpritScan::Result CulpritScan::scan(const std::set<std::string>& muted) const {
     const std::vector<ProcessRow> rows = readProcessTable(*machine_.childProcesses);
     // ps lists itself, so a table without one row means the scan could not look, not that nothing runs.
     const bool tableRead = !rows.empty();
@@ -137,6 +137,12 @@ DiagnosticSnapshot CulpritScan::performScan(const std::set<std::string>& muted) 
     }
 
     std::vector<CulpritFinding> findings = table.takeSorted();
+    std::map<std::int32_t, ProcessStartTime> starts;
+    for (const CulpritFinding& finding : findings) {
+        if (auto start = machine_.processInfo->startTime(*finding.pid, finding.processName)) {
+            starts.emplace(*finding.pid, *start);
+        }
+    }
     auto firstStandby = std::stable_partition(findings.begin(), findings.end(), [](const CulpritFinding& f) {
         return f.severity != WatchSeverity::clear;
     });
@@ -157,7 +163,7 @@ DiagnosticSnapshot CulpritScan::performScan(const std::set<std::string>& muted) 
         .processTable = tableRead ? ProcessTableState::read : ProcessTableState::unreadable,
     };
     snapshot.overall = overallVerdict(snapshot);
-    return snapshot;
+    return Result{.snapshot = std::move(snapshot), .findingStarts = std::move(starts)};
 }
 
 } // namespace framewell

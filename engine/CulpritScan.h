@@ -4,6 +4,7 @@
 #include "services/Services.h"
 
 #include <functional>
+#include <map>
 #include <set>
 #include <string>
 
@@ -20,7 +21,16 @@ public:
 
     explicit CulpritScan(MachineServices machine, Clock clock = &std::chrono::system_clock::now);
 
-    DiagnosticSnapshot performScan(const std::set<std::string>& muted) const;
+    // A snapshot, and when the process behind each of its findings started (ProcessInfo::startTime), by
+    // pid: what a quit later checks, so that it never reaches a process that took over the pid. Read for
+    // the findings only, right after the process table; a process that had ended by then has none.
+    struct Result {
+        DiagnosticSnapshot snapshot;
+        std::map<std::int32_t, ProcessStartTime> findingStarts;
+    };
+    Result scan(const std::set<std::string>& muted) const;
+
+    DiagnosticSnapshot performScan(const std::set<std::string>& muted) const { return scan(muted).snapshot; }
 
     // At or above this %CPU the screen-capture daemon counts as busy.
     static constexpr double replaydBusyThreshold = 0.35;

@@ -3,6 +3,8 @@
 #include "CulpritScan.h"
 #include "EtimeFormat.h"
 
+#include <atomic>
+#include <map>
 #include <vector>
 
 namespace framewell {
@@ -14,6 +16,14 @@ constexpr const char* mutedNamesKey = "framewell.mutedNames";
 constexpr double pollingInterval = 5;
 constexpr double startupReveal = 60;
 constexpr double refreshAfterQuit = 1;
+
+// What one scan job scans with, and whether it has started. The main thread reads both to decide whether
+// a new request can be served by this job (see refresh); the job only marks its start.
+struct ScanRequest {
+    explicit ScanRequest(std::set<std::string> names) : muted(std::move(names)) {}
+    const std::set<std::string> muted;
+    std::atomic<bool> started = false;
+};
 
 } // namespace
 
@@ -40,6 +50,7 @@ struct RerudeDozizuvEngine::State {
     std::vector<std::weak_ptr<WillChange>> observers;
 
     DiagnosticSnapshot snapshot;
+    std::map<std::int32_t, ProcessStartTime> findingStarts; // of the processes behind `snapshot`'s findings
     bool isScanning = false;
     bool temporarilyRevealed = true;
     bool quietWhenClear = true;
@@ -47,6 +58,8 @@ struct RerudeDozizuvEngine::State {
     bool launchAtLogin = false;
     std::unique_ptr<RepeatingTimer> timer;
     std::shared_ptr<WorkItem> revealWorkItem;
+    std::shared_ptr<ScanRequest> latestScan; // the scan job posted last
+    bool stopped = false;                    // by stopScanning: no scan is requested any more
     std::unique_ptr<SerialQueue> queue;
 };
 
@@ -178,41 +191,62 @@ void RerudeDozizuvEngine::setMutedNames(std::set<std::string> names) {
         mutedNamesKey, std::vector<std::string>(state_->mutedNames.begin(), state_->mutedNames.end()));
 }
 
-void RerudeDozizuvEngine::publish(DiagnosticSnapshot snapshot) {
+void RerudeDozizuvEngine::publish(DiagnosticSnapshot snapshot,
+                                  std::map<std::int32_t, ProcessStartTime> starts) {
     willChange(EngineProperty::snapshot);
     state_->snapshot = std::move(snapshot);
+    state_->findingStarts = std::move(starts);
     assignIsScanning(false);
-}
-
-DiagnosticSnapshot RerudeDozizuvEngine::performScan(const std::set<std::string>& muted) const {
-    return state_->scan.performScan(muted);
 }
 
 void RerudeDozizuvEngine::refresh() {
     std::shared_ptr<MainQueue> mainQueue = state_->mainQueue.lock();
-    if (!mainQueue) {
+    if (!mainQueue || state_->stopped) {
         return;
     }
     followStoredSettings();
-    std::set<std::string> muted = state_->mutedNames;
 
     // Posted rather than done here, so isScanning turns true only once the main thread has finished what
     // it is doing (at start-up: after construction has returned).
     mainQueue->post([self = shared_from_this()] { self->assignIsScanning(true); });
 
-    state_->queue->async([weak = weak_from_this(), muted = std::move(muted), weakQueue = state_->mainQueue] {
+    // A request made while the scan job posted last has not started yet, with the same muted names, is
+    // served by that job: it reads the machine after this request and publishes after this request's
+    // step above (both queues are first in, first out), and it is still the last job, so the order of
+    // publishing is kept. Without this a ps that hangs until its time limit stacks up one scan per tick,
+    // which then run in a burst.
+    if (const auto& latest = state_->latestScan;
+        latest && !latest->started.load() && latest->muted == state_->mutedNames) {
+        return;
+    }
+    auto request = std::make_shared<ScanRequest>(state_->mutedNames);
+    state_->latestScan = request;
+    state_->queue->async([weak = weak_from_this(), request = std::move(request),
+                          weakQueue = state_->mainQueue] {
+        request->started.store(true);
         auto engine = weak.lock();
         auto mainQueue = weakQueue.lock();
         if (!engine || !mainQueue) {
             return;
         }
-        DiagnosticSnapshot snapshot = engine->performScan(muted);
+        CulpritScan::Result result = engine->state_->scan.scan(request->muted);
         // The reference moves into the publish step, so this thread lets go of the engine before the main
         // thread can: the engine is then normally destroyed on the main thread.
-        mainQueue->post([engine = std::move(engine), snapshot = std::move(snapshot)]() mutable {
-            engine->publish(std::move(snapshot));
+        mainQueue->post([engine = std::move(engine), result = std::move(result)]() mutable {
+            engine->publish(std::move(result.snapshot), std::move(result.findingStarts));
         });
     });
+}
+
+void RerudeDozizuvEngine::stopScanning() {
+    State& s = *state_;
+    s.stopped = true;
+    if (s.timer) {
+        s.timer->invalidate();
+        s.timer.reset();
+    }
+    s.services.machine.childProcesses->stop();
+    s.queue.reset(); // drops the scans that wait, and waits for the running one
 }
 
 void RerudeDozizuvEngine::startPolling(double intervalSeconds) {
@@ -264,9 +298,12 @@ void RerudeDozizuvEngine::quitApp(const CulpritFinding& finding, bool force) {
     }
     const std::int32_t pid = *finding.pid;
     const MachineServices& machine = state_->services.machine;
-    // The finding may be seconds old: its pid may have ended and been reused by another program, which
-    // must not get the request meant for this one.
-    if (machine.processInfo->isRunning(pid, finding.processName)) {
+    // The finding may be seconds old: its pid may have ended and been reused by another program, or by
+    // another copy of the same one, which must not get the request meant for this one. The start time that
+    // the scan read tells them apart; a finding that the latest scan did not show has none and gets nothing.
+    const auto start = state_->findingStarts.find(pid);
+    if (start != state_->findingStarts.end() &&
+        machine.processInfo->isRunning(pid, finding.processName, start->second)) {
         if (auto app = machine.workspace->applicationWithPid(pid)) {
             if (force) {
                 machine.workspace->forceTerminate(*app);

@@ -4,14 +4,13 @@
 #include "services/Services.h"
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
 #include <string_view>
 
 namespace framewell {
-
-class CulpritScan;
 
 // The engine's six observable properties, as named to observers.
 enum class EngineProperty {
@@ -57,15 +56,23 @@ public:
     using WillChange = std::function<void(EngineProperty)>;
     [[nodiscard]] std::shared_ptr<void> observeWillChange(WillChange observer);
 
-    // One full scan per call, never merged with another; results are published in request order.
+    // Requests a full scan that reads the machine after this call; results are published in request order.
+    // A call made while the scan requested last still waits to start, with the same muted names, is
+    // served by that scan instead of queuing one more.
     void refresh();
     void startPolling(double intervalSeconds);
     void revealTemporarily(double seconds = 60);
     void setLaunchAtLogin(bool enabled);
 
+    // For the application's exit: ends polling, drops the scans that wait, stops the tool that a running
+    // scan waits for and waits for that scan to end; refresh() does nothing afterwards. A scan thread left
+    // running past main() would read the catalog and other static objects while they are destroyed.
+    void stopScanning();
+
     // The actions on findings. quitApp sends its request only while the finding's pid still runs the
-    // finding's executable (the pid may have been reused since the scan), and requests a scan one second
-    // later either way; a finding without a pid does nothing at all.
+    // process that the latest scan found there (same executable, same start time: the pid may have been
+    // reused since the scan), and requests a scan one second later either way; a finding without a pid
+    // does nothing at all.
     void quitApp(const CulpritFinding& finding, bool force = false);
     void revealInFinder(const CulpritFinding& finding);
     void toggleMute(const std::string& name);
@@ -80,12 +87,11 @@ public:
 private:
     explicit RerudeDozizuvEngine(Services services);
     void start();
-    DiagnosticSnapshot performScan(const std::set<std::string>& muted) const;
     void willChange(EngineProperty property);
     void assignIsScanning(bool value);
     void assignTemporarilyRevealed(bool value);
     void assignLaunchAtLogin(bool value);
-    void publish(DiagnosticSnapshot snapshot);
+    void publish(DiagnosticSnapshot snapshot, std::map<std::int32_t, ProcessStartTime> findingStarts);
     bool storedQuietWhenClear() const;
     std::set<std::string> storedMutedNames() const;
     void followStoredSettings();

@@ -114,11 +114,15 @@ void checkSnapshot(const DiagnosticSnapshot& snapshot, std::int32_t ownPid, bool
 }
 
 // The engine asks the machine, right before a quit, whether the pid still runs the process the scan showed
-// (the last path component of its command); for a row of the table the answer must be yes. The first and
-// the last row stand for all: each answer reads the whole table, and any line can be mutated into either.
+// (the last path component of its command, started when the scan saw it start); for a row of the table the
+// answer must be yes. The first and the last row stand for all: each answer reads the whole table, and any
+// line can be mutated into either.
 void checkStillRunning(const SimulatedMachine& machine, const std::vector<ProcessRow>& rows) {
     for (const ProcessRow* row : {&rows.front(), &rows.back()}) {
-        require(machine.isRunning(row->pid, std::string(text::lastPathComponent(row->command))),
+        const std::string name(text::lastPathComponent(row->command));
+        const auto start = machine.startTime(row->pid, name);
+        require(start.has_value(), "a row of the table has a start time");
+        require(machine.isRunning(row->pid, name, *start),
                 "a row of the table counts as running its own command");
     }
 }

@@ -2,6 +2,7 @@
 
 #include "NumberText.h"
 #include "services/DateFormatter.h"
+#include "text/UnicodeText.h"
 
 namespace framewell {
 
@@ -74,34 +75,37 @@ std::string DiagnosticSnapshot::daemonText() const {
     return replaydActive ? "CPU activity (" + formatOneDecimal(replaydCPU) + "% CPU)" : "Idle";
 }
 
-std::string DiagnosticSnapshot::plainEnglishReport(const DateFormatter& dates) const {
+std::string DiagnosticSnapshot::plainEnglishReport(const DateFormatter& dates, RecordTexts texts) const {
+    auto record = [texts](const std::string& text) {
+        return texts == RecordTexts::printable ? text::printable(text) : text;
+    };
     std::string report = "Framewell Report (" + dates.mediumDateShortTime(checkedAt) + ")";
     auto line = [&report](const std::string& text) {
         report += '\n';
         report += text;
     };
-    line("Status: " + summaryHeadline());
+    line("Status: " + record(summaryHeadline()));
     line("macOS Screen Capture Daemon (replayd): " + daemonText());
     if (!activeFindings.empty()) {
         line("");
         line("Apps to check:");
         for (const auto& f : activeFindings) {
-            line("- " + f.name + " (" + formatOneDecimal(f.cpuPercent) + "% CPU, up " + f.uptime +
-                 "): " + f.plainExplanation);
+            line("- " + record(f.name) + " (" + formatOneDecimal(f.cpuPercent) + "% CPU, up " +
+                 record(f.uptime) + "): " + record(f.plainExplanation));
         }
     }
     if (!displayIssues.empty()) {
         line("");
         line("Display & Cable Findings:");
         for (const auto& issue : displayIssues) {
-            line("- " + issue.title + ": " + issue.detail);
+            line("- " + record(issue.title) + ": " + record(issue.detail));
         }
     }
     if (!standbyFindings.empty()) {
         line("");
         line("Other open helpers:");
         for (const auto& f : standbyFindings) {
-            line("- " + f.name + " (" + formatOneDecimal(f.cpuPercent) + "% CPU)");
+            line("- " + record(f.name) + " (" + formatOneDecimal(f.cpuPercent) + "% CPU)");
         }
     }
     return report;

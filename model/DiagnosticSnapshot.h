@@ -36,9 +36,15 @@ struct DiagnosticSnapshot {
 
     std::string summaryHeadline() const;
     std::string summarySubtext() const;
+    // How the report carries the texts that come from the machine (app names, uptimes): as they are, for
+    // the clipboard and a file; or printable() for a terminal, where an escape sequence in an app's name
+    // would act on the terminal and a line feed would start a line the scan never wrote.
+    enum class RecordTexts { verbatim, printable };
+
     // Lines joined by "\n", none after the last. Only the first line depends on `dates` (the user's
     // locale and time zone); everything else is fixed text, record text and locale-free numbers.
-    std::string plainEnglishReport(const DateFormatter& dates) const;
+    std::string plainEnglishReport(const DateFormatter& dates,
+                                   RecordTexts texts = RecordTexts::verbatim) const;
 
 private:
     std::string daemonText() const;

@@ -151,6 +151,22 @@ std::string lowercased(std::string_view text) {
     return out;
 }
 
+std::string printable(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t offset = 0; offset < text.size();) {
+        const std::size_t start = offset;
+        const char32_t c = decodeNext(text, offset);
+        // A decoded U+FFFD is either one in the text or a byte that is not UTF-8: written the same.
+        if (c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == replacementCharacter) {
+            out += "\uFFFD";
+        } else {
+            out.append(text.substr(start, offset - start));
+        }
+    }
+    return out;
+}
+
 std::string_view lastPathComponent(std::string_view path) {
     while (path.size() > 1 && path.back() == '/') {
         path.remove_suffix(1);

@@ -42,6 +42,11 @@ std::string_view trimSpacesAndTabs(std::string_view text);
 // takes a fast path; anything else goes through ICU's root case mapping.
 std::string lowercased(std::string_view text);
 
+// `text` for a terminal or a one-line message: every control character (C0 including tab and line feed,
+// DEL, C1) and every byte that is not part of valid UTF-8 becomes U+FFFD, so that no escape sequence
+// reaches the terminal and no line feed starts a second, forged line. Everything else is kept as it is.
+std::string printable(std::string_view text);
+
 // The text after the last "/", ignoring trailing slashes ("/a/b/" gives "b", "/" gives "/").
 std::string_view lastPathComponent(std::string_view path);
 

@@ -1,7 +1,8 @@
 #include "LinuxProcessInfo.h"
 
+#include <charconv>
+#include <fcntl.h>
 #include <fstream>
-#include <optional>
 #include <string_view>
 #include <unistd.h>
 
@@ -45,17 +46,49 @@ bool isProcessLeader(const std::filesystem::path& processDir, std::int32_t pid) 
     return false;
 }
 
+// Field 22 of /proc/PID/stat, the start time in clock ticks after boot. Field 2, the command name in
+// parentheses, may itself hold spaces and parentheses: fields are counted from the last ")".
+std::optional<ProcessStartTime> startTicks(const std::filesystem::path& processDir) {
+    const int fd = ::open((processDir / "stat").c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return std::nullopt;
+    }
+    char buffer[1024]; // the line is about 300 bytes; the command name in it at most 64
+    const ssize_t got = ::read(fd, buffer, sizeof buffer);
+    ::close(fd);
+    if (got <= 0) {
+        return std::nullopt;
+    }
+    std::string_view line(buffer, static_cast<std::size_t>(got));
+    const std::size_t close = line.rfind(')');
+    if (close == std::string_view::npos) {
+        return std::nullopt;
+    }
+    line.remove_prefix(close + 1); // " S PPID ...": field 3 onwards
+    for (int field = 3; field < 22; ++field) {
+        const std::size_t space = line.find(' ', 1);
+        if (space == std::string_view::npos) {
+            return std::nullopt;
+        }
+        line.remove_prefix(space);
+    }
+    line.remove_prefix(1);
+    ProcessStartTime ticks = 0;
+    auto [end, error] = std::from_chars(line.data(), line.data() + line.size(), ticks);
+    if (error != std::errc() || end == line.data()) {
+        return std::nullopt;
+    }
+    return ticks;
+}
+
 } // namespace
 
 std::int32_t LinuxProcessInfo::ownPid() const {
     return static_cast<std::int32_t>(::getpid());
 }
 
-bool LinuxProcessInfo::isRunning(std::int32_t pid, const std::string& processName) const {
-    if (pid <= 0 || processName.empty()) {
-        return false;
-    }
-    const std::filesystem::path processDir = procRoot_ / std::to_string(pid);
+bool LinuxProcessInfo::runsProgram(const std::filesystem::path& processDir, std::int32_t pid,
+                                   const std::string& processName) const {
     auto command = commandName(processDir);
     if (!command || !isProcessLeader(processDir, pid)) {
         return false; // no such process (or /proc is not mounted)
@@ -69,6 +102,26 @@ bool LinuxProcessInfo::isRunning(std::int32_t pid, const std::string& processNam
     }
     return *executable == processName ||
            (processName.size() == commandNameLength && executable->starts_with(processName));
+}
+
+std::optional<ProcessStartTime> LinuxProcessInfo::startTime(std::int32_t pid,
+                                                            const std::string& processName) const {
+    if (pid <= 0 || processName.empty()) {
+        return std::nullopt;
+    }
+    const std::filesystem::path processDir = procRoot_ / std::to_string(pid);
+    // The start is read before and after the name: a pid that ended and was given out again in between
+    // shows another start, and is not taken for the process that was asked about.
+    const auto before = startTicks(processDir);
+    if (!before || !runsProgram(processDir, pid, processName) || startTicks(processDir) != before) {
+        return std::nullopt;
+    }
+    return before;
+}
+
+bool LinuxProcessInfo::isRunning(std::int32_t pid, const std::string& processName,
+                                 ProcessStartTime startedAt) const {
+    return startTime(pid, processName) == startedAt;
 }
 
 } // namespace framewell

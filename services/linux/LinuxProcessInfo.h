@@ -12,18 +12,25 @@ namespace framewell {
 // to 15 bytes, which a program may also change for itself. A process therefore counts as running
 // `processName` when its command name equals it, or when the file name of its executable (/proc/PID/exe)
 // equals it or, for a name of exactly 15 bytes, begins with it. The executable of another user's process
-// cannot be read without privileges; its command name still answers.
+// cannot be read without privileges; its command name still answers. The start time is field 22 of
+// /proc/PID/stat.
 class LinuxProcessInfo final : public ProcessInfo {
 public:
     explicit LinuxProcessInfo(std::filesystem::path procRoot = "/proc") : procRoot_(std::move(procRoot)) {}
 
     std::int32_t ownPid() const override;
-    bool isRunning(std::int32_t pid, const std::string& processName) const override;
+    std::optional<ProcessStartTime> startTime(std::int32_t pid,
+                                              const std::string& processName) const override;
+    bool isRunning(std::int32_t pid, const std::string& processName,
+                   ProcessStartTime startedAt) const override;
 
     // How many bytes of an executable's name the kernel keeps as the command name.
     static constexpr std::size_t commandNameLength = 15;
 
 private:
+    bool runsProgram(const std::filesystem::path& processDir, std::int32_t pid,
+                     const std::string& processName) const;
+
     std::filesystem::path procRoot_;
 };
 

@@ -1,18 +1,33 @@
 #include "PosixChildProcesses.h"
 
+#include "ToolEnvironment.h"
+
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <ctime>
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-extern char** environ;
-
 namespace framewell {
 
 namespace {
+
+using Clock = std::chrono::steady_clock;
+
+class MutexLock {
+public:
+    explicit MutexLock(pthread_mutex_t& mutex) : mutex_(mutex) { ::pthread_mutex_lock(&mutex_); }
+    ~MutexLock() { ::pthread_mutex_unlock(&mutex_); }
+    MutexLock(const MutexLock&) = delete;
+    MutexLock& operator=(const MutexLock&) = delete;
+
+private:
+    pthread_mutex_t& mutex_;
+};
 
 class FileDescriptor {
 public:
@@ -32,17 +47,84 @@ private:
     int fd_;
 };
 
-void reap(pid_t pid) {
-    while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
-    }
+void sleepFor(std::chrono::microseconds duration) {
+    timespec wanted{static_cast<time_t>(duration.count() / 1000000),
+                    static_cast<long>(duration.count() % 1000000) * 1000};
+    ::nanosleep(&wanted, nullptr);
 }
 
 } // namespace
 
-PosixChildProcesses::PosixChildProcesses(std::chrono::milliseconds timeLimit) : timeLimit_(timeLimit) {}
+PosixChildProcesses::PosixChildProcesses(std::chrono::milliseconds timeLimit, std::size_t outputLimit)
+    : timeLimit_(timeLimit), outputLimit_(outputLimit), environment_(toolEnvironment()) {
+}
+
+void PosixChildProcesses::stop() {
+    const MutexLock lock(mutex_);
+    stopped_ = true;
+    for (pid_t child : running_) {
+        ::kill(-child, SIGKILL);
+    }
+}
+
+// Registers the child for stop(); true when stop() came first, and the child is then killed at once.
+bool PosixChildProcesses::startedOrStopped(pid_t child) {
+    const MutexLock lock(mutex_);
+    running_.push_back(child);
+    if (stopped_) {
+        ::kill(-child, SIGKILL);
+    }
+    return stopped_;
+}
+
+bool PosixChildProcesses::forgetLocked(pid_t child) {
+    return std::erase(running_, child) > 0;
+}
+
+// Waits for the child's exit until the deadline; true when it was reaped. Each wait holds the lock, so
+// stop() never signals a group whose leader has been reaped and whose id may have been given out again.
+// A tool exits right after closing its output, so the first waits are short.
+bool PosixChildProcesses::reapBy(pid_t child, Clock::time_point deadline) {
+    std::chrono::microseconds pause(50);
+    for (;;) {
+        {
+            const MutexLock lock(mutex_);
+            pid_t got = ::waitpid(child, nullptr, WNOHANG);
+            if (got == child || (got < 0 && errno != EINTR)) {
+                forgetLocked(child);
+                return !stopped_;
+            }
+        }
+        const auto left = std::chrono::duration_cast<std::chrono::microseconds>(deadline - Clock::now());
+        if (left.count() <= 0) {
+            return false;
+        }
+        sleepFor(std::min(pause, left));
+        pause = std::min(pause * 2, std::chrono::microseconds(10000));
+    }
+}
+
+void PosixChildProcesses::killAndReap(pid_t child) {
+    {
+        const MutexLock lock(mutex_);
+        if (!forgetLocked(child)) {
+            return; // already reaped
+        }
+        ::kill(-child, SIGKILL);
+    }
+    while (::waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
+    }
+}
 
 std::optional<std::string> PosixChildProcesses::run(const std::string& executable,
                                                     const std::vector<std::string>& arguments) {
+    const auto deadline = Clock::now() + timeLimit_;
+    {
+        const MutexLock lock(mutex_);
+        if (stopped_) {
+            return std::nullopt;
+        }
+    }
     // A tool that is not there (system_profiler on Linux) would otherwise cost a whole spawn to find out:
     // a clone, a failed exec and a reap, about a millisecond on every scan.
     if (::access(executable.c_str(), X_OK) != 0) {
@@ -83,35 +165,40 @@ std::optional<std::string> PosixChildProcesses::run(const std::string& executabl
         argv.push_back(const_cast<char*>(argument.c_str()));
     }
     argv.push_back(nullptr);
+    std::vector<char*> envp;
+    envp.reserve(environment_.size() + 1);
+    for (const auto& entry : environment_) {
+        envp.push_back(const_cast<char*>(entry.c_str()));
+    }
+    envp.push_back(nullptr);
 
     pid_t child = -1;
-    int spawned = ::posix_spawn(&child, executable.c_str(), &actions, &attributes, argv.data(), environ);
+    int spawned = ::posix_spawn(&child, executable.c_str(), &actions, &attributes, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
     if (spawned != 0) {
         return std::nullopt;
     }
     writeEnd.reset();
+    if (startedOrStopped(child)) {
+        killAndReap(child);
+        return std::nullopt;
+    }
 
     // glibc reports a missing executable through the return value above, but some libcs only through
     // the child's exit status 127; either way nothing was printed, and an empty output is what comes back.
-    const auto deadline = std::chrono::steady_clock::now() + timeLimit_;
     std::string output;
     char buffer[65536];
     for (;;) {
-        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0) {
-            ::kill(-child, SIGKILL);
-            reap(child);
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+        if (left.count() <= 0 || output.size() > outputLimit_) {
+            killAndReap(child);
             return std::nullopt;
         }
         pollfd entry{readEnd.get(), POLLIN, 0};
-        int ready = ::poll(&entry, 1, static_cast<int>(std::min<long long>(left.count(), 1000 * 60)));
-        if (ready < 0 && errno == EINTR) {
-            continue;
-        }
+        int ready = ::poll(&entry, 1, static_cast<int>(std::min<long long>(left.count() + 1, 1000 * 60)));
         if (ready <= 0) {
-            continue; // time left is re-checked at the top
+            continue; // interrupted, or out of time: both are looked at again at the top
         }
         ssize_t got = ::read(readEnd.get(), buffer, sizeof buffer);
         if (got < 0 && (errno == EINTR || errno == EAGAIN)) {
@@ -122,7 +209,10 @@ std::optional<std::string> PosixChildProcesses::run(const std::string& executabl
         }
         output.append(buffer, static_cast<std::size_t>(got));
     }
-    reap(child);
+    if (!reapBy(child, deadline)) {
+        killAndReap(child);
+        return std::nullopt;
+    }
     return output;
 }
 

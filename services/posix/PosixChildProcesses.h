@@ -3,21 +3,43 @@
 #include "services/ChildProcesses.h"
 
 #include <chrono>
+#include <pthread.h>
+#include <sys/types.h>
 
 namespace framewell {
 
-// Child processes through posix_spawn. Each child runs in a process group of its own, so that when it
-// overstays the time limit the whole group (including grandchildren that inherited the pipe) is killed
-// before the child is reaped.
+// Child processes through posix_spawn, with the minimal environment of toolEnvironment(), taken when this
+// object is made. Each child runs in a process group of its own, so that when it overstays the time
+// limit, floods its output or is stopped, the whole group (including grandchildren that inherited the
+// pipe) is killed before the child is reaped. The time limit covers the whole run: the start, reading the
+// output and waiting for the exit (a child may close its output and still not end).
 class PosixChildProcesses final : public ChildProcesses {
 public:
-    explicit PosixChildProcesses(std::chrono::milliseconds timeLimit = std::chrono::seconds(20));
+    explicit PosixChildProcesses(std::chrono::milliseconds timeLimit = std::chrono::seconds(20),
+                                 std::size_t outputLimit = ChildProcesses::outputLimit);
 
     std::optional<std::string> run(const std::string& executable,
                                    const std::vector<std::string>& arguments) override;
+    void stop() override;
 
 private:
+    bool startedOrStopped(pid_t child);
+    bool reapBy(pid_t child, std::chrono::steady_clock::time_point deadline);
+    void killAndReap(pid_t child);
+    bool forgetLocked(pid_t child);
+
     std::chrono::milliseconds timeLimit_;
+    std::size_t outputLimit_;
+    std::vector<std::string> environment_;
+
+    // The children that runs are waiting for, each while it is not yet reaped (so that its group id cannot
+    // have been given out again), and whether stop() was called. stop() kills those groups; a run takes
+    // its child out under the same lock before or as it reaps it.
+    // A POSIX mutex, not std::mutex: this backend's system calls are compiled against POSIX alone, where
+    // libstdc++'s thread headers do not compile.
+    pthread_mutex_t mutex_ = PTHREAD_MUTEX_INITIALIZER;
+    std::vector<pid_t> running_;
+    bool stopped_ = false;
 };
 
 } // namespace framewell

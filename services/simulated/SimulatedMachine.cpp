@@ -1,38 +1,18 @@
 #include "SimulatedMachine.h"
 
+#include "MachineFileRead.h"
 #include "text/PsLine.h"
 
 #include <algorithm>
 #include <csignal>
 #include <cstdint>
-#include <fstream>
-#include <iterator>
+#include <functional>
 
 namespace framewell {
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::optional<std::string> readFileIfPresent(const fs::path& path) {
-    std::error_code error;
-    auto status = fs::status(path, error);
-    if (!fs::exists(status)) {
-        return std::nullopt;
-    }
-    if (!fs::is_regular_file(status)) {
-        throw MachineFileError(path.string() + ": not a regular file");
-    }
-    std::ifstream in(path, std::ios::binary);
-    std::string bytes;
-    if (in) {
-        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
-    if (!in.is_open() || in.bad()) {
-        throw MachineFileError(path.string() + ": cannot be read");
-    }
-    return bytes;
-}
 
 // The text after the last "/", trailing slashes ignored.
 std::string_view lastComponent(std::string_view path) {
@@ -49,15 +29,22 @@ std::string_view lastComponent(std::string_view path) {
 
 std::shared_ptr<SimulatedMachine> SimulatedMachine::load(const fs::path& directory) {
     std::error_code error;
-    if (!fs::is_directory(directory, error)) {
-        throw MachineFileError(directory.string() + ": no such machine directory");
+    const auto status = fs::status(directory, error);
+    if (!fs::exists(status)) {
+        throw MachineFileError(directory.string() + (status.type() == fs::file_type::not_found || !error
+                                                         ? ": no such machine directory"
+                                                         : ": cannot be read (" + error.message() + ")"));
+    }
+    if (!fs::is_directory(status)) {
+        throw MachineFileError(directory.string() + ": not a directory");
     }
     MachineFiles files;
-    files.psOutput = readFileIfPresent(directory / "ps.txt");
-    files.profilerOutput = readFileIfPresent(directory / "system_profiler.txt");
+    // What the tools printed may be as large as a tool may print; the JSON files are small by nature.
+    files.psOutput = readMachineFile(directory / "ps.txt", ChildProcesses::outputLimit);
+    files.profilerOutput = readMachineFile(directory / "system_profiler.txt", ChildProcesses::outputLimit);
     auto parsed = [&](const char* name, auto&& parse) {
         const fs::path path = directory / name;
-        if (auto text = readFileIfPresent(path)) {
+        if (auto text = readMachineFile(path, MachineFiles::jsonLimit)) {
             try {
                 parse(*text);
             } catch (const std::invalid_argument& reason) {
@@ -103,10 +90,13 @@ std::int32_t SimulatedMachine::ownPid() const {
     return files_.ownPid;
 }
 
-bool SimulatedMachine::isRunning(std::int32_t pid, const std::string& processName) const {
+// The simulated clock stands still at the moment ps.txt was printed, so a process's elapsed time there,
+// as printed, stands for its start: a row with the same pid, name and elapsed time is the same process.
+std::optional<ProcessStartTime> SimulatedMachine::startTime(std::int32_t pid,
+                                                            const std::string& processName) const {
     std::lock_guard lock(mutex_);
     if (!files_.psOutput) {
-        return false;
+        return std::nullopt;
     }
     std::string_view rest = *files_.psOutput;
     while (!rest.empty()) {
@@ -114,11 +104,16 @@ bool SimulatedMachine::isRunning(std::int32_t pid, const std::string& processNam
         std::string_view line = rest.substr(0, end);
         const PsLine columns(line);
         if (columns.pid() == pid && columns.command() && lastComponent(*columns.command()) == processName) {
-            return true;
+            return std::hash<std::string_view>{}(columns.column(2));
         }
         rest.remove_prefix(std::min(end + 1, rest.size()));
     }
-    return false;
+    return std::nullopt;
+}
+
+bool SimulatedMachine::isRunning(std::int32_t pid, const std::string& processName,
+                                 ProcessStartTime startedAt) const {
+    return startTime(pid, processName) == startedAt;
 }
 
 std::vector<RunningApplication> SimulatedMachine::runningApplications() {

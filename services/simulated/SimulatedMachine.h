@@ -42,6 +42,10 @@ struct MachineFiles {
     static std::vector<SimulatedApp> parseApps(std::string_view json);
     static void parseDisplays(std::string_view json, MachineFiles& into);
     static std::int32_t parseOwnPid(std::string_view json);
+
+    // The largest JSON file a machine directory may hold; ps.txt and system_profiler.txt may be as large
+    // as a tool's output (ChildProcesses::outputLimit).
+    static constexpr std::size_t jsonLimit = std::size_t{4} << 20;
 };
 
 // A machine read from a directory of captured outputs: the tests' fake and the user's --simulate DIR.
@@ -54,7 +58,8 @@ class SimulatedMachine final : public ChildProcesses,
                                public Signals,
                                public std::enable_shared_from_this<SimulatedMachine> {
 public:
-    // Throws MachineFileError for a missing directory or a malformed file.
+    // Throws MachineFileError for a missing directory, or a file that is malformed, too large or there but
+    // unreadable (see readMachineFile).
     static std::shared_ptr<SimulatedMachine> load(const std::filesystem::path& directory);
     static std::shared_ptr<SimulatedMachine> fromFiles(MachineFiles files);
 
@@ -63,8 +68,12 @@ public:
 
     std::optional<std::string> run(const std::string& executable, const std::vector<std::string>& arguments) override;
     std::int32_t ownPid() const override;
-    // True while ps.txt still holds a row for `pid` whose command's last path component is `processName`.
-    bool isRunning(std::int32_t pid, const std::string& processName) const override;
+    // A start time while ps.txt still holds a row for `pid` whose command's last path component is
+    // `processName`: the row's elapsed time, which never moves here.
+    std::optional<ProcessStartTime> startTime(std::int32_t pid,
+                                              const std::string& processName) const override;
+    bool isRunning(std::int32_t pid, const std::string& processName,
+                   ProcessStartTime startedAt) const override;
     std::vector<RunningApplication> runningApplications() override;
     std::optional<RunningApplication> applicationWithPid(std::int32_t pid) override;
     bool terminate(const RunningApplication& app) override;

@@ -80,7 +80,7 @@ TEST_F(EngineActionsTest, QuitSendsNothingToAPidThatNoLongerRunsTheFindingsProgr
     EXPECT_TRUE(h.machine->requests().empty());
 
     h.mainQueue->advance(1);
-    EXPECT_EQ(h.scans->pendingCount(), 2u) << "the refresh one second later still comes";
+    EXPECT_EQ(h.scans->pendingCount(), 1u) << "the refreshes one second later still come (and share a scan)";
     h.settle();
     EXPECT_NE(h.finding("zoom.us"), nullptr);
 }

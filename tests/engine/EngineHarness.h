@@ -34,6 +34,16 @@ public:
           loginItem(std::make_shared<XdgAutostartLoginItem>(autostartFile(), "/opt/framewell/bin/framewell")),
           pasteboard(std::make_shared<RecordingPasteboard>()), dates(std::make_shared<IcuDateFormatter>()) {}
 
+    // As the application does on its way out: a scan still running on a real scan thread would otherwise
+    // go on past the test, and past the end of main().
+    ~EngineHarness() {
+        if (engine) {
+            engine->stopScanning();
+        }
+    }
+    EngineHarness(const EngineHarness&) = delete;
+    EngineHarness& operator=(const EngineHarness&) = delete;
+
     std::filesystem::path settingsFile() const { return folder / "config" / "framewell" / "settings.json"; }
     std::filesystem::path autostartFile() const {
         return folder / "config" / "autostart" / "framewell.desktop";

@@ -1,8 +1,10 @@
 #include "EngineHarness.h"
 #include "GatedChildProcesses.h"
+#include "HangingChildProcesses.h"
 #include "services/linux/LinuxSerialQueue.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 namespace framewell {
 namespace {
@@ -48,7 +50,7 @@ TEST_F(EngineThreadsTest, MuteWhileAScanRunsShowsTheFindingOnceMore) {
     EXPECT_EQ(h.finding("OBS Studio"), nullptr) << "the scan requested by the mute leaves it out";
 }
 
-TEST_F(EngineThreadsTest, ManyRequestsEachPublishOneSnapshotInOrder) {
+TEST_F(EngineThreadsTest, ManyRequestsArePublishedInOrderAndTheLastAfterTheLastRequest) {
     auto& engine = h.create();
     std::vector<std::chrono::system_clock::time_point> published;
     auto probe = engine->observeWillChange([&](EngineProperty property) {
@@ -59,11 +61,31 @@ TEST_F(EngineThreadsTest, ManyRequestsEachPublishOneSnapshotInOrder) {
     for (int n = 0; n < 40; ++n) {
         engine->refresh();
     }
-    ASSERT_TRUE(runUntilPublished(41));
+    const auto lastRequest = std::chrono::system_clock::now();
+    ASSERT_TRUE(h.mainQueue->runUntil([&] { return engine->snapshot().checkedAt >= lastRequest; }));
     published.push_back(engine->snapshot().checkedAt);
     EXPECT_FALSE(engine->isScanning());
-    EXPECT_EQ(published.size(), 42u);
+    EXPECT_LE(published.size(), 42u);
     EXPECT_TRUE(std::is_sorted(published.begin(), published.end()));
+}
+
+// While a scan hangs in its tool, requests pile up; all but the running scan's are served by one waiting
+// scan, so that the hang is followed by one more scan, not by a burst of them.
+TEST_F(EngineThreadsTest, RequestsWhileAScanHangsShareOneWaitingScan) {
+    gate->close();
+    auto& engine = h.create();
+    ASSERT_TRUE(gate->waitUntilHeld());
+    for (int n = 0; n < 11; ++n) {
+        engine->refresh();
+    }
+    const auto lastRequest = std::chrono::system_clock::now();
+    gate->open();
+    ASSERT_TRUE(runUntilPublished(2));
+    EXPECT_GE(engine->snapshot().checkedAt, lastRequest) << "the shared scan read the machine after them all";
+    EXPECT_FALSE(h.mainQueue->runUntil([&] { return h.count(EngineProperty::snapshot) > 2; },
+                                       std::chrono::milliseconds(200)));
+    EXPECT_FALSE(engine->isScanning());
+    EXPECT_EQ(h.count(EngineProperty::isScanning), 12u + 2u) << "12 requests, 2 publishes";
 }
 
 TEST_F(EngineThreadsTest, EngineDroppedWhileItsScanRunsEndsOnTheMainThread) {
@@ -92,6 +114,26 @@ TEST_F(EngineThreadsTest, EngineDroppedWithScansWaitingLeavesNoWorkRunning) {
     ASSERT_TRUE(h.mainQueue->runUntil([&] { return weak.expired(); }));
     EXPECT_EQ(h.mainQueue->runUntil([] { return false; }, std::chrono::milliseconds(100)), false);
     EXPECT_EQ(h.count(EngineProperty::snapshot), 0u) << "the publish step ran with no observer left";
+}
+
+// At exit the scan thread must not outlive main(): stopScanning ends the tool that the running scan waits
+// for, drops the waiting scans and returns once the scan thread has finished; nothing is scanned after.
+TEST_F(EngineThreadsTest, StopScanningEndsAScanHeldInAHangingTool) {
+    auto hanging = std::make_shared<testing::HangingChildProcesses>();
+    h.machineServices->childProcesses = hanging;
+    auto& engine = h.create();
+    ASSERT_TRUE(hanging->waitUntilHanging());
+    engine->refresh(); // waits behind the hanging scan
+
+    const auto start = std::chrono::steady_clock::now();
+    engine->stopScanning();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    EXPECT_EQ(hanging->running(), 0);
+    EXPECT_EQ(::waitpid(-1, nullptr, WNOHANG), -1) << "the tool was reaped";
+
+    engine->refresh();
+    h.mainQueue->advance(30);
+    EXPECT_EQ(hanging->running(), 0) << "no scan after the stop, by request or by the timer";
 }
 
 } // namespace

@@ -84,39 +84,56 @@ TEST_F(EngineTimelineTest, PollingRequestsOneFullScanEveryFiveSeconds) {
     auto& engine = h.create();
     h.mainQueue->advance(4.999);
     EXPECT_EQ(h.scans->pendingCount(), 1u);
-    h.mainQueue->advance(0.001);
-    EXPECT_EQ(h.scans->pendingCount(), 2u);
-    h.mainQueue->advance(15);
-    EXPECT_EQ(h.scans->pendingCount(), 5u) << "ticks at 5, 10, 15, 20: never merged";
-    EXPECT_EQ(h.scans->runAll(), 5u);
-    h.mainQueue->runDue();
-    EXPECT_EQ(h.count(P::snapshot), 5u);
+    h.settle();
+    for (int tick = 1; tick <= 4; ++tick) {
+        h.mainQueue->advance(tick == 1 ? 0.001 : 5);
+        EXPECT_EQ(h.scans->pendingCount(), 1u) << "tick " << tick;
+        h.settle();
+    }
+    EXPECT_EQ(h.count(P::snapshot), 5u) << "the first scan, then ticks at 5, 10, 15, 20";
     EXPECT_FALSE(engine->isScanning());
 }
 
-TEST_F(EngineTimelineTest, TwoRefreshesInFlightPublishInRequestOrder) {
+// A scan that hangs (ps until its time limit) must not stack up one scan per tick that then run in a
+// burst: every tick made while the scan after it still waits is served by that waiting scan, which reads
+// the machine after all of them and is published after each one's isScanning step.
+TEST_F(EngineTimelineTest, TicksWhileAScanWaitsAreServedByIt) {
+    auto& engine = h.create();
+    h.mainQueue->advance(60);
+    EXPECT_EQ(h.scans->pendingCount(), 1u) << "the first scan, which every tick since shares";
+    EXPECT_EQ(h.count(P::isScanning), 13u) << "each of the 13 requests still says a scan is under way";
+
+    h.scans->runNext();
+    h.mainQueue->runDue();
+    EXPECT_EQ(h.count(P::snapshot), 1u);
+    EXPECT_FALSE(engine->isScanning());
+    EXPECT_EQ(h.scans->pendingCount(), 0u);
+}
+
+TEST_F(EngineTimelineTest, RequestsInFlightPublishInRequestOrder) {
     auto& engine = h.create();
     h.settle();
     h.notified.clear();
 
     engine->refresh();
-    engine->refresh();
+    engine->refresh(); // while the first still waits: served by it
     h.mainQueue->runDue();
     EXPECT_THAT(h.notified, ElementsAre(P::isScanning, P::isScanning));
-    EXPECT_TRUE(engine->isScanning());
-
-    h.scans->runNext(); // sees OBS
-    h.mainQueue->runDue();
-    EXPECT_FALSE(engine->isScanning()) << "false at the first publish, the second scan still waiting";
     EXPECT_EQ(h.scans->pendingCount(), 1u);
+
+    h.scans->runNext(); // has started and seen OBS; its publish step waits on the main queue
+    h.machine->send(EngineHarness::obsPid, 15); // OBS quits after that scan read the machine
+    engine->refresh();                          // the scan it would share has started: a scan of its own
+    EXPECT_EQ(h.scans->pendingCount(), 1u);
+    h.mainQueue->runDue(); // the first publish, then the new request's isScanning step
+    EXPECT_TRUE(engine->isScanning());
     EXPECT_NE(h.finding("OBS Studio"), nullptr);
 
-    h.machine->send(EngineHarness::obsPid, 15); // OBS quits between the two scans
     h.scans->runNext();
     h.mainQueue->runDue();
     EXPECT_EQ(h.finding("OBS Studio"), nullptr) << "the later request's result is published last";
-    EXPECT_THAT(h.notified, ElementsAre(P::isScanning, P::isScanning, P::snapshot, P::isScanning, P::snapshot,
-                                        P::isScanning));
+    EXPECT_THAT(h.notified, ElementsAre(P::isScanning, P::isScanning, P::snapshot, P::isScanning,
+                                        P::isScanning, P::snapshot, P::isScanning));
 }
 
 TEST_F(EngineTimelineTest, MuteDuringAScanReachesOnlyTheScansRequestedAfterIt) {
@@ -132,6 +149,19 @@ TEST_F(EngineTimelineTest, MuteDuringAScanReachesOnlyTheScansRequestedAfterIt) {
     h.mainQueue->runDue();
     EXPECT_EQ(h.finding("OBS Studio"), nullptr);
     EXPECT_EQ(engine->snapshot().overall, WatchSeverity::clear);
+}
+
+// Only the scan requested last may be shared: a request that matched an earlier waiting scan would be
+// published before the scans requested after that one, and the last snapshot would not be its own.
+TEST_F(EngineTimelineTest, OnlyTheScanRequestedLastIsShared) {
+    auto& engine = h.create();
+    h.mainQueue->runDue();            // the first scan waits, with no muted names
+    engine->toggleMute("OBS Studio"); // a scan with OBS muted
+    engine->toggleMute("OBS Studio"); // no muted names again: the first scan matches, but is not the last
+    EXPECT_EQ(h.scans->pendingCount(), 3u);
+    h.settle();
+    EXPECT_EQ(h.count(P::snapshot), 3u);
+    EXPECT_NE(h.finding("OBS Studio"), nullptr);
 }
 
 TEST_F(EngineTimelineTest, DroppedEngineLeavesOnlyHarmlessWorkBehind) {

@@ -252,11 +252,17 @@ TEST(HostileInput, EveryFindingStillCountsAsRunningForItsQuit) {
                                " 4800\u00A01.0\u00A0 3-04:05:06 /Applications/OBS.app/Contents/MacOS/obs\n"
                                "\u2028 5000 9.0 00:01 /Applications/Discord.app/Contents/MacOS/Discord\n"
                                " 6000 3.0 00:01  loom.app\n");
-    const DiagnosticSnapshot snapshot = scanOf(machine);
+    const CulpritScan::Result result =
+        CulpritScan(machine->services(), [] { return std::chrono::system_clock::time_point(); }).scan({});
+    const DiagnosticSnapshot& snapshot = result.snapshot;
     ASSERT_EQ(snapshot.activeFindings.size() + snapshot.standbyFindings.size(), 4u);
+    EXPECT_EQ(result.findingStarts.size(), 4u);
     for (const auto* findings : {&snapshot.activeFindings, &snapshot.standbyFindings}) {
         for (const CulpritFinding& finding : *findings) {
-            EXPECT_TRUE(machine->isRunning(*finding.pid, finding.processName)) << finding.id;
+            ASSERT_TRUE(result.findingStarts.contains(*finding.pid)) << finding.id;
+            EXPECT_TRUE(
+                machine->isRunning(*finding.pid, finding.processName, result.findingStarts.at(*finding.pid)))
+                << finding.id;
         }
     }
 }

@@ -149,5 +149,34 @@ TEST(Report, StatusLineMatchesHeadlineAndRepeats) {
     EXPECT_NE(text.back(), '\n');
 }
 
+// The names and uptimes come from the machine (a machine folder can say anything). For a terminal every
+// control character and every byte that is not UTF-8 in them becomes U+FFFD; the report's own line feeds
+// stay, and so does everything printable, non-ASCII included. The clipboard's report keeps them verbatim.
+TEST(Report, ForATerminalTheMachinesTextsLoseTheirControlCharacters) {
+    const std::string hostile =
+        std::string("Zo\x1b[2J\tom\r\nStatus: forged\x7f\xc2\x85\xc2\x9b\xc2\xa0\xff") + '\0' + "\u00e9\u2014";
+    DiagnosticSnapshot s = snapshot(WatchSeverity::watch);
+    s.activeFindings = {finding(hostile, 3, "1m\x07", WatchSeverity::watch)};
+    s.standbyFindings = {finding("Loom\x9b", 0, "", WatchSeverity::clear)};
+
+    const std::string r = "\uFFFD";
+    const std::string printableName =
+        "Zo" + r + "[2J" + r + "om" + r + r + "Status: forged" + r + r + r + "\u00a0" + r + r + "\u00e9\u2014";
+    EXPECT_EQ(s.plainEnglishReport(testing::FixedDateFormatter(), DiagnosticSnapshot::RecordTexts::printable),
+              "Framewell Report (Dec 19, 2026 at 9:41 AM)\n"
+              "Status: Check for screen sharing\n"
+              "macOS Screen Capture Daemon (replayd): Idle\n"
+              "\n"
+              "Apps to check:\n"
+              "- " + printableName + " (3.0% CPU, up 1m" + r + "): " + printableName + " explains itself.\n"
+              "\n"
+              "Other open helpers:\n"
+              "- Loom" + r + " (0.0% CPU)");
+
+    const std::string verbatim = report(s);
+    EXPECT_NE(verbatim.find("- " + hostile + " (3.0% CPU, up 1m\x07): "), std::string::npos);
+    EXPECT_NE(verbatim.find("- Loom\x9b (0.0% CPU)"), std::string::npos);
+}
+
 } // namespace
 } // namespace framewell

@@ -6,6 +6,8 @@
 #include <atomic>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
+#include <sstream>
 #include <thread>
 
 namespace framewell {
@@ -37,7 +39,7 @@ TEST(LinuxProcessInfoTest, MatchesTheNamesTheProcessTableCanShow) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.processName);
-        EXPECT_EQ(info.isRunning(child.pid(), c.processName), c.expected);
+        EXPECT_EQ(info.startTime(child.pid(), c.processName).has_value(), c.expected);
     }
 }
 
@@ -45,12 +47,37 @@ TEST(LinuxProcessInfoTest, EndedProcessAndImpossiblePidsAreNotRunning) {
     TemporaryFolder folder;
     SleepingChild child(folder.path(), "sleeper");
     LinuxProcessInfo info;
-    ASSERT_TRUE(info.isRunning(child.pid(), "sleeper"));
+    const auto start = info.startTime(child.pid(), "sleeper");
+    ASSERT_TRUE(start);
+    EXPECT_TRUE(info.isRunning(child.pid(), "sleeper", *start));
     const pid_t pid = child.pid();
     child.endNow();
-    EXPECT_FALSE(info.isRunning(pid, "sleeper"));
-    EXPECT_FALSE(info.isRunning(0, "sleeper"));
-    EXPECT_FALSE(info.isRunning(-1, "sleeper"));
+    EXPECT_FALSE(info.isRunning(pid, "sleeper", *start));
+    EXPECT_FALSE(info.startTime(pid, "sleeper"));
+    EXPECT_FALSE(info.startTime(0, "sleeper"));
+    EXPECT_FALSE(info.startTime(-1, "sleeper"));
+}
+
+// The start time is field 22 of /proc/PID/stat, counted after the command name, which may hold spaces
+// and parentheses of its own; a process that started at another time is another process.
+TEST(LinuxProcessInfoTest, StartTimeIsReadPastAnyCommandNameAndTellsProcessesApart) {
+    TemporaryFolder folder;
+    SleepingChild child(folder.path(), "a) 1 2 (b");
+    std::ifstream stat("/proc/" + std::to_string(child.pid()) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    ASSERT_EQ(text.find("(a) 1 2 (b) "), text.find('(')) << text;
+    std::istringstream fields(text.substr(text.rfind(')') + 2));
+    std::string field;
+    for (int n = 3; n <= 22; ++n) {
+        fields >> field;
+    }
+    LinuxProcessInfo info;
+    const auto start = info.startTime(child.pid(), "a) 1 2 (b");
+    ASSERT_TRUE(start);
+    EXPECT_EQ(std::to_string(*start), field);
+    EXPECT_TRUE(info.isRunning(child.pid(), "a) 1 2 (b", *start));
+    EXPECT_FALSE(info.isRunning(child.pid(), "a) 1 2 (b", *start + 1));
+    EXPECT_FALSE(info.isRunning(child.pid(), "sleep", *start));
 }
 
 TEST(LinuxProcessInfoTest, AThreadIdIsNotAProcess) {
@@ -68,8 +95,8 @@ TEST(LinuxProcessInfoTest, AThreadIdIsNotAProcess) {
     std::string comm;
     std::ifstream(std::filesystem::path("/proc") / std::to_string(liveId.load()) / "comm") >> comm;
     EXPECT_FALSE(comm.empty()) << "/proc answers for a thread id";
-    EXPECT_FALSE(LinuxProcessInfo().isRunning(liveId, comm));
-    EXPECT_TRUE(LinuxProcessInfo().isRunning(::getpid(), comm));
+    EXPECT_FALSE(LinuxProcessInfo().startTime(liveId, comm));
+    EXPECT_TRUE(LinuxProcessInfo().startTime(::getpid(), comm));
     stop = true;
     live.join();
 }

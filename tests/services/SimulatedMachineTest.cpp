@@ -1,10 +1,13 @@
-#include "engine/ProcessTable.h"
 #include "services/simulated/SimulatedMachine.h"
 
-#include <gtest/gtest.h>
+#include "engine/ProcessTable.h"
+#include "tests/support/WithoutPrivileges.h"
 
 #include <csignal>
 #include <fstream>
+#include <functional>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace framewell {
 namespace {
@@ -20,7 +23,9 @@ protected:
         fs::create_directories(dir_);
     }
     void TearDown() override { fs::remove_all(dir_); }
-    void write(const std::string& name, const std::string& text) { std::ofstream(dir_ / name, std::ios::binary) << text; }
+    void write(const std::string& name, const std::string& text) {
+        std::ofstream(dir_ / name, std::ios::binary) << text;
+    }
     std::string loadError() {
         try {
             SimulatedMachine::load(dir_);
@@ -80,7 +85,8 @@ TEST_F(MachineDirectory, MalformedFilesGiveOneLineNamingTheFile) {
         {"apps.json", "[{\"pid\": 1}, {\"pid\": \"2\"}]", "application 2: \"pid\" must be an integer"},
         {"apps.json", "[{\"pid\": 4294967296}]", "application 1: \"pid\" is out of range"},
         {"apps.json", "[{\"pid\": 1, \"activationPolicy\": \"dock\"}]", "\"activationPolicy\" must be"},
-        {"apps.json", "[{\"pid\": 1, \"bundleURL\": \"/Applications/X.app\"}]", "\"bundleURL\" must be a file URL"},
+        {"apps.json", "[{\"pid\": 1, \"bundleURL\": \"/Applications/X.app\"}]",
+         "\"bundleURL\" must be a file URL"},
         {"apps.json", "[{\"pid\": 1, \"localizedName\": \"\xff\"}]", "invalid JSON"},
         {"apps.json", "", "invalid JSON"},
         {"displays.json", "{\"displays\": [{\"id\": -1}]}", "display 1: \"id\" is out of range"},
@@ -111,16 +117,77 @@ TEST_F(MachineDirectory, MissingDirectoryAndUnreadableEntries) {
     EXPECT_EQ(loadError(), (dir_ / "ps.txt").string() + ": not a regular file");
 }
 
+// A name that is there but gives no file is an error naming it, never a tool that cannot start (for
+// ps.txt) or a file that is not there: a scan would then report what nobody looked at.
+TEST_F(MachineDirectory, AnEntryThatIsThereButCannotBeReadIsAnError) {
+    struct Case {
+        const char* file;
+        std::function<void(const fs::path&)> make;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"ps.txt", [](const fs::path& p) { fs::create_symlink(p.filename(), p); },
+         "cannot be read (Too many levels of symbolic links)"},
+        {"system_profiler.txt", [](const fs::path& p) { fs::create_symlink("gone.txt", p); },
+         "a link to a file that does not exist"},
+        {"apps.json", [](const fs::path& p) { fs::create_directory(p); }, "not a regular file"},
+        {"displays.json", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); },
+         "not a regular file"}, // and the load does not wait for a writer
+        {"machine.json", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); }, "not a regular file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        c.make(dir_ / c.file);
+        EXPECT_EQ(loadError(), (dir_ / c.file).string() + ": " + c.reason);
+    }
+}
+
+TEST_F(MachineDirectory, AFileBehindAFolderThatCannotBeEnteredIsAnError) {
+    write("ps.txt", "");
+    fs::create_directories(dir_ / "locked");
+    std::ofstream(dir_ / "locked" / "apps.json") << "[]";
+    fs::create_symlink("locked/apps.json", dir_ / "apps.json");
+    fs::permissions(dir_ / "locked", fs::perms::none);
+    auto message = testing::withoutPrivileges([&] { return loadError(); });
+    fs::permissions(dir_ / "locked", fs::perms::owner_all);
+    if (!message) {
+        GTEST_SKIP() << "cannot drop privileges to the user nobody here";
+    }
+    EXPECT_EQ(*message, (dir_ / "apps.json").string() + ": cannot be read (Permission denied)");
+}
+
+TEST_F(MachineDirectory, OversizedFilesAreRefusedWithoutBeingRead) {
+    const fs::path ps = dir_ / "ps.txt";
+    write("ps.txt", "");
+    fs::resize_file(ps, std::uintmax_t{8} << 30); // sparse: 8 GiB that take no room on disk
+    EXPECT_EQ(loadError(), ps.string() + ": larger than 64 MiB, more than a machine file holds");
+
+    fs::resize_file(ps, ChildProcesses::outputLimit);
+    write("apps.json", "[" + std::string(MachineFiles::jsonLimit - 2, ' ') + "]");
+    EXPECT_EQ(loadError(), "") << "exactly at the limits";
+    write("apps.json", "[" + std::string(MachineFiles::jsonLimit - 1, ' ') + "]");
+    EXPECT_EQ(loadError(),
+              (dir_ / "apps.json").string() + ": larger than 4 MiB, more than a machine file holds");
+}
+
 TEST(SimulatedQuits, ChangeTheMachineInMemoryOnly) {
     MachineFiles files;
     files.psOutput = "  10 1.0 00:01 /Applications/OBS.app/Contents/MacOS/OBS\n"
                      "  11 1.0 00:01 /Applications/Stubborn.app/x\n"
                      " 100 1.0 00:01 /usr/libexec/screensharingd\n"
                      "1000 1.0 00:01 /bin/other\n";
-    files.apps = {{.app = {.pid = 10, .localizedName = "OBS", .bundleIdentifier = {}, .bundleURL = {},
+    files.apps = {{.app = {.pid = 10,
+                           .localizedName = "OBS",
+                           .bundleIdentifier = {},
+                           .bundleURL = {},
                            .activationPolicy = ActivationPolicy::regular},
                    .refusesQuit = false},
-                  {.app = {.pid = 11, .localizedName = "Stubborn", .bundleIdentifier = {}, .bundleURL = {},
+                  {.app = {.pid = 11,
+                           .localizedName = "Stubborn",
+                           .bundleIdentifier = {},
+                           .bundleURL = {},
                            .activationPolicy = ActivationPolicy::regular},
                    .refusesQuit = true}};
     auto machine = SimulatedMachine::fromFiles(files);
@@ -142,6 +209,25 @@ TEST(SimulatedQuits, ChangeTheMachineInMemoryOnly) {
     EXPECT_FALSE(machine->send(10, SIGTERM));
     EXPECT_EQ(pids(), (std::vector<std::int32_t>{1000})) << "pid 1000 is not touched by removing 100 or 10";
     EXPECT_EQ(machine->requests().size(), 6u);
+}
+
+// The simulated clock stands still at the capture, so a row's elapsed time stands for its start: the same
+// pid and name with another elapsed time is another process.
+TEST(SimulatedProcesses, AreKnownByPidNameAndStart) {
+    MachineFiles files;
+    files.psOutput = "10 1.0 01:00 /Applications/OBS.app/Contents/MacOS/OBS\n"
+                     "11 1.0 02:00 /Applications/OBS.app/Contents/MacOS/OBS\n";
+    auto machine = SimulatedMachine::fromFiles(files);
+    const auto first = machine->startTime(10, "OBS");
+    const auto second = machine->startTime(11, "OBS");
+    ASSERT_TRUE(first && second);
+    EXPECT_NE(*first, *second);
+    EXPECT_TRUE(machine->isRunning(10, "OBS", *first));
+    EXPECT_FALSE(machine->isRunning(10, "OBS", *second));
+    EXPECT_FALSE(machine->startTime(10, "obs"));
+    EXPECT_TRUE(machine->send(10, SIGKILL));
+    EXPECT_FALSE(machine->startTime(10, "OBS"));
+    EXPECT_FALSE(machine->isRunning(10, "OBS", *first));
 }
 
 } // namespace

@@ -55,6 +55,17 @@ TEST(MenuBarItemModel, SymbolCountAndAccessibleNamePerVerdict) {
               (MenuBarItemModel{"play.slash.fill", "3", "Framewell: Virtual or wireless display detected"}));
 }
 
+// A scan that could not read the process table found nothing because it could not look: the tray says so,
+// with the watch symbol, and is shown even to a user who hides it while all is clear.
+TEST(MenuBarItemModel, AScanThatCouldNotLookIsNeverShownAsClear) {
+    auto unread = snapshot(WatchSeverity::watch);
+    unread.processTable = ProcessTableState::unreadable;
+    EXPECT_EQ(MenuBarItemModel::from(unread),
+              (MenuBarItemModel{"eye.trianglebadge.exclamationmark", std::nullopt,
+                                "Framewell: Could not read the list of running apps"}));
+    EXPECT_TRUE(MenuBarItemModel::isShown(true, false, unread.overall));
+}
+
 TEST(MenuBarItemModel, BlockingCountIsAtLeastOne) {
     auto blocking = snapshot(WatchSeverity::blocking);
     EXPECT_EQ(MenuBarItemModel::from(blocking).count, "1");

@@ -41,6 +41,18 @@ TEST(PopoverModel, HeaderAndStatusFollowTheVerdict) {
     }
 }
 
+TEST(PopoverModel, AScanThatCouldNotLookSaysSoInTheStatusCard) {
+    auto s = snapshot(WatchSeverity::watch);
+    s.processTable = ProcessTableState::unreadable;
+    EXPECT_EQ(PopoverModel::headerFor(s), (HeaderModel{"eye.circle.fill", SeverityTint::yellow}));
+    EXPECT_EQ(PopoverModel::statusFor(s),
+              (StatusCardModel{.tint = SeverityTint::yellow,
+                               .headline = "Could not read the list of running apps",
+                               .subtext = "The process list (ps) could not be read, so apps and the screen-capture "
+                                          "daemon were not checked. Framewell tries again every 5 seconds.",
+                               .captureActivity = std::nullopt}));
+}
+
 TEST(PopoverModel, CaptureActivityRowDependsOnDaemonFlagAlone) {
     struct Case {
         bool active;

@@ -1,5 +1,7 @@
 #include "EngineFixture.h"
 #include "QtTestApp.h"
+#include "services/posix/ThreadSerialQueue.h"
+#include "tests/engine/HangingChildProcesses.h"
 #include "ui/shell/FramewellAppDelegate.h"
 #include "ui/shell/FramewellMenu.h"
 #include "ui/shell/PopoverPanel.h"
@@ -45,6 +47,15 @@ TEST(FramewellMenu, HiddenWhenClearOnlyAfterTheStartUpReveal) {
     watch.fixture.settle();
     EXPECT_TRUE(watch.menu->trayIcon().isVisible());
     EXPECT_EQ(watch.menu->shownModel()->symbol, "eye.trianglebadge.exclamationmark");
+}
+
+TEST(FramewellMenu, AMachineWhoseProcessListCannotBeReadIsNeverHiddenAsClear) {
+    Tray t("ps-cannot-start");
+    t.fixture.mainQueue->advance(60);
+    t.fixture.settle();
+    EXPECT_TRUE(t.menu->trayIcon().isVisible()) << "hide-when-clear is on, but nothing was looked at";
+    EXPECT_EQ(t.menu->trayIcon().toolTip(), "Framewell: Could not read the list of running apps");
+    EXPECT_EQ(t.menu->shownModel()->symbol, "eye.trianglebadge.exclamationmark");
 }
 
 TEST(FramewellMenu, BlockingIconCarriesTheCount) {
@@ -93,7 +104,11 @@ struct RecordingActivation : DesktopActivation {
 struct Shell {
     explicit Shell(const std::string& machine = "clear-mac") : fixture(EngineFixture::machinePath(machine)) {
         qtApp();
-        delegate = std::make_unique<FramewellAppDelegate>(Services{
+        delegate = std::make_unique<FramewellAppDelegate>(services());
+        fixture.settle();
+    }
+    Services services() const {
+        return Services{
             .machine = fixture.machine->services(),
             .dates = fixture.dates,
             .defaults = fixture.defaults,
@@ -102,8 +117,7 @@ struct Shell {
             .mainQueue = fixture.mainQueue,
             .makeSerialQueue = fixture.scans->factory(),
             .desktopActivation = activation,
-        });
-        fixture.settle();
+        };
     }
     EngineFixture fixture;
     std::shared_ptr<RecordingActivation> activation = std::make_shared<RecordingActivation>();
@@ -136,13 +150,16 @@ TEST(FramewellAppDelegate, OneWindowReusedWithItsPlaceAndStateAndAFreshScanEachT
     EXPECT_EQ(window->windowTitle(), "Framewell");
     EXPECT_EQ(window->minimumSize(), QSize(380, 620));
     EXPECT_EQ(window->maximumSize(), QSize(380, 620)); // not resizable
-    // The delegate asks for a scan, and so does the view as it comes on screen.
-    EXPECT_EQ(shell.fixture.scans->pendingCount(), before + 2);
+    // The delegate asks for a scan, and so does the view as it comes on screen; one scan that reads the
+    // machine after both serves them.
+    EXPECT_EQ(shell.fixture.scans->pendingCount(), before + 1);
 
     shell.delegate->showResults();
-    shell.delegate->showResults();
     EXPECT_EQ(shell.delegate->results(), window);
-    EXPECT_EQ(shell.fixture.scans->pendingCount(), before + 4);
+    EXPECT_EQ(shell.fixture.scans->pendingCount(), before + 1) << "that scan is still to come";
+    shell.fixture.settle();
+    shell.delegate->showResults();
+    EXPECT_EQ(shell.fixture.scans->pendingCount(), 1u) << "a fresh scan each time";
 
     window->move(40, 50);
     QPoint placed = window->pos();
@@ -171,6 +188,24 @@ TEST(FramewellAppDelegate, AReopenTakesTheWindowOutOfTheMinimisedStateAndHandsOn
     ASSERT_EQ(shell.activation->brought.size(), 2u);
     EXPECT_EQ(shell.activation->brought.back().first, static_cast<std::uint64_t>(window->winId()));
     EXPECT_EQ(shell.activation->brought.back().second, launch);
+}
+
+// The application quits while a scan waits for a tool that hangs: the delegate, which goes before main()
+// returns, takes the scan thread with it. Left running, that thread would read the catalog while the
+// static objects are destroyed.
+TEST(FramewellAppDelegate, QuittingDuringAHangingScanEndsTheScanFirst) {
+    Shell shell;
+    auto hanging = std::make_shared<testing::HangingChildProcesses>();
+    Services services = shell.services();
+    services.machine.childProcesses = hanging;
+    services.makeSerialQueue = [](const std::string&) { return std::make_unique<ThreadSerialQueue>(); };
+    auto delegate = std::make_unique<FramewellAppDelegate>(services);
+    ASSERT_TRUE(hanging->waitUntilHanging());
+
+    const auto start = std::chrono::steady_clock::now();
+    delegate.reset();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    EXPECT_EQ(hanging->running(), 0) << "no scan runs once the delegate is gone";
 }
 
 } // namespace

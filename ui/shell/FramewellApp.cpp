@@ -5,6 +5,7 @@
 #include "services/qt/QtMainQueue.h"
 #include "services/qt/QtPasteboard.h"
 #include "services/qt/SingleInstance.h"
+#include "text/UnicodeText.h"
 #include "TrayIconPainter.h"
 #include "ui/GuiEntry.h"
 
@@ -50,7 +51,7 @@ int FramewellApp::run(Services services, int& argc, char** argv) {
             [&delegate](const LaunchContext& context) { delegate.applicationShouldHandleReopen(context); });
     }
     if (!instance->note().empty()) {
-        std::fprintf(stderr, "framewell: %s\n", instance->note().c_str());
+        std::fprintf(stderr, "framewell: %s\n", text::printable(instance->note()).c_str());
     }
 
     QStringList arguments = QApplication::arguments();

@@ -10,7 +10,10 @@ FramewellAppDelegate::FramewellAppDelegate(Services services)
       engine_(RerudeDozizuvEngine::create(std::move(services))) {
 }
 
-FramewellAppDelegate::~FramewellAppDelegate() = default;
+// The scan thread must be gone before main() returns and the static objects it reads are destroyed.
+FramewellAppDelegate::~FramewellAppDelegate() {
+    engine_->stopScanning();
+}
 
 void FramewellAppDelegate::applicationDidFinishLaunching(const QStringList& arguments) {
     if (arguments.contains(QString::fromLatin1(showResultsFlag), Qt::CaseSensitive)) {
