@@ -11,6 +11,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -170,6 +171,33 @@ TEST(SingleInstance, WithoutARuntimeDirectoryTheChannelLivesInAPrivateFolderOfOu
     ASSERT_TRUE(second);
     EXPECT_EQ(second->wait(10s), std::optional<int>(0));
     EXPECT_TRUE(first->running());
+}
+
+// The lock is held but nobody answers at the socket (the holder hangs before it listens): the later launch
+// gives up with one line, and a line feed in the folder's name cannot start a second one.
+TEST(SingleInstance, ALaterLaunchThatIsNotAnsweredSaysSoInOneLineAndExitsOne) {
+    Session session;
+    const fs::path runtime = session.home / "run\nframewell: forged";
+    fs::create_directory(runtime);
+    ::chmod(runtime.c_str(), 0700);
+    int lock = ::open((runtime / "framewell.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(lock, 0);
+    ASSERT_EQ(::flock(lock, LOCK_EX | LOCK_NB), 0);
+
+    std::vector<std::string> env = session.env();
+    for (std::string& entry : env) {
+        if (entry.starts_with("XDG_RUNTIME_DIR=")) {
+            entry = "XDG_RUNTIME_DIR=" + runtime.string();
+        }
+    }
+    const std::string log = (session.home / "later.log").string();
+    auto later = Spawned::start({binary}, env, log);
+    ASSERT_TRUE(later);
+    EXPECT_EQ(later->wait(20s), std::optional<int>(1));
+    EXPECT_EQ(session.read("later.log"), "framewell: Framewell is already running, but did not answer at " +
+                                             (session.home / "run\uFFFDframewell: forged").string() +
+                                             "/framewell.socket; its results window could not be opened\n");
+    ::close(lock);
 }
 
 // Another user made the fallback folder first and answers in it for us. A launch must neither trust it

@@ -2,6 +2,7 @@
 
 #include "ReopenChannel.h"
 #include "ReopenClient.h"
+#include "text/UnicodeText.h"
 
 #include <cstdio>
 
@@ -53,7 +54,7 @@ int LinuxSingleInstance::handOver(const LaunchContext& context) {
     std::fprintf(stderr,
                  "framewell: Framewell is already running, but did not answer at %s; its results window "
                  "could not be opened\n",
-                 socketPath().c_str());
+                 text::printable(socketPath()).c_str());
     return 1;
 }
 
