@@ -22,14 +22,14 @@ TestDesktop::~TestDesktop() {
     }
 }
 
-bool TestDesktop::startServer(std::string& why) {
+bool TestDesktop::startServer(std::string& why, const std::string& size) {
     for (int attempt = 0; attempt < 6; ++attempt) {
         int number = 40 + static_cast<int>((::getpid() + attempt * 7) % 400);
         if (std::filesystem::exists("/tmp/.X" + std::to_string(number) + "-lock")) {
             continue;
         }
         name_ = ":" + std::to_string(number);
-        server_ = Spawned::start({"Xvfb", name_, "-screen", "0", "1024x768x24", "-br", "-nolisten", "tcp"});
+        server_ = Spawned::start({"Xvfb", name_, "-screen", "0", size + "x24", "-br", "-nolisten", "tcp"});
         if (!server_) {
             why = "Xvfb cannot be started (is the xvfb package installed?)";
             return false;
@@ -46,8 +46,8 @@ bool TestDesktop::startServer(std::string& why) {
     return false;
 }
 
-bool TestDesktop::startTray(std::string& why, std::optional<unsigned> tint) {
-    std::vector<std::string> argv = {"trayer",      "--edge",  "top",      "--align", "right",
+bool TestDesktop::startTray(std::string& why, std::optional<unsigned> tint, const std::string& edge) {
+    std::vector<std::string> argv = {"trayer",      "--edge",  edge,      "--align", "right",
                                      "--widthtype", "request", "--height", "32"};
     if (tint) {
         // trayer tints only a "transparent" strip; alpha 0 makes the tint opaque.

@@ -15,8 +15,8 @@ struct _XDisplay;
 namespace framewell::testing {
 
 // A headless desktop for end-to-end runs: an Xvfb server on a free display and, on request, the trayer
-// tray host at the top right. Everything started here is stopped by pid when the object goes. (Xlib stays
-// in the source file: its macros clash with GoogleTest's names.)
+// tray host at the top (or bottom) right. Everything started here is stopped by pid when the object goes.
+// (Xlib stays in the source file: its macros clash with GoogleTest's names.)
 class TestDesktop {
 public:
     TestDesktop() = default;
@@ -25,10 +25,11 @@ public:
     ~TestDesktop();
 
     // False when Xvfb is missing or will not start; the reason is in `why`.
-    bool startServer(std::string& why);
+    bool startServer(std::string& why, const std::string& size = "1024x768");
+    // A 32-pixel bar on `edge` ("top" or "bottom") that, like many small panels, reserves no space.
     // Without a tint the strip has the toolkit's default background (a light grey); with one, the strip
     // is that colour.
-    bool startTray(std::string& why, std::optional<unsigned> tint = std::nullopt);
+    bool startTray(std::string& why, std::optional<unsigned> tint = std::nullopt, const std::string& edge = "top");
     void stopTray() { tray_.reset(); }
     // Openbox, with its stock four desktops, once it manages windows.
     bool startWindowManager(std::string& why);

@@ -1,6 +1,7 @@
 #include "TestDesktop.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <map>
@@ -13,11 +14,11 @@ using testing::Spawned;
 using testing::TestDesktop;
 using namespace std::chrono_literals;
 
-// The bounding box of the tray icon's glyph: the pixels of the host's strip (top right; the root window
-// around it is black) that stand out from the strip's own colour.
-std::optional<QRect> trayIconPixels(const QImage& shot) {
+// The bounding box of the tray icon's glyph: the pixels of the host's strip (at the right of the top or
+// the bottom edge; the root window around it is black) that stand out from the strip's own colour.
+std::optional<QRect> trayIconPixels(const QImage& shot, bool bottom = false) {
     std::map<QRgb, int> counts;
-    QRect region(shot.width() - 300, 0, 300, 32);
+    QRect region(shot.width() - 300, bottom ? shot.height() - 32 : 0, 300, 32);
     for (int y = region.top(); y <= region.bottom(); ++y) {
         for (int x = region.left(); x <= region.right(); ++x) {
             QRgb c = shot.pixel(x, y) & 0xFFFFFF;
@@ -72,6 +73,21 @@ int firstQuitButtonWidth(const QImage& shot, const QRect& area) {
     return 0;
 }
 
+// How long each step took, for the run's log and the test report.
+class Steps {
+public:
+    void done(const char* step) {
+        auto now = std::chrono::steady_clock::now();
+        auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now - last_).count();
+        last_ = now;
+        std::printf("  %-44s %5lld ms\n", step, static_cast<long long>(ms));
+        ::testing::Test::RecordProperty(step, std::to_string(ms));
+    }
+
+private:
+    std::chrono::steady_clock::time_point last_ = std::chrono::steady_clock::now();
+};
+
 struct Session {
     Session() {
         std::string pattern = (std::filesystem::temp_directory_path() / "framewell-e2e-XXXXXX").string();
@@ -107,11 +123,13 @@ std::optional<TestDesktop::TopWindow> panelOf(const TestDesktop& desktop) {
 }
 
 TEST(TrayEndToEnd, BlockingMachineFromTheTrayIconToTheClipboardAndBack) {
+    Steps steps;
     TestDesktop desktop;
     std::string why;
     if (!desktop.startServer(why) || !desktop.startTray(why)) {
         GTEST_SKIP() << why;
     }
+    steps.done("Xvfb and trayer up");
     Session session;
     std::string machine = std::string(FRAMEWELL_SOURCE_DIR) + "/tests/data/machines/blocking-mac";
     session.app = Spawned::start({FRAMEWELL_BINARY, "--simulate", machine}, session.env(desktop),
@@ -123,6 +141,7 @@ TEST(TrayEndToEnd, BlockingMachineFromTheTrayIconToTheClipboardAndBack) {
     ASSERT_TRUE(
         TestDesktop::waitFor([&] { return (icon = trayIconPixels(desktop.screenshot())).has_value(); }, 15s))
         << "no tray icon pixels; see e2e-app.log";
+    steps.done("start to the icon drawn in the tray");
     EXPECT_GE(icon->width(), 8);
     EXPECT_GE(icon->height(), 6);
     QPoint click = icon->center();
@@ -135,11 +154,13 @@ TEST(TrayEndToEnd, BlockingMachineFromTheTrayIconToTheClipboardAndBack) {
     clickIcon();
     std::optional<TestDesktop::TopWindow> panel;
     ASSERT_TRUE(TestDesktop::waitFor([&] { return (panel = panelOf(desktop)).has_value(); }, 5s));
+    steps.done("click to the panel mapped");
     EXPECT_EQ(panel->geometry.width(), 382);
     EXPECT_GT(panel->geometry.top(), icon->top());
     EXPECT_LE(panel->geometry.right(), 1023);
     // Wait for the first scan to be drawn (the panel grows to hold the cards), then keep a picture.
     TestDesktop::waitFor([&] { return (panel = panelOf(desktop)) && panel->geometry.height() > 450; }, 5s);
+    steps.done("panel mapped to the scan's cards drawn");
     std::this_thread::sleep_for(300ms);
     desktop.screenshot().save(QString::fromStdString(session.log("e2e-panel.png")));
     QRect panelArea = panel->geometry;
@@ -158,14 +179,17 @@ TEST(TrayEndToEnd, BlockingMachineFromTheTrayIconToTheClipboardAndBack) {
         10s))
         << "the Loom card did not go: first quit button " << firstButton << " wide, Loom's was "
         << loomButton;
+    steps.done("keyboard quit to the card gone (1 s rescan)");
     desktop.screenshot().save(QString::fromStdString(session.log("e2e-after-quit.png")));
 
     // Escape closes the panel; a click opens it again.
     desktop.run({"xdotool", "key", "Escape"});
     EXPECT_TRUE(TestDesktop::waitFor([&] { return !panelOf(desktop); }, 5s));
+    steps.done("Escape to the panel closed");
     std::this_thread::sleep_for(500ms);
     clickIcon();
     ASSERT_TRUE(TestDesktop::waitFor([&] { return panelOf(desktop).has_value(); }, 5s));
+    steps.done("reopen click (after 500 ms) to the panel mapped");
 
     // Backwards from the panel: Quit, then Copy report.
     desktop.run({"xdotool", "key", "shift+Tab", "shift+Tab", "space"});
@@ -177,6 +201,7 @@ TEST(TrayEndToEnd, BlockingMachineFromTheTrayIconToTheClipboardAndBack) {
         },
         5s))
         << clipboard;
+    steps.done("keyboard Copy report to the clipboard read");
     EXPECT_NE(clipboard.find("\nStatus: Display Mirroring is turned on\n"), std::string::npos) << clipboard;
     EXPECT_NE(clipboard.find("\n- DisplayLink Manager ("), std::string::npos) << clipboard;
     EXPECT_EQ(clipboard.find("\n- Loom ("), std::string::npos) << clipboard;
@@ -186,6 +211,7 @@ TEST(TrayEndToEnd, BlockingMachineFromTheTrayIconToTheClipboardAndBack) {
     auto second = Spawned::start({FRAMEWELL_BINARY}, session.env(desktop), session.log("e2e-second.log"));
     ASSERT_TRUE(second);
     EXPECT_EQ(second->wait(10s), std::optional<int>(0));
+    steps.done("second launch to its exit");
     std::optional<TestDesktop::TopWindow> results;
     EXPECT_TRUE(TestDesktop::waitFor(
         [&] {
@@ -197,12 +223,60 @@ TEST(TrayEndToEnd, BlockingMachineFromTheTrayIconToTheClipboardAndBack) {
             return results.has_value();
         },
         5s));
+    steps.done("its exit to the results window mapped");
     if (results) {
         EXPECT_EQ(results->geometry.size(), QSize(380, 620));
     }
     std::this_thread::sleep_for(300ms);
     desktop.screenshot().save(QString::fromStdString(session.log("e2e-results.png")));
     EXPECT_TRUE(session.app->running());
+}
+
+TEST(TrayEndToEnd, OnAScaledShortScreenThePanelKeepsAboveABottomTrayWithItsFooter) {
+    // 1600x1000 at scale 2: 500 logical pixels high, less than the panel wants for these findings.
+    Steps steps;
+    TestDesktop desktop;
+    std::string why;
+    if (!desktop.startServer(why, "1600x1000") || !desktop.startTray(why, std::nullopt, "bottom")) {
+        GTEST_SKIP() << why;
+    }
+    steps.done("Xvfb and trayer up");
+    Session session;
+    std::string machine = std::string(FRAMEWELL_SOURCE_DIR) + "/tests/data/machines/many-findings";
+    auto env = session.env(desktop);
+    env.push_back("QT_SCALE_FACTOR=2");
+    session.app =
+        Spawned::start({FRAMEWELL_BINARY, "--simulate", machine}, env, session.log("e2e-scaled-app.log"));
+    ASSERT_TRUE(session.app);
+
+    std::optional<QRect> icon;
+    ASSERT_TRUE(TestDesktop::waitFor(
+        [&] { return (icon = trayIconPixels(desktop.screenshot(), true)).has_value(); }, 15s))
+        << "no tray icon pixels; see e2e-scaled-app.log";
+    steps.done("start to the icon drawn in a bottom tray at scale 2");
+    desktop.run({"xdotool", "mousemove", std::to_string(icon->center().x()),
+                 std::to_string(icon->center().y()), "click", "1"});
+    std::optional<TestDesktop::TopWindow> panel;
+    // The first scan's cards make it as tall as the room allows.
+    ASSERT_TRUE(TestDesktop::waitFor(
+        [&] { return (panel = panelOf(desktop)) && panel->geometry.height() > 800; }, 5s))
+        << (panel ? panel->geometry.height() : 0);
+    steps.done("click to the panel drawn");
+    std::this_thread::sleep_for(300ms);
+    QImage shot = desktop.screenshot();
+    shot.save(QString::fromStdString(session.log("e2e-scaled-panel.png")));
+    const QRect& placed = panel->geometry;
+    EXPECT_EQ(placed.width(), 2 * 382);
+    EXPECT_GE(placed.top(), 0);
+    EXPECT_LT(placed.bottom(), shot.height() - 32) << "the panel covers the tray bar";
+    // The footer's Quit, grey text at the panel's bottom right, is on screen.
+    int footerInk = 0;
+    for (int y = placed.bottom() - 60; y < placed.bottom(); ++y) {
+        for (int x = placed.right() - 80; x < placed.right(); ++x) {
+            footerInk += qGray(shot.pixel(x, y)) < 200 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(footerInk, 20) << "no footer drawn at the panel's bottom";
 }
 
 } // namespace

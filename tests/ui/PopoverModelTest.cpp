@@ -53,6 +53,17 @@ TEST(PopoverModel, AScanThatCouldNotLookSaysSoInTheStatusCard) {
                                .captureActivity = std::nullopt}));
 }
 
+TEST(PopoverModel, BeforeTheFirstScanNothingIsShownInTheAllClearGreen) {
+    auto placeholder = DiagnosticSnapshot::placeholder(std::chrono::system_clock::time_point{});
+    EXPECT_EQ(PopoverModel::headerFor(placeholder).tint, SeverityTint::neutral);
+    EXPECT_EQ(PopoverModel::statusFor(placeholder).tint, SeverityTint::neutral);
+    EXPECT_EQ(PopoverModel::statusFor(placeholder).headline, "Checking\u2026");
+    // A scan that could not read the process table is at least watch: yellow, as any watch.
+    auto unread = snapshot(WatchSeverity::watch);
+    unread.processTable = ProcessTableState::unreadable;
+    EXPECT_EQ(PopoverModel::statusFor(unread).tint, SeverityTint::yellow);
+}
+
 TEST(PopoverModel, CaptureActivityRowDependsOnDaemonFlagAlone) {
     struct Case {
         bool active;

@@ -1,7 +1,6 @@
 #include "ui/widgets/PopoverView.h"
 
-#include "EngineFixture.h"
-#include "QtTestApp.h"
+#include "PopoverFixture.h"
 #include "ui/widgets/ActionButton.h"
 #include "ui/widgets/DisclosureHeader.h"
 #include "ui/widgets/DisplayIssueCard.h"
@@ -16,37 +15,16 @@
 #include <gtest/gtest.h>
 #include <QCheckBox>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 namespace framewell {
 namespace {
 
 using testing::EngineFixture;
+using testing::Popover;
 using testing::qtApp;
 using Request = SimulatedMachine::Request;
-
-// A popover on screen (the offscreen platform) for a simulated machine, after its first scan.
-struct Popover {
-    explicit Popover(const std::string& machine) : fixture(EngineFixture::machinePath(machine)) {
-        qtApp();
-        view = std::make_unique<PopoverView>(fixture.engine, fixture.mainQueue);
-        view->show();
-        fixture.settle();
-    }
-    void click(QAbstractButton* button) {
-        ASSERT_NE(button, nullptr);
-        ASSERT_TRUE(button->isVisibleTo(view.get()));
-        QTest::mouseClick(button, Qt::LeftButton);
-    }
-    FindingCard* card(const std::string& id) const { return view->findingCard(id); }
-    std::string quitLabel(const std::string& id) const {
-        return card(id)->quitButton()->text().toStdString();
-    }
-    std::string copyTitle() const { return view->footer()->copyButton()->text().toStdString(); }
-
-    EngineFixture fixture;
-    std::unique_ptr<PopoverView> view;
-};
 
 template <typename T> bool is(QWidget* w) {
     return dynamic_cast<T*>(w) != nullptr;
@@ -215,6 +193,16 @@ TEST(PopoverView, ComingOnScreenAgainOpensTheTipsAndAsksForAScan) {
     p.view->show();
     EXPECT_EQ(p.fixture.scans->pendingCount(), before + 1);
     EXPECT_TRUE(tips->isExpanded());
+}
+
+TEST(PopoverView, ComingOnScreenAgainShowsTheListFromItsTop) {
+    Popover p("many-findings");
+    QScrollBar* bar = p.view->scrollArea()->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 200);
+    bar->setValue(200);
+    p.view->hide();
+    p.view->show();
+    EXPECT_EQ(bar->value(), 0);
 }
 
 TEST(PopoverView, StandbyQuitNeverForcesAndLeavesTheArmedCardArmed) {

@@ -6,9 +6,15 @@
 #include "ui/shell/FramewellMenu.h"
 #include "ui/shell/PopoverPanel.h"
 #include "ui/shell/ResultsWindow.h"
+#include "ui/viewmodel/PanelPlacement.h"
+#include "ui/widgets/FooterControls.h"
 #include "ui/widgets/PopoverView.h"
 
 #include <gtest/gtest.h>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 namespace framewell {
@@ -90,6 +96,37 @@ TEST(FramewellMenu, ClickOpensThePanelASecondClickClosesItAndTheViewIsKept) {
     EXPECT_TRUE(panel->isVisible());
     EXPECT_EQ(panel->view(), view);
     EXPECT_EQ(panel->width(), PopoverView::fixedWidth + 2);
+}
+
+TEST(PopoverPanel, ShortensItsFindingsToTheRoomBelowTheIconAndKeepsTheFooterOnScreen) {
+    Tray t("many-findings");
+    PopoverPanel panel(t.fixture.engine, t.fixture.mainQueue);
+    QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    // An icon just above the middle of the screen: the panel opens below it with less room than it wants.
+    QRect icon(area.right() - 40, area.center().y() - 60, 22, 22);
+    panel.openAt(icon);
+    t.fixture.settle();
+    PopoverView* view = panel.view();
+    ASSERT_GT(view->preferredHeight(), area.bottom() - icon.bottom());
+    EXPECT_EQ(panel.y(), icon.bottom() + 1 + PanelPlacement::gap);
+    EXPECT_EQ(panel.geometry().bottom(), area.bottom());
+    QWidget* footer = view->footer();
+    EXPECT_LE(footer->mapTo(&panel, QPoint(0, footer->height())).y(), panel.height());
+    EXPECT_LT(view->scrollArea()->height(), PopoverView::scrollMaxHeight);
+    EXPECT_TRUE(view->scrollArea()->verticalScrollBar()->isVisibleTo(view));
+
+    // A new snapshot with one finding less keeps it to the room it has.
+    t.fixture.machine->send(4410, 9); // Loom
+    t.fixture.engine->refresh();
+    t.fixture.settle();
+    EXPECT_EQ(panel.geometry().bottom(), area.bottom());
+
+    // Opened from an icon at the top, it has room for all it wants again.
+    panel.hide();
+    panel.openAt(QRect(area.right() - 40, area.top(), 22, 22));
+    t.fixture.settle();
+    EXPECT_EQ(view->scrollArea()->height(), PopoverView::scrollMaxHeight);
+    EXPECT_EQ(panel.height(), view->preferredHeight() + 2);
 }
 
 // Records what the shell asks of the desktop.
@@ -206,6 +243,27 @@ TEST(FramewellAppDelegate, QuittingDuringAHangingScanEndsTheScanFirst) {
     delegate.reset();
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
     EXPECT_EQ(hanging->running(), 0) << "no scan runs once the delegate is gone";
+}
+
+TEST(ResultsWindow, TheFooterStaysInTheWindowAndOnAShortScreenTheFindingsGiveWay) {
+    Shell shell("many-findings");
+    shell.delegate->showResults();
+    shell.fixture.settle();
+    ResultsWindow* window = shell.delegate->results();
+    PopoverView* view = window->view();
+    auto footerBottom = [&] {
+        QWidget* footer = view->footer();
+        return footer->mapTo(window, QPoint(0, footer->height())).y();
+    };
+    EXPECT_EQ(window->height(), ResultsWindow::contentHeight);
+    EXPECT_LE(footerBottom(), window->height());
+
+    // 1600x1000 at scale 2 leaves 500 logical pixels, title bar included.
+    window->fitInto(QRect(0, 0, 800, 500));
+    shell.fixture.settle();
+    EXPECT_LE(window->frameGeometry().height(), 500);
+    EXPECT_LT(view->scrollArea()->height(), PopoverView::scrollMaxHeight - 100);
+    EXPECT_LE(footerBottom(), window->height());
 }
 
 } // namespace

@@ -63,27 +63,30 @@ void PopoverPanel::paintEvent(QPaintEvent*) {
 }
 
 void PopoverPanel::fitAndPlace() {
-    int width = PopoverView::fixedWidth + 2 * border;
-    int height = view_->heightForWidth(PopoverView::fixedWidth);
-    if (height < 0) {
-        height = view_->sizeHint().height();
+    if (fitting_) {
+        return; // the limit below changed the view's height, which asks for this again
     }
-    height += 2 * border;
+    fitting_ = true;
+    int width = PopoverView::fixedWidth + 2 * border;
+    int preferred = view_->preferredHeight() + 2 * border;
 
     QRect icon = anchor_.value_or(QRect());
     QScreen* screen = QGuiApplication::screenAt(icon.center());
     if (!screen) {
         screen = QGuiApplication::primaryScreen();
     }
-    QRect area = screen ? screen->availableGeometry() : QRect(0, 0, width, height);
+    QRect area = screen ? screen->availableGeometry() : QRect(0, 0, width, preferred);
     std::optional<PanelRect> iconRect;
     if (!icon.isEmpty()) {
         iconRect = PanelRect{icon.x(), icon.y(), icon.width(), icon.height()};
     }
-    PanelPoint at = PanelPlacement::place(iconRect, {icon.x(), icon.y()},
-                                          {area.x(), area.y(), area.width(), area.height()}, width, height);
-    setFixedSize(width, height);
-    move(at.x, at.y);
+    PanelRect placed = PanelPlacement::place(iconRect, {icon.x(), icon.y()},
+                                             {area.x(), area.y(), area.width(), area.height()}, width,
+                                             preferred, view_->shortestHeight() + 2 * border);
+    view_->limitHeight(placed.height - 2 * border);
+    setFixedSize(width, placed.height);
+    move(placed.x, placed.y);
+    fitting_ = false;
 }
 
 } // namespace framewell

@@ -20,7 +20,8 @@ public:
 
     PopoverView* view() const { return view_; }
 
-    // Opens anchored to the tray icon's rectangle, or at the pointer when the host gives none.
+    // Opens anchored to the tray icon's rectangle, or at the pointer when the host gives none, as tall as
+    // the room between the icon and the far edge of its screen allows.
     void openAt(std::optional<QRect> iconGeometry);
     // A click on the tray icon that closed the panel must not open it again: the popup sees the press
     // first, closes, and the host may still deliver the click to the icon.
@@ -35,6 +36,7 @@ private:
 
     PopoverView* view_;
     std::optional<QRect> anchor_;
+    bool fitting_ = false;
     std::chrono::steady_clock::time_point closedAt_{};
 };
 

@@ -2,6 +2,7 @@
 
 #include "ui/widgets/PopoverView.h"
 
+#include <algorithm>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QVBoxLayout>
@@ -19,6 +20,15 @@ ResultsWindow::ResultsWindow(std::shared_ptr<RerudeDozizuvEngine> engine,
     layout->addWidget(view_, 0, Qt::AlignCenter);
     // The view decides its own width; the window adds no margin around it.
     setFixedSize(PopoverView::fixedWidth, contentHeight);
+    view_->limitHeight(contentHeight);
+}
+
+void ResultsWindow::fitInto(const QRect& area) {
+    int frame = frameGeometry().height() - geometry().height();
+    int room = area.height() - (frame > 0 ? frame : frameAllowance);
+    int height = std::min(std::max(room, view_->shortestHeight()), contentHeight);
+    setFixedSize(PopoverView::fixedWidth, height);
+    view_->limitHeight(height);
 }
 
 void ResultsWindow::centreOnScreen() {
@@ -27,6 +37,7 @@ void ResultsWindow::centreOnScreen() {
         return;
     }
     QRect area = screen->availableGeometry();
+    fitInto(area);
     QRect frame = frameGeometry();
     move(area.center() - QPoint(frame.width() / 2, frame.height() / 2) +
          (geometry().topLeft() - frame.topLeft()));

@@ -1,6 +1,8 @@
 // framewell-screenshots OUTPUT_DIR MACHINES_DIR: draws the popover for the example machines, the results
-// window and the tray icons to PNG files, as a user would see them. Runs on any Qt platform, offscreen
-// included; set QT_SCALE_FACTOR=2 for sharp pictures.
+// window and the tray icons to PNG files, as a user would see them: each popover as it first appears
+// (groups as they open, the list at its top), in a light and a dark desktop palette, with a 10-point
+// desktop font. Runs on any Qt platform, offscreen included; scripts/screenshots gives it a screen at
+// scale 2 for sharp pictures.
 
 #include "services/linux/JsonFileUserDefaults.h"
 #include "services/manual/ManualLoginItem.h"
@@ -12,17 +14,12 @@
 #include "ui/shell/PopoverPanel.h"
 #include "ui/shell/ResultsWindow.h"
 #include "ui/shell/TrayIconPainter.h"
-#include "ui/widgets/DisclosureHeader.h"
-#include "ui/widgets/PopoverView.h"
-#include "ui/widgets/StandbyGroup.h"
 
 #include <cstdio>
 #include <filesystem>
 #include <QApplication>
 #include <QDir>
 #include <QPainter>
-#include <QScrollArea>
-#include <QScrollBar>
 
 namespace {
 
@@ -66,16 +63,48 @@ bool save(QWidget& widget, const QString& file) {
     return ok;
 }
 
-bool panelShot(const QString& out, const std::string& machines, const char* machine, const char* file,
-               const std::function<void(PopoverView&, Scene&)>& arrange = {}) {
+// A dark desktop's palette, as a dark theme gives it.
+QPalette darkPalette() {
+    const QColor window(0x26, 0x26, 0x26), text(0xEA, 0xEA, 0xEA);
+    QPalette p(window);
+    for (auto group : {QPalette::Active, QPalette::Inactive}) {
+        p.setColor(group, QPalette::Window, window);
+        p.setColor(group, QPalette::WindowText, text);
+        p.setColor(group, QPalette::Base, QColor(0x1C, 0x1C, 0x1C));
+        p.setColor(group, QPalette::AlternateBase, QColor(0x2E, 0x2E, 0x2E));
+        p.setColor(group, QPalette::Text, text);
+        p.setColor(group, QPalette::Button, QColor(0x3A, 0x3A, 0x3A));
+        p.setColor(group, QPalette::ButtonText, text);
+        p.setColor(group, QPalette::Light, QColor(0x55, 0x55, 0x55));
+        p.setColor(group, QPalette::Midlight, QColor(0x44, 0x44, 0x44));
+        p.setColor(group, QPalette::Mid, QColor(0x4A, 0x4A, 0x4A));
+        p.setColor(group, QPalette::Dark, QColor(0x18, 0x18, 0x18));
+        p.setColor(group, QPalette::Shadow, Qt::black);
+        p.setColor(group, QPalette::Highlight, QColor(0x2F, 0x7B, 0xD8));
+        p.setColor(group, QPalette::HighlightedText, Qt::white);
+        p.setColor(group, QPalette::PlaceholderText, QColor(text.red(), text.green(), text.blue(), 128));
+    }
+    return p;
+}
+
+// The application's palette for one picture.
+class DesktopPalette {
+public:
+    explicit DesktopPalette(const QPalette& palette) : saved_(QApplication::palette()) {
+        QApplication::setPalette(palette);
+    }
+    ~DesktopPalette() { QApplication::setPalette(saved_); }
+
+private:
+    QPalette saved_;
+};
+
+// The panel as it opens under a tray icon at the top of the screen, after the scan it asks for.
+bool panelShot(const QString& out, const std::string& machines, const char* machine, const char* file) {
     Scene scene(machines + "/" + machine);
     PopoverPanel panel(scene.delegate->engine(), scene.mainQueue);
     panel.openAt(QRect(600, 0, 22, 22));
     scene.settle();
-    if (arrange) {
-        arrange(*panel.view(), scene);
-        scene.settle();
-    }
     return save(panel, out + "/" + file);
 }
 
@@ -117,6 +146,9 @@ bool trayShot(const QString& file) {
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    QFont font("DejaVu Sans");
+    font.setPointSize(10); // what desktops commonly set; the popover's text follows it
+    QApplication::setFont(font);
     if (argc < 3) {
         std::fprintf(stderr, "usage: framewell-screenshots OUTPUT_DIR MACHINES_DIR\n");
         return 2;
@@ -127,18 +159,16 @@ int main(int argc, char** argv) {
 
     bool ok = true;
     ok &= panelShot(out, machines, "clear-mac", "popover-clear.png");
-    ok &= panelShot(out, machines, "watch-mac", "popover-watch.png", [](PopoverView& view, Scene& scene) {
-        view.standbyGroup()->header()->click(); // show the other open helpers, scrolled into view
-        scene.settle();
-        view.scrollArea()->verticalScrollBar()->setValue(view.scrollArea()->verticalScrollBar()->maximum());
-    });
+    ok &= panelShot(out, machines, "watch-mac", "popover-watch.png");
     ok &= panelShot(out, machines, "blocking-mac", "popover-blocking.png");
-    ok &=
-        panelShot(out, machines, "many-findings", "popover-many-findings.png", [](PopoverView& view, Scene&) {
-            view.scrollArea()->verticalScrollBar()->setValue(120); // part-way down, as a user scrolls
-        });
+    ok &= panelShot(out, machines, "many-findings", "popover-many-findings.png");
     {
-        Scene scene(machines + "/blocking-mac");
+        DesktopPalette dark(darkPalette());
+        ok &= panelShot(out, machines, "watch-mac", "popover-watch-dark.png");
+        ok &= panelShot(out, machines, "blocking-mac", "popover-blocking-dark.png");
+    }
+    {
+        Scene scene(machines + "/clear-mac");
         scene.delegate->showResults();
         scene.settle();
         ok &= save(*scene.delegate->results(), out + "/results-window.png");

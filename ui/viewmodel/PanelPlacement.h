@@ -18,16 +18,21 @@ struct PanelPoint {
     bool operator==(const PanelPoint&) const = default;
 };
 
-// Where the popover panel opens. Anchored to the tray icon when the host tells where it is: centred
-// under it when the icon sits in the upper half of the screen (a top panel), above it otherwise (a
-// bottom panel). Hosts that give no geometry (most StatusNotifier hosts) get the panel at the pointer,
-// by the same rule. The result is always kept inside `screen` (the available area of the screen that
-// holds the anchor); a panel taller than the screen is aligned to its top.
+// Where the popover panel opens, and how tall it may be there. Anchored to the tray icon when the host
+// tells where it is: centred under it when the icon sits in the upper half of the screen (a top panel),
+// above it otherwise (a bottom panel). Hosts that give no geometry (most StatusNotifier hosts) get the
+// panel at the pointer, by the same rule.
+//
+// The panel takes its preferred height when that fits between the anchor and the far edge of `screen`
+// (the available area of the screen that holds the anchor), and otherwise only the room there: its
+// findings scroll, and the tray bar stays uncovered even where the bar reserves no space of its own.
+// Only a screen too short for `minimumHeight` on that side gets a panel kept inside the screen over the
+// anchor, so that its header and its footer can both be reached.
 struct PanelPlacement {
     static constexpr int gap = 4;
 
-    static PanelPoint place(std::optional<PanelRect> icon, PanelPoint pointer, PanelRect screen, int width,
-                            int height);
+    static PanelRect place(std::optional<PanelRect> icon, PanelPoint pointer, PanelRect screen, int width,
+                           int preferredHeight, int minimumHeight);
 };
 
 } // namespace framewell

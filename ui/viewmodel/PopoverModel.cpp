@@ -19,10 +19,14 @@ std::string headerSymbol(WatchSeverity overall) {
     return "exclamationmark.triangle.fill";
 }
 
+SeverityTint tintFor(const DiagnosticSnapshot& snapshot) {
+    return severityTint(snapshot.overall, snapshot.processTable != ProcessTableState::notYetRead);
+}
+
 } // namespace
 
 HeaderModel PopoverModel::headerFor(const DiagnosticSnapshot& snapshot) {
-    return HeaderModel{.symbol = headerSymbol(snapshot.overall), .tint = severityTint(snapshot.overall)};
+    return HeaderModel{.symbol = headerSymbol(snapshot.overall), .tint = tintFor(snapshot)};
 }
 
 StatusCardModel PopoverModel::statusFor(const DiagnosticSnapshot& snapshot) {
@@ -31,7 +35,7 @@ StatusCardModel PopoverModel::statusFor(const DiagnosticSnapshot& snapshot) {
         activity = "Screen capture service activity (" + formatOneDecimal(snapshot.replaydCPU) + "% CPU)";
     }
     return StatusCardModel{
-        .tint = severityTint(snapshot.overall),
+        .tint = tintFor(snapshot),
         .headline = snapshot.summaryHeadline(),
         .subtext = snapshot.summarySubtext(),
         .captureActivity = std::move(activity),

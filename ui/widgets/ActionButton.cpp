@@ -1,18 +1,18 @@
 #include "ActionButton.h"
 
 #include "ContinuousCorners.h"
+#include "FocusRing.h"
 #include "SymbolImage.h"
 #include "Theme.h"
 
-#include <QFocusEvent>
 #include <QPainter>
 
 namespace framewell {
 
 ActionButton::ActionButton(Kind kind, const QFont& font, QWidget* parent)
-    : QAbstractButton(parent), kind_(kind), tint_(palette().color(QPalette::ButtonText)) {
+    : QAbstractButton(parent), kind_(kind), tint_(palette().color(QPalette::ButtonText)),
+      ring_(new FocusRing(this)) {
     setFont(font);
-    setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
@@ -21,6 +21,7 @@ void ActionButton::setTitle(const std::string& title) {
     QString value = QString::fromStdString(title);
     if (value != text()) {
         setText(value);
+        setAccessibleName(value);
         updateGeometry();
     }
 }
@@ -48,33 +49,52 @@ QMargins ActionButton::padding() const {
     case Kind::borderless:
         break;
     }
-    return {2, 1, 2, 1};
+    // A symbol fills its box to the edge: keep the focus ring as far from it as from a title.
+    return symbol_.isEmpty() ? QMargins{2, 1, 2, 1} : QMargins{2, 2, 2, 2};
+}
+
+QSize ActionButton::faceSize() const {
+    QSize content = symbol_.isEmpty() ? QSize(Theme::textWidth(font(), text()), fontMetrics().height())
+                                      : QSize(symbolSize_, symbolSize_);
+    return content.grownBy(padding());
+}
+
+QSize ActionButton::targetFor(QSize face) {
+    return face.grownBy({ringRoom, ringRoom, ringRoom, ringRoom}).expandedTo({minimumTarget, minimumTarget});
+}
+
+QRect ActionButton::faceRect() const {
+    QSize face = faceSize().boundedTo(rect().size() - QSize(2 * ringRoom, 2 * ringRoom));
+    QRect box(QPoint(0, 0), face);
+    box.moveCenter(rect().center());
+    return box;
 }
 
 QSize ActionButton::sizeHint() const {
-    QSize content = symbol_.isEmpty() ? QSize(fontMetrics().horizontalAdvance(text()), fontMetrics().height())
-                                      : QSize(symbolSize_, symbolSize_);
-    QMargins m = padding();
-    return content.grownBy(m);
+    return targetFor(faceSize());
 }
 
-void ActionButton::focusInEvent(QFocusEvent* event) {
-    auto reason = event->reason();
-    keyboardFocus_ =
-        reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason;
-    QAbstractButton::focusInEvent(event);
+QSize ActionButton::minimumSizeHint() const {
+    QSize face = faceSize();
+    if (symbol_.isEmpty()) {
+        int least =
+            Theme::textWidth(font(), QStringLiteral("Quit\u2026")) + padding().left() + padding().right();
+        face.setWidth(std::min(face.width(), least));
+    }
+    return targetFor(face);
 }
 
-void ActionButton::focusOutEvent(QFocusEvent* event) {
-    keyboardFocus_ = false;
-    QAbstractButton::focusOutEvent(event);
+bool ActionButton::titleElided() const {
+    return symbol_.isEmpty() &&
+           Theme::textWidth(font(), text()) > faceRect().marginsRemoved(padding()).width();
 }
 
 void ActionButton::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     Theme theme(palette());
-    QRectF face = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    QRect faceBox = faceRect();
+    QRectF face = QRectF(faceBox).adjusted(0.5, 0.5, -0.5, -0.5);
     QPainterPath shape = ContinuousCorners::path(face, 5);
     bool down = isDown();
     QColor label = tint_;
@@ -83,7 +103,7 @@ void ActionButton::paintEvent(QPaintEvent*) {
     case Kind::prominent: {
         QColor fill = down ? tint_.darker(125) : tint_;
         painter.fillPath(shape, fill);
-        label = QColor(Qt::white);
+        label = Theme::labelOn(tint_);
         break;
     }
     case Kind::bordered: {
@@ -104,7 +124,7 @@ void ActionButton::paintEvent(QPaintEvent*) {
         label = Theme::withOpacity(label, 0.4);
     }
 
-    QRect content = rect().marginsRemoved(padding());
+    QRect content = faceBox.marginsRemoved(padding());
     if (!symbol_.isEmpty()) {
         QPixmap image = SymbolImage::render(symbol_, symbolSize_, label, devicePixelRatioF());
         QSize logical = image.deviceIndependentSize().toSize();
@@ -113,14 +133,11 @@ void ActionButton::paintEvent(QPaintEvent*) {
     } else {
         painter.setPen(label);
         painter.setFont(font());
-        painter.drawText(content, Qt::AlignCenter | Qt::TextSingleLine, text());
+        QString shown = fontMetrics().elidedText(text(), Qt::ElideRight, content.width());
+        painter.drawText(content, Qt::AlignCenter | Qt::TextSingleLine, shown);
     }
 
-    if (hasFocus() && keyboardFocus_) {
-        QColor ring = palette().color(QPalette::Highlight);
-        ring.setAlphaF(0.8);
-        painter.strokePath(ContinuousCorners::path(QRectF(rect()).adjusted(1, 1, -1, -1), 5), QPen(ring, 2));
-    }
+    ring_->paint(painter, face, 5);
 }
 
 } // namespace framewell

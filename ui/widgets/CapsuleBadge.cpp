@@ -13,7 +13,7 @@ CapsuleBadge::CapsuleBadge(const QString& text, QWidget* parent) : QWidget(paren
 }
 
 QSize CapsuleBadge::sizeHint() const {
-    return {fontMetrics().horizontalAdvance(text_) + 14, fontMetrics().height() + 4};
+    return {Theme::textWidth(font(), text_) + 14, fontMetrics().height() + 4};
 }
 
 void CapsuleBadge::paintEvent(QPaintEvent*) {

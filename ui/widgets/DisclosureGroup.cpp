@@ -3,22 +3,24 @@
 #include "DisclosureHeader.h"
 #include "Theme.h"
 
+#include <algorithm>
 #include <QEvent>
 #include <QVBoxLayout>
 
 namespace framewell {
 
 DisclosureGroup::DisclosureGroup(int contentTop, int contentSpacing, QWidget* parent)
-    : RoundedPanel(10, parent), header_(new DisclosureHeader(this)), content_(new QWidget(this)),
-      contentLayout_(new QVBoxLayout(content_)) {
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(10, 10, 10, 10);
-    layout->setSpacing(0);
-    layout->addWidget(header_);
-    layout->addWidget(content_);
-    contentLayout_->setContentsMargins(0, contentTop, 0, 0);
+    : RoundedPanel(padding, parent), header_(new DisclosureHeader(this)), layout_(new QVBoxLayout(this)),
+      content_(new QWidget(this)), contentLayout_(new QVBoxLayout(content_)) {
+    layout_->setSpacing(0);
+    layout_->addWidget(header_);
+    layout_->addWidget(content_);
+    // The header's taller hit area takes the place of the padding around its label.
+    contentLayout_->setContentsMargins(DisclosureHeader::inset, std::max(0, contentTop - header_->slack()),
+                                       DisclosureHeader::inset, 0);
     contentLayout_->setSpacing(contentSpacing);
     content_->setVisible(false);
+    setExpanded(false);
     applyColours();
 
     QObject::connect(header_, &QAbstractButton::clicked, this, [this](bool checked) {
@@ -35,6 +37,10 @@ void DisclosureGroup::setLabel(const std::string& label) {
 }
 
 void DisclosureGroup::setExpanded(bool expanded) {
+    int slack = header_->slack();
+    // The header reaches into the padding by its inset, so its label stays `padding` from the edge.
+    int side = padding - DisclosureHeader::inset;
+    layout_->setContentsMargins(side, padding - slack, side, expanded ? padding : padding - slack);
     header_->setChecked(expanded);
     if (content_->isVisibleTo(this) != expanded) {
         content_->setVisible(expanded);

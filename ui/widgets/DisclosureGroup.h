@@ -33,7 +33,10 @@ protected:
 private:
     void applyColours();
 
+    static constexpr int padding = 10;
+
     DisclosureHeader* header_;
+    QVBoxLayout* layout_;
     QWidget* content_;
     QVBoxLayout* contentLayout_;
 };

@@ -1,5 +1,7 @@
 #include "DisclosureHeader.h"
 
+#include "ActionButton.h"
+#include "FocusRing.h"
 #include "Theme.h"
 
 #include <QPainter>
@@ -7,10 +9,9 @@
 
 namespace framewell {
 
-DisclosureHeader::DisclosureHeader(QWidget* parent) : QAbstractButton(parent) {
+DisclosureHeader::DisclosureHeader(QWidget* parent) : QAbstractButton(parent), ring_(new FocusRing(this)) {
     setCheckable(true);
     setFont(Theme::caption(QFont::Medium));
-    setFocusPolicy(Qt::StrongFocus);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
@@ -23,13 +24,21 @@ void DisclosureHeader::setLabel(const std::string& label) {
     }
 }
 
+int DisclosureHeader::naturalHeight() const {
+    return std::max(chevronBox, fontMetrics().height());
+}
+
+int DisclosureHeader::slack() const {
+    return (sizeHint().height() - naturalHeight()) / 2;
+}
+
 QSize DisclosureHeader::sizeHint() const {
-    return {chevronBox + chevronGap + fontMetrics().horizontalAdvance(text()),
-            std::max(chevronBox, fontMetrics().height())};
+    return {2 * inset + chevronBox + chevronGap + Theme::textWidth(font(), text()),
+            std::max(ActionButton::minimumTarget, naturalHeight())};
 }
 
 QSize DisclosureHeader::minimumSizeHint() const {
-    return {chevronBox, sizeHint().height()};
+    return {2 * inset + chevronBox, sizeHint().height()};
 }
 
 void DisclosureHeader::paintEvent(QPaintEvent*) {
@@ -38,7 +47,7 @@ void DisclosureHeader::paintEvent(QPaintEvent*) {
     Theme theme(palette());
     QColor colour = isDown() ? Theme::withOpacity(theme.secondary(), 0.6) : theme.secondary();
 
-    QPointF centre(chevronBox / 2.0, height() / 2.0);
+    QPointF centre(inset + chevronBox / 2.0, height() / 2.0);
     QPainterPath chevron;
     if (isChecked()) {
         chevron.moveTo(centre + QPointF(-3.5, -1.75));
@@ -52,16 +61,16 @@ void DisclosureHeader::paintEvent(QPaintEvent*) {
     painter.setPen(QPen(colour, 1.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     painter.drawPath(chevron);
 
-    QRect textRect = rect().adjusted(chevronBox + chevronGap, 0, 0, 0);
+    QRect textRect = rect().adjusted(inset + chevronBox + chevronGap, 0, -inset, 0);
     painter.setPen(colour);
     painter.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text());
 
-    if (hasFocus()) {
-        QColor ring = palette().color(QPalette::Highlight);
-        painter.setPen(QPen(ring, 1));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 3, 3);
-    }
+    // Around the chevron and the label, clear of both.
+    int textHeight = fontMetrics().height();
+    ring_->paint(painter,
+                 QRectF(inset - 1, (height() - textHeight) / 2.0 - 1,
+                        chevronBox + chevronGap + Theme::textWidth(font(), text()) + 2, textHeight + 2),
+                 4);
 }
 
 } // namespace framewell

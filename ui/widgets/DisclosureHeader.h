@@ -1,5 +1,7 @@
 #pragma once
 
+#include "FocusRing.h"
+
 #include <QAbstractButton>
 #include <string>
 
@@ -15,11 +17,20 @@ public:
     void setLabel(const std::string& label);
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
+    // The label is drawn in the middle of a line at least ActionButton::minimumTarget high, to be easy to
+    // hit; slack() is what that adds above and below the drawing. `inset` of room on the left and right
+    // hold the focus ring.
+    int slack() const;
+    static constexpr int inset = FocusRing::room + 1;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    int naturalHeight() const;
+
+    FocusRing* ring_;
+
     static constexpr int chevronBox = 10;
     static constexpr int chevronGap = 5;
 };

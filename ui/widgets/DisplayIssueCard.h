@@ -25,6 +25,7 @@ private:
     QLabel* icon_;
     TextLabel* title_;
     TextLabel* detail_;
+    int iconSize_;
     std::optional<DisplayIssueCardModel> shown_;
 };
 

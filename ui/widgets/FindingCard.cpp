@@ -1,11 +1,11 @@
 #include "FindingCard.h"
 
 #include "ActionButton.h"
+#include "FlowRow.h"
 #include "TextLabel.h"
 #include "Theme.h"
 
 #include <QFontMetrics>
-#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 namespace framewell {
@@ -23,8 +23,8 @@ void forward(QAbstractButton* button, QObject* context, const std::function<void
 } // namespace
 
 FindingCard::FindingCard(QWidget* parent)
-    : RoundedPanel(10, parent), name_(new TextLabel(Theme::font(14, QFont::DemiBold),
-                                                    palette().color(QPalette::WindowText), false, this)),
+    : RoundedPanel(10, parent), name_(new TextLabel(Theme::text(13.5, QFont::DemiBold),
+                                                    palette().color(QPalette::WindowText), true, this)),
       headline_(new TextLabel(Theme::caption2(), palette().color(QPalette::WindowText), false, this)),
       explanation_(new TextLabel(Theme::caption(), palette().color(QPalette::WindowText), true, this)),
       fix_(new TextLabel(Theme::caption(QFont::Medium), palette().color(QPalette::WindowText), true, this)),
@@ -32,28 +32,25 @@ FindingCard::FindingCard(QWidget* parent)
       finder_(new ActionButton(ActionButton::Kind::bordered, Theme::caption(), this)),
       mute_(new ActionButton(ActionButton::Kind::borderless, Theme::caption2(), this)) {
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(11, 11, 11, 11);
+    // The buttons' hit areas reach ringRoom past their faces: the faces keep 11 from the card's edge.
+    layout->setContentsMargins(11, 11, 11, 11 - ActionButton::ringRoom);
     layout->setSpacing(7);
 
-    // The two texts of the title row share their first baseline.
-    auto* title = new QHBoxLayout;
+    // The two texts of the title row share their first baseline. Rows wrap where a large desktop font
+    // leaves no room: the headline under the name, Mute (then Finder) under the quit button.
+    auto* title = new FlowRow(6, 2, Qt::AlignTop);
     int baselineShift = QFontMetrics(name_->font()).ascent() - QFontMetrics(headline_->font()).ascent();
     headline_->setContentsMargins(0, baselineShift, 0, 0);
-    name_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    title->addWidget(name_, 0, Qt::AlignTop);
-    title->addStretch(1);
-    title->addWidget(headline_, 0, Qt::AlignTop);
+    title->addWidget(name_, FlowRow::Side::leading);
+    title->addWidget(headline_, FlowRow::Side::trailing);
     layout->addLayout(title);
     layout->addWidget(explanation_);
     layout->addWidget(fix_);
 
-    auto* actions = new QHBoxLayout;
-    actions->setContentsMargins(0, 2, 0, 0);
-    actions->setSpacing(8);
-    actions->addWidget(quit_, 0, Qt::AlignVCenter);
-    actions->addWidget(finder_, 0, Qt::AlignVCenter);
-    actions->addStretch(1);
-    actions->addWidget(mute_, 0, Qt::AlignVCenter);
+    auto* actions = new FlowRow(8 - 2 * ActionButton::ringRoom, 6 - 2 * ActionButton::ringRoom);
+    actions->addWidget(quit_, FlowRow::Side::leading);
+    actions->addWidget(finder_, FlowRow::Side::leading);
+    actions->addWidget(mute_, FlowRow::Side::trailing);
     layout->addLayout(actions);
 
     finder_->setTitle(FindingCardModel::finderTitle);
@@ -79,8 +76,9 @@ void FindingCard::present(const FindingCardModel& model, const Theme& theme) {
     quit_->setVisible(model.quitLabel.has_value());
     if (model.quitLabel) {
         quit_->setTitle(*model.quitLabel);
-        // Filled with the dimmed secondary colour made opaque, so its white label stays legible.
-        quit_->setTint(theme.flatten(accent));
+        // Filled with orange, or with the dimmed secondary colour made opaque and deep enough for its white
+        // label; the button picks the label colour that reads on its fill.
+        quit_->setTint(model.urgent ? accent : theme.fillForWhiteLabel(accent));
     }
     finder_->setVisible(model.showsFinder);
     mute_->setTint(theme.secondary());

@@ -28,6 +28,7 @@ public:
     ActionButton* quitButton() const { return quit_; }
     ActionButton* finderButton() const { return finder_; }
     ActionButton* muteButton() const { return mute_; }
+    TextLabel* nameLabel() const { return name_; }
     TextLabel* headlineLabel() const { return headline_; }
 
 private:

@@ -39,7 +39,8 @@ FindingsArea::FindingsArea(int contentWidth, QWidget* parent)
       layout_(new QVBoxLayout(content_)) {
     layout_->setContentsMargins(0, 0, 0, 0);
     layout_->setSpacing(10);
-    layout_->setAlignment(Qt::AlignTop);
+    // No alignment: an aligned layout takes the height its size hint gives, which for wrapped texts is
+    // less than their height at the width they get. The content is sized to its exact height below.
     setWidget(content_);
     // The content is sized here, to its height for the width it gets: the scroll area's own sizing
     // adds the minimum heights of wrapped texts (measured at their narrowest) and leaves blank space.
@@ -163,10 +164,11 @@ void FindingsArea::fitHeight() {
     if (wanted < 0) {
         wanted = content_->sizeHint().height();
     }
-    int height = std::min(wanted, maxHeight);
+    natural_ = std::min(wanted, maxHeight);
+    int height = limit_ ? std::min(natural_, std::max(*limit_, 0)) : natural_;
     // Decided here, not by the scroll area: its "as needed" rule measures the content at the width left
     // beside a scroll bar that is already showing, and then keeps the bar for content that fits.
-    auto policy = wanted > maxHeight ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff;
+    auto policy = wanted > height ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff;
     if (verticalScrollBarPolicy() != policy) {
         setVerticalScrollBarPolicy(policy);
         layout_->setContentsMargins(0, 0, policy == Qt::ScrollBarAlwaysOn ? barGap : 0, 0);
@@ -184,6 +186,17 @@ void FindingsArea::fitHeight() {
     if (changed && onHeightChanged) {
         onHeightChanged();
     }
+}
+
+void FindingsArea::setHeightLimit(std::optional<int> limit) {
+    if (limit != limit_) {
+        limit_ = limit;
+        fitHeight();
+    }
+}
+
+void FindingsArea::scrollToTop() {
+    verticalScrollBar()->setValue(0);
 }
 
 bool FindingsArea::eventFilter(QObject* watched, QEvent* event) {

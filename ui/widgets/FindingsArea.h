@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <QScrollArea>
 #include <string>
 #include <vector>
@@ -20,13 +21,15 @@ class TipsGroup;
 
 // The popover's scroll area: the section headers, cards and groups of one PopoverModel, each widget
 // kept by its entry's key, so a card stays the same widget while its record keeps its id. It takes the
-// height of its content up to maxHeight and scrolls beyond. Presses and disclosure clicks are only
-// reported, with the record's id; the view decides what they do.
+// height of its content up to maxHeight (or a lower limit that a short screen sets) and scrolls beyond.
+// Presses and disclosure clicks are only reported, with the record's id; the view decides what they do.
 class FindingsArea : public QScrollArea {
 public:
     static constexpr int maxHeight = 380;
     static constexpr int barWidth = 8;
     static constexpr int barGap = 3; // between the cards and the scroll indicator
+    // The least height worth showing when the screen is short: a section header and the top of a card.
+    static constexpr int minimumShown = 64;
 
     // `contentWidth` is the width the area gets from the view.
     FindingsArea(int contentWidth, QWidget* parent = nullptr);
@@ -51,9 +54,14 @@ public:
     // The buttons and disclosure headers, in reading order, for the keyboard.
     std::vector<QWidget*> focusChain() const;
 
-    // Measures the content and takes its height (at most maxHeight), with a scroll bar only when it is
-    // taller.
+    // Measures the content and takes its height (at most maxHeight and the limit), with a scroll bar
+    // only when it is taller.
     void fitHeight();
+    // A height the area must not exceed, below maxHeight; nullopt lifts it.
+    void setHeightLimit(std::optional<int> limit);
+    // The height the area takes without a limit.
+    int naturalHeight() const { return natural_; }
+    void scrollToTop();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -69,6 +77,8 @@ private:
     std::map<std::string, QWidget*> widgets_;
     std::vector<std::string> order_;
     bool fitPending_ = false;
+    std::optional<int> limit_;
+    int natural_ = 0;
 };
 
 } // namespace framewell

@@ -1,35 +1,36 @@
 #include "FooterControls.h"
 
 #include "ActionButton.h"
+#include "FlowRow.h"
 #include "Theme.h"
+#include "WrappingCheckBox.h"
 
-#include <QCheckBox>
-#include <QHBoxLayout>
+#include <algorithm>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
 namespace framewell {
 
 FooterControls::FooterControls(QWidget* parent)
-    : QWidget(parent), quiet_(new QCheckBox(FooterModel::quietLabel, this)),
-      launch_(new QCheckBox(FooterModel::launchLabel, this)),
+    : QWidget(parent), quiet_(new WrappingCheckBox(FooterModel::quietLabel, this)),
+      launch_(new WrappingCheckBox(FooterModel::launchLabel, this)),
       unmute_(new ActionButton(ActionButton::Kind::borderless, Theme::caption(), this)),
       copy_(new ActionButton(ActionButton::Kind::borderless, Theme::caption(), this)),
       quit_(new ActionButton(ActionButton::Kind::borderless, Theme::caption(), this)) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(8);
+    // 8 between the two lines as drawn: the controls' taller hit areas already hold part of it.
+    layout->setSpacing(std::max(0, 8 - 2 * slack()));
     quiet_->setFont(Theme::caption());
     launch_->setFont(Theme::caption());
     layout->addWidget(quiet_);
 
-    auto* row = new QHBoxLayout;
-    row->setSpacing(10);
-    row->addWidget(launch_, 0, Qt::AlignVCenter);
-    row->addStretch(1);
-    row->addWidget(unmute_, 0, Qt::AlignVCenter);
-    row->addWidget(copy_, 0, Qt::AlignVCenter);
-    row->addWidget(quit_, 0, Qt::AlignVCenter);
+    // The buttons go under the launch checkbox where a large desktop font leaves no room beside it.
+    auto* row = new FlowRow(10 - 2 * ActionButton::ringRoom, 0);
+    row->addWidget(launch_, FlowRow::Side::leading);
+    row->addWidget(unmute_, FlowRow::Side::trailing);
+    row->addWidget(copy_, FlowRow::Side::trailing);
+    row->addWidget(quit_, FlowRow::Side::trailing);
     layout->addLayout(row);
     quit_->setTitle(FooterModel::quitTitle);
 
@@ -53,6 +54,10 @@ FooterControls::FooterControls(QWidget* parent)
             onLaunchToggled(checked);
         }
     });
+}
+
+int FooterControls::slack() const {
+    return quiet_->slack();
 }
 
 void FooterControls::present(const FooterModel& model, const Theme& theme) {

@@ -1,11 +1,10 @@
 #pragma once
 
 #include "ui/viewmodel/FooterModel.h"
+#include "WrappingCheckBox.h"
 
 #include <functional>
 #include <QWidget>
-
-class QCheckBox;
 
 namespace framewell {
 
@@ -20,6 +19,8 @@ public:
     explicit FooterControls(QWidget* parent = nullptr);
 
     void present(const FooterModel& model, const Theme& theme);
+    // What the controls' taller hit areas add above the first line and below the last, as drawn.
+    int slack() const;
 
     std::function<void(bool)> onQuietToggled;
     std::function<void(bool)> onLaunchToggled;
@@ -34,8 +35,8 @@ public:
     ActionButton* quitButton() const { return quit_; }
 
 private:
-    QCheckBox* quiet_;
-    QCheckBox* launch_;
+    WrappingCheckBox* quiet_;
+    WrappingCheckBox* launch_;
     ActionButton* unmute_;
     ActionButton* copy_;
     ActionButton* quit_;

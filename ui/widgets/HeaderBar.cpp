@@ -5,32 +5,29 @@
 #include "SymbolImage.h"
 #include "Theme.h"
 
+#include <algorithm>
 #include <QHBoxLayout>
 #include <QLabel>
 
 namespace framewell {
 
-namespace {
-constexpr int stateIconSize = 16; // a symbol beside 14-pixel type
-constexpr int refreshIconSize = 13;
-} // namespace
-
 HeaderBar::HeaderBar(QWidget* parent)
     : QWidget(parent), icon_(new QLabel(this)), title_(new QLabel(this)),
       badge_(new CapsuleBadge(HeaderModel::badge, this)),
-      refresh_(new ActionButton(ActionButton::Kind::borderless, Theme::font(12, QFont::Medium), this)) {
+      refresh_(new ActionButton(ActionButton::Kind::borderless, Theme::text(12, QFont::Medium), this)),
+      iconSize_(Theme::scaled(16)) { // a symbol beside 14-point type
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(8);
 
-    icon_->setFixedSize(stateIconSize, stateIconSize);
-    QFont titleFont = Theme::font(13, QFont::DemiBold);
+    icon_->setFixedSize(iconSize_, iconSize_);
+    QFont titleFont = Theme::text(13, QFont::DemiBold);
     titleFont.setLetterSpacing(QFont::AbsoluteSpacing, 2);
     title_->setFont(titleFont);
     title_->setText(HeaderModel::title);
     title_->setAccessibleName("Framewell");
 
-    refresh_->setSymbol(HeaderModel::refreshSymbol, refreshIconSize, HeaderModel::refreshTooltip);
+    refresh_->setSymbol(HeaderModel::refreshSymbol, Theme::scaled(13), HeaderModel::refreshTooltip);
     refresh_->setToolTip(HeaderModel::refreshTooltip);
     QObject::connect(refresh_, &QAbstractButton::clicked, this, [this] {
         if (onRefresh) {
@@ -45,12 +42,18 @@ HeaderBar::HeaderBar(QWidget* parent)
     layout->addWidget(refresh_, 0, Qt::AlignVCenter);
 }
 
+int HeaderBar::slack() const {
+    int drawn =
+        std::max({icon_->sizeHint().height(), title_->sizeHint().height(), badge_->sizeHint().height()});
+    return std::max(0, (refresh_->sizeHint().height() - drawn) / 2);
+}
+
 void HeaderBar::present(const HeaderModel& model, const Theme& theme) {
     refresh_->setTint(theme.primary());
     if (shown_ == model) {
         return;
     }
-    icon_->setPixmap(SymbolImage::render(QString::fromStdString(model.symbol), stateIconSize,
+    icon_->setPixmap(SymbolImage::render(QString::fromStdString(model.symbol), iconSize_,
                                          theme.tint(model.tint), devicePixelRatioF()));
     icon_->setAccessibleName(QString::fromStdString(model.symbol));
     shown_ = model;

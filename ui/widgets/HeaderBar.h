@@ -22,6 +22,8 @@ public:
     void present(const HeaderModel& model, const Theme& theme);
     ActionButton* refreshButton() const { return refresh_; }
     QLabel* stateIcon() const { return icon_; }
+    // What the refresh button's hit area adds above and below the drawn row.
+    int slack() const;
 
     std::function<void()> onRefresh;
 
@@ -30,6 +32,7 @@ private:
     QLabel* title_;
     CapsuleBadge* badge_;
     ActionButton* refresh_;
+    int iconSize_;
     std::optional<HeaderModel> shown_;
 };
 

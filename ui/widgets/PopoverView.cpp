@@ -12,7 +12,7 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QEvent>
-#include <QFrame>
+#include <QPainter>
 #include <QPointer>
 #include <QShowEvent>
 #include <QVBoxLayout>
@@ -32,23 +32,28 @@ PopoverView::PopoverView(std::shared_ptr<RerudeDozizuvEngine> engine, std::share
                          QWidget* parent)
     : QWidget(parent), engine_(std::move(engine)), mainQueue_(std::move(mainQueue)),
       header_(new HeaderBar(this)), status_(new StatusCard(this)),
-      findings_(new FindingsArea(fixedWidth - 2 * padding, this)), footer_(new FooterControls(this)) {
+      findings_(new FindingsArea(fixedWidth - 2 * padding, this)), divider_(new QWidget(this)),
+      footer_(new FooterControls(this)) {
     static_assert(scrollMaxHeight == FindingsArea::maxHeight);
     setFixedWidth(fixedWidth);
     onQuitApplication = [] { QCoreApplication::quit(); };
 
+    // 12 between the pieces, and 14 around them, measured from what is drawn: the taller hit areas of
+    // the refresh button and of the footer's controls take part of the space around them.
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(padding, padding, padding, padding);
-    layout->setSpacing(12);
-    auto* divider = new QFrame(this);
-    divider->setFrameShape(QFrame::HLine);
-    divider->setFrameShadow(QFrame::Plain);
-    divider->setFixedHeight(1);
-    divider->setForegroundRole(QPalette::Mid);
+    int headerSlack = header_->slack();
+    int footerSlack = footer_->slack();
+    layout->setContentsMargins(padding, padding - headerSlack, padding, padding - footerSlack);
+    layout->setSpacing(0);
     layout->addWidget(header_);
+    layout->addSpacing(spacing - headerSlack);
     layout->addWidget(status_);
+    layout->addSpacing(spacing);
     layout->addWidget(findings_);
-    layout->addWidget(divider);
+    layout->addSpacing(spacing);
+    divider_->setFixedHeight(1); // only holds the place: paintEvent draws the line
+    layout->addWidget(divider_);
+    layout->addSpacing(spacing - footerSlack);
     layout->addWidget(footer_);
 
     header_->onRefresh = [this] { engine_->refresh(); };
@@ -138,6 +143,16 @@ void PopoverView::showEvent(QShowEvent* event) {
     engine_->refresh();
     state_.appeared();
     redrawNow();
+    findings_->scrollToTop(); // every appearance starts at the top, like the reopened tips group
+}
+
+void PopoverView::paintEvent(QPaintEvent*) {
+    // A widget one pixel high vanishes at fractional scale factors wherever its edges fall between
+    // device pixels; a cosmetic line always takes one device pixel.
+    QRect slot = divider_->geometry();
+    QPainter painter(this);
+    painter.setPen(QPen(palette().color(QPalette::Mid), 0));
+    painter.drawLine(QPointF(slot.left(), slot.top() + 0.5), QPointF(slot.right() + 1, slot.top() + 0.5));
 }
 
 void PopoverView::changeEvent(QEvent* event) {
@@ -167,10 +182,37 @@ void PopoverView::redrawNow() {
     status_->present(model.status, theme);
     findings_->present(model.entries, theme);
     footer_->present(model.footer, theme);
+    applyHeightLimit(); // the status card may have grown or shrunk
     updateTabOrder();
     if (onPreferredSizeChanged) {
         onPreferredSizeChanged();
     }
+}
+
+int PopoverView::chromeHeight() const {
+    int whole = heightForWidth(fixedWidth);
+    if (whole < 0) {
+        whole = sizeHint().height();
+    }
+    return whole - findings_->minimumHeight(); // the area's fixed height
+}
+
+int PopoverView::preferredHeight() const {
+    return chromeHeight() + findings_->naturalHeight();
+}
+
+int PopoverView::shortestHeight() const {
+    return chromeHeight() + std::min(findings_->naturalHeight(), FindingsArea::minimumShown);
+}
+
+void PopoverView::limitHeight(std::optional<int> height) {
+    heightLimit_ = height;
+    applyHeightLimit();
+}
+
+void PopoverView::applyHeightLimit() {
+    findings_->setHeightLimit(heightLimit_ ? std::optional<int>(*heightLimit_ - chromeHeight())
+                                           : std::nullopt);
 }
 
 const CulpritFinding* PopoverView::drawnFinding(const std::string& id) const {

@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <QWidget>
 #include <string>
 #include <vector>
@@ -34,6 +35,7 @@ class PopoverView : public QWidget {
 public:
     static constexpr int fixedWidth = 380;
     static constexpr int padding = 14;
+    static constexpr int spacing = 12;
     static constexpr int scrollMaxHeight = 380;
 
     PopoverView(std::shared_ptr<RerudeDozizuvEngine> engine, std::shared_ptr<MainQueue> mainQueue,
@@ -43,6 +45,15 @@ public:
     const PopoverViewState& viewState() const { return state_; }
     // Draws the engine's current state now. Normally the view does this by itself.
     void redrawNow();
+
+    // The height the view wants at its width: every piece, the findings up to 380.
+    int preferredHeight() const;
+    // The least height that still shows the header, the status card, the top of the findings and the
+    // footer.
+    int shortestHeight() const;
+    // Shortens the findings area (it scrolls) so that the view is at most `height` tall; nullopt lifts
+    // the limit. The host keeps to it as the content changes.
+    void limitHeight(std::optional<int> height);
 
     // What the footer's Quit does; the shell sets it to end the application.
     std::function<void()> onQuitApplication;
@@ -64,6 +75,7 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     void scheduleRedraw();
@@ -72,15 +84,20 @@ private:
     // The finding as last drawn: a press acts on what the user saw, even if a newer snapshot waits.
     const CulpritFinding* drawnFinding(const std::string& id) const;
     void updateTabOrder();
+    // Everything but the findings area.
+    int chromeHeight() const;
+    void applyHeightLimit();
 
     std::shared_ptr<RerudeDozizuvEngine> engine_;
     std::shared_ptr<MainQueue> mainQueue_;
     PopoverViewState state_;
     bool redrawPending_ = false;
+    std::optional<int> heightLimit_;
 
     HeaderBar* header_;
     StatusCard* status_;
     FindingsArea* findings_;
+    QWidget* divider_;
     FooterControls* footer_;
     std::map<std::string, CulpritFinding> drawnFindings_;
 

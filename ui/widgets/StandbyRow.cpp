@@ -11,7 +11,7 @@ namespace framewell {
 
 StandbyRow::StandbyRow(QWidget* parent)
     : QWidget(parent),
-      name_(new TextLabel(Theme::caption(QFont::Medium), palette().color(QPalette::WindowText), false, this)),
+      name_(new TextLabel(Theme::caption(QFont::Medium), palette().color(QPalette::WindowText), true, this)),
       status_(new TextLabel(Theme::caption2(), palette().color(QPalette::WindowText), false, this)),
       quit_(new ActionButton(ActionButton::Kind::borderless, Theme::caption2(), this)) {
     auto* layout = new QHBoxLayout(this);

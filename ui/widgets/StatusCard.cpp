@@ -14,7 +14,6 @@ namespace framewell {
 namespace {
 
 constexpr int dotSize = 9;
-constexpr int activityIconSize = 11;
 
 QPixmap dotImage(const QColor& colour, qreal dpr) {
     QPixmap pixmap(QSize(dotSize, dotSize) * dpr);
@@ -33,11 +32,12 @@ QPixmap dotImage(const QColor& colour, qreal dpr) {
 StatusCard::StatusCard(QWidget* parent)
     : RoundedPanel(11, parent), dot_(new QLabel(this)),
       headline_(
-          new TextLabel(Theme::font(14, QFont::DemiBold), palette().color(QPalette::WindowText), true, this)),
+          new TextLabel(Theme::text(14, QFont::DemiBold), palette().color(QPalette::WindowText), true, this)),
       subtext_(new TextLabel(Theme::caption(), palette().color(QPalette::WindowText), true, this)),
       activityRow_(new QWidget(this)), activityIcon_(new QLabel(activityRow_)),
-      activityText_(new TextLabel(Theme::caption2(QFont::Medium), palette().color(QPalette::WindowText),
-                                  false, activityRow_)) {
+      activityText_(new TextLabel(Theme::caption2(QFont::Medium), palette().color(QPalette::WindowText), true,
+                                  activityRow_)),
+      activityIconSize_(Theme::scaled(11)) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(12, 12, 12, 12);
     layout->setSpacing(6);
@@ -53,7 +53,7 @@ StatusCard::StatusCard(QWidget* parent)
     auto* activity = new QHBoxLayout(activityRow_);
     activity->setContentsMargins(0, 2, 0, 0);
     activity->setSpacing(6);
-    activityIcon_->setFixedSize(activityIconSize, activityIconSize);
+    activityIcon_->setFixedSize(activityIconSize_, activityIconSize_);
     activity->addWidget(activityIcon_, 0, Qt::AlignVCenter);
     activity->addWidget(activityText_, 0, Qt::AlignVCenter);
     activity->addStretch(1);
@@ -72,8 +72,8 @@ void StatusCard::present(const StatusCardModel& model, const Theme& theme) {
 
     activityRow_->setVisible(model.captureActivity.has_value());
     if (model.captureActivity) {
-        activityIcon_->setPixmap(
-            SymbolImage::render(StatusCardModel::captureSymbol, activityIconSize, tint, devicePixelRatioF()));
+        activityIcon_->setPixmap(SymbolImage::render(StatusCardModel::captureSymbol, activityIconSize_, tint,
+                                                     devicePixelRatioF()));
         activityText_->setColour(tint);
         activityText_->setText(*model.captureActivity);
     }

@@ -31,6 +31,7 @@ private:
     QWidget* activityRow_;
     QLabel* activityIcon_;
     TextLabel* activityText_;
+    int activityIconSize_;
 };
 
 } // namespace framewell

@@ -5,12 +5,14 @@
 #include <QColor>
 #include <QFont>
 #include <QPalette>
+#include <vector>
 
 namespace framewell {
 
 // Colours and type of the popover, taken from the widget's palette so that a dark desktop theme gives a
 // dark popover. Severity colours are the platform's system green, yellow and orange in the shade for
-// the current appearance. Sizes are in device-independent pixels, the unit the layout numbers use.
+// the current appearance. Layout sizes are in device-independent pixels, the unit the layout numbers
+// use; type follows the desktop's font.
 class Theme {
 public:
     explicit Theme(const QPalette& palette);
@@ -19,21 +21,43 @@ public:
     QColor tint(SeverityTint tint) const;
     QColor orange() const { return tint(SeverityTint::orange); }
     QColor primary() const { return primary_; }
+    // The dimmed colour of explanations, labels and quiet buttons; legible (4.5:1) on every surface.
     QColor secondary() const { return secondary_; }
     // The primary colour at `opacity` (0 to 1), for the faint fills and outlines of cards.
     QColor primaryAt(qreal opacity) const { return withOpacity(primary_, opacity); }
     static QColor withOpacity(QColor colour, qreal opacity);
     // `colour` as it looks over the window background, made opaque.
     QColor flatten(const QColor& colour) const;
+    // White, or black where white would not keep 4.5:1 on `fill` (the spec's orange).
+    static QColor labelOn(const QColor& fill);
+    // `colour` made opaque over the window and darkened as far as a white label on it needs for 4.5:1.
+    QColor fillForWhiteLabel(const QColor& colour) const;
 
-    static QFont font(int pixelSize, QFont::Weight weight = QFont::Normal);
-    static QFont caption(QFont::Weight weight = QFont::Normal) { return font(captionSize, weight); }
-    static QFont caption2(QFont::Weight weight = QFont::Normal) { return font(caption2Size, weight); }
+    // The design's type sizes are points of a 13-point system font. On the desktop they are taken
+    // relative to the application's font, so that text follows the size (and resolution) the user
+    // chose: with a 10-point desktop font, the 11-point caption is 10 x 11/13 points.
+    static constexpr qreal designBase = 13;
+    static QFont text(qreal designSize, QFont::Weight weight = QFont::Normal);
+    static QFont caption(QFont::Weight weight = QFont::Normal) { return text(captionSize, weight); }
+    static QFont caption2(QFont::Weight weight = QFont::Normal) { return text(caption2Size, weight); }
+    // How much larger than the design the desktop's type is: symbols beside text grow with it.
+    static qreal typeScale();
+    static int scaled(int designPixels);
+    // The width `text` takes on one line, rounded up: QFontMetrics rounds to the nearest pixel, and a box
+    // made that much too narrow for its text wraps or elides it.
+    static int textWidth(const QFont& font, const QString& text);
+    // A font of an exact pixel size, for pictures whose every pixel is planned (the tray icon).
+    static QFont pixelFont(int pixelSize, QFont::Weight weight = QFont::Normal);
 
-    static constexpr int captionSize = 11;
-    static constexpr int caption2Size = 10;
+    static constexpr qreal captionSize = 11;
+    static constexpr qreal caption2Size = 10;
 
 private:
+    // The window and every fill a secondary text is drawn on: cards, groups, the badge, the status
+    // card in each severity colour, the display-issue card.
+    std::vector<QColor> textSurfaces() const;
+    QColor legibleOnEverySurface(const QColor& dimmed) const;
+
     bool dark_;
     QColor window_;
     QColor primary_;

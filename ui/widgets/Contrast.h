@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QColor>
+
+namespace framewell {
+
+// Colour arithmetic for legible text: the contrast ratio of the Web Content Accessibility Guidelines
+// (relative luminance in linear sRGB; 4.5:1 is what they ask of body text), and the blending it needs
+// to judge a translucent colour on what it is drawn over.
+struct Contrast {
+    static constexpr double minimumForText = 4.5;
+
+    // Of two opaque colours, from 1 (the same) to 21 (black on white).
+    static double ratio(const QColor& a, const QColor& b);
+    // `top`, translucent or not, as it looks drawn over the opaque `bottom`.
+    static QColor over(const QColor& top, const QColor& bottom);
+    // From `a` (at 0) to `b` (at 1), alpha included.
+    static QColor mix(const QColor& a, const QColor& b, double amount);
+};
+
+} // namespace framewell
