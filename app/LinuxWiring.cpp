@@ -7,6 +7,7 @@
 #include "services/linux/LinuxProcessInfo.h"
 #include "services/linux/LinuxSerialQueue.h"
 #include "services/linux/RandrDisplays.h"
+#include "services/linux/X11DesktopActivation.h"
 #include "services/linux/X11Workspace.h"
 #include "services/linux/XdgAutostartLoginItem.h"
 #include "services/posix/PosixChildProcesses.h"
@@ -47,6 +48,7 @@ Services commandLineServices(MachineServices machine, std::shared_ptr<MainQueue>
         .pasteboard = std::make_shared<HeadlessPasteboard>(),
         .mainQueue = std::move(mainQueue),
         .makeSerialQueue = LinuxSerialQueue::factory(),
+        .desktopActivation = std::make_shared<X11DesktopActivation>(),
     };
 }
 

@@ -2,6 +2,7 @@
 
 #include "ChildProcesses.h"
 #include "DateFormatter.h"
+#include "DesktopActivation.h"
 #include "DisplayServices.h"
 #include "LoginItem.h"
 #include "MainQueue.h"
@@ -35,6 +36,8 @@ struct Services {
     std::shared_ptr<Pasteboard> pasteboard;
     std::shared_ptr<MainQueue> mainQueue;
     SerialQueueFactory makeSerialQueue;
+    // Only where a later launch hands its reopen request to the running instance itself; may be null.
+    std::shared_ptr<DesktopActivation> desktopActivation = nullptr;
 };
 
 } // namespace framewell

@@ -309,5 +309,47 @@ TEST(CommandLine, HelpVersionAndIgnoredArguments) {
     EXPECT_EQ(unknown.exitCode, 0);
 }
 
+// A display number that no server on this machine has.
+std::string staleDisplay() {
+    for (int n = 977;; ++n) {
+        if (!std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(n)) &&
+            !std::filesystem::exists("/tmp/.X" + std::to_string(n) + "-lock")) {
+            return ":" + std::to_string(n);
+        }
+    }
+}
+
+TEST(CommandLine, WithoutADisplayToOpenTheTrayAppSaysSoInOneLineAndExitsOne) {
+    testing::TemporaryFolder home;
+    const std::string display = staleDisplay();
+    const std::vector<std::string> session = {
+        "QT_QPA_PLATFORM=", "WAYLAND_DISPLAY=", "XDG_RUNTIME_DIR=" + home.path().string(),
+        "XDG_CONFIG_HOME=" + home.path().string()};
+    struct Case {
+        std::string display;
+        std::string error;
+    };
+    const Case cases[] = {
+        {display,
+         "framewell: cannot open the display " + display +
+             " (no X server answers there); run it inside a desktop session, or use --report for the "
+             "plain-text report\n"},
+        {"",
+         "framewell: no desktop session to show the tray icon in ($DISPLAY and $WAYLAND_DISPLAY are unset); "
+         "run it inside a desktop session, or use --report for the plain-text report\n"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> env = session;
+        env.push_back("DISPLAY=" + c.display);
+        auto tray = testing::CommandRun(binary, {"--simulate", examples + "idle-mac"}, env);
+        EXPECT_EQ(tray.exitCode, 1) << c.display << ": " << tray.errors;
+        EXPECT_EQ(tray.errors, c.error);
+        // The report needs no display at all.
+        auto report = testing::CommandRun(binary, {"--simulate", examples + "idle-mac", "--report"}, env);
+        EXPECT_EQ(report.exitCode, 0) << report.errors;
+        EXPECT_NE(report.output.find("Status: No obvious Mac display issue found\n"), std::string::npos);
+    }
+}
+
 } // namespace
 } // namespace framewell

@@ -64,10 +64,11 @@ public:
         return Spawned(pid);
     }
 
-    Spawned(Spawned&& other) noexcept : pid_(std::exchange(other.pid_, 0)) {}
+    Spawned(Spawned&& other) noexcept : pid_(std::exchange(other.pid_, 0)), status_(other.status_) {}
     Spawned& operator=(Spawned&& other) noexcept {
         stop();
         pid_ = std::exchange(other.pid_, 0);
+        status_ = other.status_;
         return *this;
     }
     ~Spawned() { stop(); }
@@ -77,22 +78,16 @@ public:
     // The exit status once the process has ended within `timeout`, else nothing (it keeps running).
     std::optional<int> wait(std::chrono::milliseconds timeout) {
         auto until = std::chrono::steady_clock::now() + timeout;
-        while (pid_ > 0) {
-            int status = 0;
-            pid_t r = ::waitpid(pid_, &status, WNOHANG);
-            if (r == pid_) {
-                pid_ = 0;
-                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-            }
+        while (!reap()) {
             if (std::chrono::steady_clock::now() > until) {
                 return std::nullopt;
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
-        return std::nullopt;
+        return status_;
     }
 
-    bool running() { return pid_ > 0 && ::waitpid(pid_, nullptr, WNOHANG) == 0; }
+    bool running() { return !reap(); }
 
     // SIGTERM, then SIGKILL if it has not gone after two seconds; reaps it either way.
     void stop() {
@@ -109,7 +104,24 @@ public:
 
 private:
     explicit Spawned(pid_t pid) : pid_(pid) {}
+
+    // True once the process has ended; its status is then kept and its pid, which the system may give to
+    // another process, is never used again.
+    bool reap() {
+        if (pid_ <= 0) {
+            return true;
+        }
+        int status = 0;
+        if (::waitpid(pid_, &status, WNOHANG) != pid_) {
+            return false;
+        }
+        pid_ = 0;
+        status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        return true;
+    }
+
     pid_t pid_;
+    std::optional<int> status_;
 };
 
 } // namespace framewell::testing

@@ -14,7 +14,12 @@ TestDesktop::~TestDesktop() {
         XCloseDisplay(display_);
     }
     tray_.reset();
+    windowManager_.reset();
     server_.reset();
+    if (!scratch_.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove_all(scratch_, ignored);
+    }
 }
 
 bool TestDesktop::startServer(std::string& why, const std::string& size) {
@@ -62,6 +67,102 @@ bool TestDesktop::startTray(std::string& why, std::optional<unsigned> tint, cons
         why = "trayer did not take the tray selection";
     }
     return up;
+}
+
+bool TestDesktop::startWindowManager(std::string& why) {
+    char pattern[] = "/tmp/framewell-openbox-XXXXXX";
+    if (!::mkdtemp(pattern)) {
+        why = "no scratch folder for openbox";
+        return false;
+    }
+    scratch_ = pattern;
+    // Openbox publishes its hints before it manages windows; its startup command runs once it does.
+    const std::string ready = scratch_ + "/ready";
+    windowManager_ = Spawned::start({"openbox", "--sm-disable", "--startup", "/usr/bin/touch " + ready},
+                                    {displayEnv(), "HOME=" + scratch_, "XDG_CONFIG_HOME=" + scratch_});
+    if (!windowManager_) {
+        why = "openbox cannot be started (is the openbox package installed?)";
+        return false;
+    }
+    if (!waitFor([&] { return std::filesystem::exists(ready); }, std::chrono::seconds(10))) {
+        why = "openbox did not take over the screen";
+        return false;
+    }
+    return true;
+}
+
+namespace {
+
+std::vector<long> cardinals(Display* d, Window w, const char* property) {
+    std::vector<long> values;
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(d, w, XInternAtom(d, property, False), 0, 1024, False, AnyPropertyType, &type,
+                           &format, &count, &after, &data) == Success &&
+        data && format == 32) {
+        // Xlib hands 32-bit items over as longs.
+        auto* items = reinterpret_cast<long*>(data);
+        values.assign(items, items + count);
+    }
+    if (data) {
+        XFree(data);
+    }
+    return values;
+}
+
+} // namespace
+
+std::optional<TestDesktop::ManagedWindow> TestDesktop::managedWindow(const std::string& title,
+                                                                     int pid) const {
+    for (long id : cardinals(display_, DefaultRootWindow(display_), "_NET_CLIENT_LIST")) {
+        Window w = static_cast<Window>(id);
+        auto pids = cardinals(display_, w, "_NET_WM_PID");
+        char* name = nullptr;
+        bool titled = XFetchName(display_, w, &name) && name && title == name;
+        if (name) {
+            XFree(name);
+        }
+        if (!titled || pids.empty() || pids.front() != pid) {
+            continue;
+        }
+        auto desktop = cardinals(display_, w, "_NET_WM_DESKTOP");
+        auto state = cardinals(display_, w, "WM_STATE");
+        XWindowAttributes attributes;
+        bool viewable = XGetWindowAttributes(display_, w, &attributes) && attributes.map_state == IsViewable;
+        return ManagedWindow{static_cast<unsigned long>(w), desktop.empty() ? -1 : desktop.front(),
+                             state.empty() ? 0 : state.front(), viewable};
+    }
+    return std::nullopt;
+}
+
+std::string TestDesktop::textProperty(unsigned long window, const std::string& name) const {
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    std::string text;
+    if (XGetWindowProperty(display_, static_cast<Window>(window), XInternAtom(display_, name.c_str(), False),
+                           0, 1024, False, AnyPropertyType, &type, &format, &count, &after,
+                           &data) == Success &&
+        data && format == 8) {
+        text.assign(reinterpret_cast<const char*>(data), count);
+    }
+    if (data) {
+        XFree(data);
+    }
+    return text;
+}
+
+long TestDesktop::currentDesktop() const {
+    auto values = cardinals(display_, DefaultRootWindow(display_), "_NET_CURRENT_DESKTOP");
+    return values.empty() ? -1 : values.front();
+}
+
+unsigned long TestDesktop::activeWindow() const {
+    auto values = cardinals(display_, DefaultRootWindow(display_), "_NET_ACTIVE_WINDOW");
+    return values.empty() ? 0 : static_cast<unsigned long>(values.front());
 }
 
 bool TestDesktop::trayHostPresent() const {

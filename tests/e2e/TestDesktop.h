@@ -31,6 +31,8 @@ public:
     // is that colour.
     bool startTray(std::string& why, std::optional<unsigned> tint = std::nullopt, const std::string& edge = "top");
     void stopTray() { tray_.reset(); }
+    // Openbox, with its stock four desktops, once it manages windows.
+    bool startWindowManager(std::string& why);
 
     const std::string& name() const { return name_; }
     std::string displayEnv() const { return "DISPLAY=" + name_; }
@@ -45,6 +47,20 @@ public:
     };
     // Mapped children of the root window whose title is exactly `title`.
     std::vector<TopWindow> windowsTitled(const std::string& title) const;
+
+    // A window the window manager manages, as it describes it.
+    struct ManagedWindow {
+        unsigned long id;
+        long desktop;  // _NET_WM_DESKTOP, -1 when unset
+        long wmState;  // WM_STATE: 1 normal, 3 iconic (minimised), 0 unset
+        bool viewable; // mapped, on the desktop shown
+    };
+    // The managed window titled `title` of process `pid`.
+    std::optional<ManagedWindow> managedWindow(const std::string& title, int pid) const;
+    // A text property of a window (e.g. _NET_STARTUP_ID), empty when unset.
+    std::string textProperty(unsigned long window, const std::string& name) const;
+    long currentDesktop() const;
+    unsigned long activeWindow() const;
 
     // Runs a short X client (xdotool, xclip) on this display and returns its output.
     std::string run(std::vector<std::string> argv) const;
@@ -65,6 +81,8 @@ private:
     _XDisplay* display_ = nullptr;
     std::optional<Spawned> server_;
     std::optional<Spawned> tray_;
+    std::optional<Spawned> windowManager_;
+    std::string scratch_;
 };
 
 } // namespace framewell::testing

@@ -28,7 +28,9 @@ linux_allowed=('services/linux/' 'services/qt/linux/' 'app/LinuxWiring\.cpp:' 't
     'fuzz/(DesktopEntry|SettingsFile)Fuzzer\.cpp:'
     'tests/engine/(EngineHarness\.h|EngineRealProcessTest\.cpp|EngineThreadsTest\.cpp):'
     'tests/ui/EngineFixture\.h:' 'bench/(DesktopQueriesBench|EngineRefreshBench)\.cpp:'
-    'ui/tools/RenderScreenshots\.cpp:' 'tests/ui/(XEmbedTrayHost|StripColour)Test\.cpp:')
+    'ui/tools/RenderScreenshots\.cpp:' 'tests/ui/(XEmbedTrayHost|StripColour)Test\.cpp:'
+    # The Linux one-instance machinery (plain Unix sockets, descriptors under /proc), alone and in the binary.
+    'tests/services/qt/linux/' 'tests/app/SingleInstanceTest\.cpp:')
 
 # What the Mac's libc++ lacks for macOS 13 (or keeps experimental), forbidden everywhere: floating-point
 # to_chars and from_chars (their chars_format argument), std::format and <print> (floating point through

@@ -129,6 +129,15 @@ TEST(PopoverPanel, ShortensItsFindingsToTheRoomBelowTheIconAndKeepsTheFooterOnSc
     EXPECT_EQ(panel.height(), view->preferredHeight() + 2);
 }
 
+// Records what the shell asks of the desktop.
+struct RecordingActivation : DesktopActivation {
+    LaunchContext launchContext() override { return {}; }
+    void bringForward(std::uint64_t window, const LaunchContext& context) override {
+        brought.emplace_back(window, context);
+    }
+    std::vector<std::pair<std::uint64_t, LaunchContext>> brought;
+};
+
 struct Shell {
     explicit Shell(const std::string& machine = "clear-mac") : fixture(EngineFixture::machinePath(machine)) {
         qtApp();
@@ -144,9 +153,11 @@ struct Shell {
             .pasteboard = fixture.pasteboard,
             .mainQueue = fixture.mainQueue,
             .makeSerialQueue = fixture.scans->factory(),
+            .desktopActivation = activation,
         };
     }
     EngineFixture fixture;
+    std::shared_ptr<RecordingActivation> activation = std::make_shared<RecordingActivation>();
     std::unique_ptr<FramewellAppDelegate> delegate;
 };
 
@@ -197,6 +208,23 @@ TEST(FramewellAppDelegate, OneWindowReusedWithItsPlaceAndStateAndAFreshScanEachT
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(window->pos(), placed); // not centred again
     EXPECT_EQ(window->view(), view);
+}
+
+TEST(FramewellAppDelegate, AReopenTakesTheWindowOutOfTheMinimisedStateAndHandsOnTheLaunchContext) {
+    Shell shell;
+    shell.delegate->showResults();
+    ResultsWindow* window = shell.delegate->results();
+    ASSERT_NE(window, nullptr);
+    window->showMinimized();
+    ASSERT_TRUE(window->isMinimized());
+
+    const LaunchContext launch{.startupId = "launcher-1_TIME77", .timestamp = 77};
+    EXPECT_TRUE(shell.delegate->applicationShouldHandleReopen(launch));
+    EXPECT_FALSE(window->isMinimized());
+    EXPECT_TRUE(window->isVisible());
+    ASSERT_EQ(shell.activation->brought.size(), 2u);
+    EXPECT_EQ(shell.activation->brought.back().first, static_cast<std::uint64_t>(window->winId()));
+    EXPECT_EQ(shell.activation->brought.back().second, launch);
 }
 
 // The application quits while a scan waits for a tool that hangs: the delegate, which goes before main()

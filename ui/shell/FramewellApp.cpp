@@ -2,11 +2,11 @@
 
 #include "FramewellAppDelegate.h"
 #include "FramewellMenu.h"
-#include "ReopenChannel.h"
-#include "TrayIconPainter.h"
 #include "services/qt/QtMainQueue.h"
 #include "services/qt/QtPasteboard.h"
+#include "services/qt/SingleInstance.h"
 #include "text/UnicodeText.h"
+#include "TrayIconPainter.h"
 #include "ui/GuiEntry.h"
 
 #include <cstdio>
@@ -16,23 +16,20 @@
 namespace framewell {
 
 int FramewellApp::run(Services services, int& argc, char** argv) {
+    // Before the toolkit: a later launch needs none of it, and two launches at once race for the lock,
+    // not for the socket.
+    std::unique_ptr<SingleInstance> instance = SingleInstance::claim();
+    if (instance->role() == SingleInstance::Role::later) {
+        return instance->handOver(services.desktopActivation ? services.desktopActivation->launchContext()
+                                                             : LaunchContext{});
+    }
+
     QApplication app(argc, argv);
     QApplication::setApplicationName("framewell");
     QApplication::setApplicationDisplayName("Framewell");
     QApplication::setDesktopFileName("framewell");
     // A tray application keeps running with every window closed.
     QApplication::setQuitOnLastWindowClosed(false);
-
-    ReopenChannel channel(ReopenChannel::defaultSocketPath());
-    if (channel.askRunningInstance()) {
-        return 0;
-    }
-    if (!channel.listen()) {
-        std::fprintf(stderr,
-                     "framewell: cannot listen on %s (%s); a second launch will start a second copy\n",
-                     text::printable(channel.socketPath().toStdString()).c_str(),
-                     text::printable(channel.errorString().toStdString()).c_str());
-    }
 
     if (!services.mainQueue) {
         services.mainQueue = std::make_shared<QtMainQueue>();
@@ -42,12 +39,20 @@ int FramewellApp::run(Services services, int& argc, char** argv) {
     }
 
     FramewellAppDelegate delegate(services);
-    FramewellMenu menu(delegate.engine(), services.mainQueue, TrayAppearance::forThisDesktop(&TrayIconPainter::glyphFor));
+    FramewellMenu menu(delegate.engine(), services.mainQueue,
+                       TrayAppearance::forThisDesktop(&TrayIconPainter::glyphFor));
     auto quit = [] { QCoreApplication::quit(); };
     delegate.onQuitApplication = quit;
     menu.onQuitApplication = quit;
     menu.onNoTrayHost = [&delegate] { delegate.showResults(); };
-    channel.onReopen = [&delegate] { delegate.applicationShouldHandleReopen(); };
+    std::unique_ptr<SingleInstance::Serving> reopens;
+    if (instance->role() == SingleInstance::Role::first) {
+        reopens = instance->serve(
+            [&delegate](const LaunchContext& context) { delegate.applicationShouldHandleReopen(context); });
+    }
+    if (!instance->note().empty()) {
+        std::fprintf(stderr, "framewell: %s\n", text::printable(instance->note()).c_str());
+    }
 
     QStringList arguments = QApplication::arguments();
     QTimer::singleShot(0, &app,

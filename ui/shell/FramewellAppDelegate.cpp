@@ -6,7 +6,8 @@
 namespace framewell {
 
 FramewellAppDelegate::FramewellAppDelegate(Services services)
-    : mainQueue_(services.mainQueue), engine_(RerudeDozizuvEngine::create(std::move(services))) {
+    : mainQueue_(services.mainQueue), presenter_(services.desktopActivation),
+      engine_(RerudeDozizuvEngine::create(std::move(services))) {
 }
 
 // The scan thread must be gone before main() returns and the static objects it reads are destroyed.
@@ -20,12 +21,12 @@ void FramewellAppDelegate::applicationDidFinishLaunching(const QStringList& argu
     }
 }
 
-bool FramewellAppDelegate::applicationShouldHandleReopen() {
-    showResults();
+bool FramewellAppDelegate::applicationShouldHandleReopen(const LaunchContext& context) {
+    showResults(context);
     return true;
 }
 
-void FramewellAppDelegate::showResults() {
+void FramewellAppDelegate::showResults(const LaunchContext& context) {
     bool created = false;
     if (!results_) {
         results_ = std::make_unique<ResultsWindow>(engine_, mainQueue_);
@@ -40,9 +41,7 @@ void FramewellAppDelegate::showResults() {
     if (created) {
         results_->centreOnScreen();
     }
-    results_->show();
-    results_->raise();
-    results_->activateWindow();
+    presenter_.present(*results_, context);
 }
 
 } // namespace framewell

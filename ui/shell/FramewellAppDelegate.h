@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/RerudeDozizuvEngine.h"
+#include "WindowPresenter.h"
 
 #include <functional>
 #include <memory>
@@ -24,10 +25,11 @@ public:
 
     // Launching has finished: opens the results window when an argument is exactly "--show-results".
     void applicationDidFinishLaunching(const QStringList& arguments);
-    // The user launched the program again while it runs. Always handled.
-    bool applicationShouldHandleReopen();
-    // Creates the window on first use (centred once), asks for a scan, brings the window forward.
-    void showResults();
+    // The user launched the program again while it runs; `context` is that launch's. Always handled.
+    bool applicationShouldHandleReopen(const LaunchContext& context = {});
+    // Creates the window on first use (centred once), asks for a scan, and brings the window in front of
+    // the user: out of the minimised state, onto the current desktop, active.
+    void showResults(const LaunchContext& context = {});
 
     ResultsWindow* results() const { return results_.get(); }
     // What the footer's Quit does in the window.
@@ -35,6 +37,7 @@ public:
 
 private:
     std::shared_ptr<MainQueue> mainQueue_;
+    WindowPresenter presenter_;
     std::shared_ptr<RerudeDozizuvEngine> engine_;
     std::unique_ptr<ResultsWindow> results_;
 };

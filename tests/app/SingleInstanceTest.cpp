@@ -1,0 +1,322 @@
+// The tray app's one-instance rule with the real program: real processes, real sockets, real files. The
+// interface runs on Qt's offscreen platform (a later launch needs no display), with runtime and settings
+// folders of the test's own.
+#include "tests/e2e/Spawned.h"
+#include "tests/support/TemporaryFolder.h"
+
+#include <atomic>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sstream>
+#include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <thread>
+
+namespace framewell {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using testing::Spawned;
+using testing::TemporaryFolder;
+
+const std::string binary = FRAMEWELL_BINARY;
+const std::string idleMac = std::string(FRAMEWELL_SOURCE_DIR) + "/examples/machines/idle-mac";
+
+struct Session {
+    Session() {
+        fs::create_directory(home / "run");
+        ::chmod((home / "run").c_str(), 0700);
+        fs::create_directory(home / "tmp");
+    }
+    std::vector<std::string> env(bool withRuntimeDir = true) const {
+        return {"QT_QPA_PLATFORM=offscreen",
+                "DISPLAY=",
+                "WAYLAND_DISPLAY=",
+                "XDG_RUNTIME_DIR=" + (withRuntimeDir ? (home / "run").string() : std::string()),
+                "XDG_CONFIG_HOME=" + (home / "config").string(),
+                "TMPDIR=" + (home / "tmp").string()};
+    }
+    std::optional<Spawned> launch(const std::vector<std::string>& arguments, bool withRuntimeDir = true,
+                                  const std::string& log = "/dev/null") const {
+        std::vector<std::string> argv{binary};
+        argv.insert(argv.end(), arguments.begin(), arguments.end());
+        return Spawned::start(argv, env(withRuntimeDir), log);
+    }
+    std::string read(const std::string& name) const {
+        std::ifstream in(home / name);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+    TemporaryFolder home;
+};
+
+bool waitFor(auto condition, std::chrono::milliseconds limit) {
+    const auto until = std::chrono::steady_clock::now() + limit;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > until) {
+            return false;
+        }
+        std::this_thread::sleep_for(10ms);
+    }
+    return true;
+}
+
+// Children that wait at a gate and start the program all at once when it opens: as close to the same
+// moment as one machine allows, which a loop of spawns is not.
+class SimultaneousLaunches {
+public:
+    SimultaneousLaunches(int count, const std::vector<std::string>& argv,
+                         const std::vector<std::string>& env) {
+        int gate[2];
+        EXPECT_EQ(::pipe(gate), 0);
+        std::vector<std::string> environment = env;
+        for (char** e = environ; *e; ++e) {
+            environment.emplace_back(*e); // the first of two equal names wins
+        }
+        std::vector<char*> args, envp;
+        for (const auto& a : argv) {
+            args.push_back(const_cast<char*>(a.c_str()));
+        }
+        args.push_back(nullptr);
+        for (const auto& e : environment) {
+            envp.push_back(const_cast<char*>(e.c_str()));
+        }
+        envp.push_back(nullptr);
+        for (int i = 0; i < count; ++i) {
+            pid_t child = ::fork();
+            if (child == 0) {
+                ::close(gate[1]);
+                int quiet = ::open("/dev/null", O_WRONLY);
+                ::dup2(quiet, 1);
+                ::dup2(quiet, 2);
+                char byte;
+                (void)::read(gate[0], &byte, 1); // returns when the gate closes
+                ::execve(args[0], args.data(), envp.data());
+                ::_exit(127);
+            }
+            pids_.push_back(child);
+        }
+        ::close(gate[0]);
+        gate_ = gate[1];
+    }
+    ~SimultaneousLaunches() {
+        for (pid_t pid : pids_) {
+            ::kill(pid, SIGTERM);
+            ::waitpid(pid, nullptr, 0);
+        }
+    }
+    void open() { ::close(gate_); }
+
+    // The exit statuses of those that ended within `limit`; the others are still running (and `pids_`
+    // keeps only them, to be stopped at the end).
+    std::vector<int> endedWithin(std::chrono::milliseconds limit, std::size_t expected) {
+        std::vector<int> statuses;
+        const auto until = std::chrono::steady_clock::now() + limit;
+        while (statuses.size() < expected && std::chrono::steady_clock::now() < until) {
+            for (auto it = pids_.begin(); it != pids_.end();) {
+                int status = 0;
+                if (::waitpid(*it, &status, WNOHANG) == *it) {
+                    statuses.push_back(WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
+                    it = pids_.erase(it);
+                } else {
+                    ++it;
+                }
+            }
+            std::this_thread::sleep_for(10ms);
+        }
+        return statuses;
+    }
+    std::size_t running() const { return pids_.size(); }
+
+private:
+    std::vector<pid_t> pids_;
+    int gate_ = -1;
+};
+
+TEST(SingleInstance, LaunchesAtTheSameMomentLeaveOneRunningAndTheOthersExitZero) {
+    for (int round = 0; round < 3; ++round) {
+        Session session;
+        SimultaneousLaunches launches(8, {binary, "--simulate", idleMac}, session.env());
+        launches.open();
+        std::vector<int> statuses = launches.endedWithin(15s, 7);
+        std::this_thread::sleep_for(500ms); // a second instance would have stayed, or any other that ends
+        std::vector<int> late = launches.endedWithin(0ms, 1);
+        statuses.insert(statuses.end(), late.begin(), late.end());
+        EXPECT_EQ(launches.running(), 1u) << "round " << round;
+        EXPECT_EQ(statuses, std::vector<int>(7, 0)) << "round " << round;
+    }
+}
+
+TEST(SingleInstance, WithoutARuntimeDirectoryTheChannelLivesInAPrivateFolderOfOurOwn) {
+    Session session;
+    auto first = session.launch({"--simulate", idleMac}, false);
+    ASSERT_TRUE(first);
+    const fs::path folder = session.home / "tmp" / ("framewell-" + std::to_string(::geteuid()));
+    ASSERT_TRUE(waitFor([&] { return fs::exists(folder / "framewell.socket"); }, 10s));
+    struct stat info {};
+    ASSERT_EQ(::lstat(folder.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISDIR(info.st_mode));
+    EXPECT_EQ(info.st_mode & 07777, 0700u);
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(folder / "framewell.lock")));
+
+    auto second = session.launch({}, false);
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->wait(10s), std::optional<int>(0));
+    EXPECT_TRUE(first->running());
+}
+
+// The lock is held but nobody answers at the socket (the holder hangs before it listens): the later launch
+// gives up with one line, and a line feed in the folder's name cannot start a second one.
+TEST(SingleInstance, ALaterLaunchThatIsNotAnsweredSaysSoInOneLineAndExitsOne) {
+    Session session;
+    const fs::path runtime = session.home / "run\nframewell: forged";
+    fs::create_directory(runtime);
+    ::chmod(runtime.c_str(), 0700);
+    int lock = ::open((runtime / "framewell.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(lock, 0);
+    ASSERT_EQ(::flock(lock, LOCK_EX | LOCK_NB), 0);
+
+    std::vector<std::string> env = session.env();
+    for (std::string& entry : env) {
+        if (entry.starts_with("XDG_RUNTIME_DIR=")) {
+            entry = "XDG_RUNTIME_DIR=" + runtime.string();
+        }
+    }
+    const std::string log = (session.home / "later.log").string();
+    auto later = Spawned::start({binary}, env, log);
+    ASSERT_TRUE(later);
+    EXPECT_EQ(later->wait(20s), std::optional<int>(1));
+    EXPECT_EQ(session.read("later.log"), "framewell: Framewell is already running, but did not answer at " +
+                                             (session.home / "run\uFFFDframewell: forged").string() +
+                                             "/framewell.socket; its results window could not be opened\n");
+    ::close(lock);
+}
+
+// Another user made the fallback folder first and answers in it for us. A launch must neither trust it
+// nor be silenced by it: it runs on its own and says why in one line.
+TEST(SingleInstance, AFallbackFolderSquattedByAnotherUserIsRefusedAndTheLaunchStillRuns) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "playing another user needs root";
+    }
+    Session session;
+    const fs::path folder = session.home / "tmp" / ("framewell-" + std::to_string(::geteuid()));
+    fs::create_directory(folder);
+    ::chmod(folder.c_str(), 0777);
+    // The squatter's socket answers every request as the running instance would.
+    int squatter = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const std::string socketPath = (folder / "framewell.socket").string();
+    std::memcpy(address.sun_path, socketPath.data(), socketPath.size());
+    ASSERT_EQ(::bind(squatter, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(squatter, 8), 0);
+    ASSERT_EQ(::chown(socketPath.c_str(), 65534, 65534), 0);
+    ASSERT_EQ(::chown(folder.c_str(), 65534, 65534), 0);
+    std::atomic<int> answered = 0;
+    std::thread answering([&] {
+        while (int peer = ::accept(squatter, nullptr, nullptr)) {
+            if (peer < 0) {
+                return;
+            }
+            ::send(peer, "ok\n", 3, MSG_NOSIGNAL);
+            ::close(peer);
+            ++answered;
+        }
+    });
+
+    const std::string log = (session.home / "first.log").string();
+    auto first = session.launch({"--simulate", idleMac}, false, log);
+    ASSERT_TRUE(first);
+    const std::string line = "framewell: no private folder for the instance lock (" + folder.string() +
+                             " belongs to another user (uid 65534)); running without a reopen channel: "
+                             "another launch starts another copy\n";
+    EXPECT_TRUE(waitFor([&] { return session.read("first.log").find(line) != std::string::npos; }, 10s))
+        << session.read("first.log");
+    std::this_thread::sleep_for(500ms);
+    EXPECT_TRUE(first->running());
+    EXPECT_EQ(answered.load(), 0);
+
+    ::shutdown(squatter, SHUT_RDWR);
+    ::close(squatter);
+    answering.join();
+}
+
+int descriptorsOf(pid_t pid) {
+    std::error_code error;
+    auto entries = fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd", error);
+    return error ? -1 : static_cast<int>(std::distance(fs::begin(entries), fs::end(entries)));
+}
+
+// Whether a child of `pid` runs ps now (the children of each of its threads, as the kernel lists them).
+bool runsPs(pid_t pid) {
+    std::error_code error;
+    for (const auto& task : fs::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
+        std::ifstream children(task.path() / "children");
+        for (pid_t child; children >> child;) {
+            std::ifstream comm("/proc/" + std::to_string(child) + "/comm");
+            std::string name;
+            if (std::getline(comm, name) && name == "ps") {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+TEST(SingleInstance, AFloodOfIdleConnectionsLeavesTheRunningOneAnsweringAndScanning) {
+    Session session;
+    // Few descriptors, as for a process with many files open, so that a flood would exhaust them at once;
+    // and this machine itself, so that every scan runs ps.
+    auto first = Spawned::start({"prlimit", "--nofile=64:64", "--", binary}, session.env());
+    ASSERT_TRUE(first);
+    const std::string socketPath = (session.home / "run" / "framewell.socket").string();
+    ASSERT_TRUE(waitFor([&] { return fs::exists(socketPath); }, 10s));
+    std::this_thread::sleep_for(500ms);
+    const int baseline = descriptorsOf(first->pid());
+
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, socketPath.data(), socketPath.size());
+    std::vector<int> flood;
+    int peak = 0;
+    const auto until = std::chrono::steady_clock::now() + 10s;
+    while (flood.size() < 300 && std::chrono::steady_clock::now() < until) {
+        int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+        if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
+            flood.push_back(fd);
+        } else {
+            ::close(fd);
+            std::this_thread::sleep_for(1ms);
+        }
+        peak = std::max(peak, descriptorsOf(first->pid()));
+    }
+    EXPECT_EQ(flood.size(), 300u) << "the channel stopped taking connections";
+    // The channel's connections, and what a scan opens meanwhile (ps's pipe, files under /proc).
+    EXPECT_LE(peak - baseline, 16) << "descriptors: " << baseline << " before the flood, " << peak
+                                   << " in it";
+    EXPECT_TRUE(fs::exists(socketPath));
+
+    // With the flood still open: a later launch is answered, and the scan it asks for runs ps.
+    bool scanned = false;
+    std::thread watch([&] { scanned = waitFor([&] { return runsPs(first->pid()); }, 8s); });
+    auto second = session.launch({});
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->wait(10s), std::optional<int>(0));
+    watch.join();
+    EXPECT_TRUE(scanned) << "no ps run seen";
+    EXPECT_TRUE(first->running());
+    for (int fd : flood) {
+        ::close(fd);
+    }
+}
+
+} // namespace
+} // namespace framewell

@@ -1,0 +1,64 @@
+#include "WindowPresenter.h"
+
+#include <QEvent>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+#include <QWindow>
+
+namespace framewell {
+
+namespace {
+
+// How long a window just shown may take to come on screen before its second activation is given up.
+constexpr int exposeWaitMs = 3000;
+
+// Runs `action` once, the first time `window` is exposed within the wait; then removes itself.
+class OnFirstExpose : public QObject {
+public:
+    OnFirstExpose(QWindow* window, std::function<void()> action)
+        : QObject(window), action_(std::move(action)) {
+        window->installEventFilter(this);
+        QTimer::singleShot(exposeWaitMs, this, [this] { deleteLater(); });
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Expose && static_cast<QWindow*>(watched)->isExposed() && action_) {
+            // Once only; later exposes are the window's own business.
+            auto action = std::exchange(action_, nullptr);
+            deleteLater();
+            action();
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> action_;
+};
+
+} // namespace
+
+WindowPresenter::WindowPresenter(std::shared_ptr<DesktopActivation> activation)
+    : activation_(std::move(activation)) {
+}
+
+void WindowPresenter::present(QWidget& window, const LaunchContext& context) {
+    // show() alone leaves a minimised window minimised: the toolkit counts it as visible.
+    window.setWindowState((window.windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    window.show();
+    window.raise();
+    window.activateWindow();
+    if (!activation_) {
+        return;
+    }
+    const auto id = static_cast<std::uint64_t>(window.winId());
+    activation_->bringForward(id, context);
+    QWindow* handle = window.windowHandle();
+    if (handle && !handle->isExposed()) {
+        new OnFirstExpose(handle,
+                          [activation = activation_, id, context] { activation->bringForward(id, context); });
+    }
+}
+
+} // namespace framewell
