@@ -1,6 +1,7 @@
 // Launching Framewell again must always put its results window in front of the user: from the dock,
 // from another desktop, after it was closed. The real program under Xvfb with openbox (four desktops)
 // and a tray host; the user's side is played with xdotool, and each step leaves a screenshot.
+#include "Session.h"
 #include "TestDesktop.h"
 
 #include <filesystem>
@@ -10,33 +11,10 @@
 namespace framewell {
 namespace {
 
+using testing::Session;
 using testing::Spawned;
 using testing::TestDesktop;
 using namespace std::chrono_literals;
-
-struct Session {
-    Session() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "framewell-e2e-XXXXXX").string();
-        home = mkdtemp(pattern.data());
-        std::filesystem::create_directories(home / "run");
-        ::chmod((home / "run").c_str(), 0700);
-        std::filesystem::create_directories(artifacts);
-    }
-    ~Session() {
-        app.reset();
-        std::error_code ignored;
-        std::filesystem::remove_all(home, ignored);
-    }
-    std::vector<std::string> env(const TestDesktop& desktop) const {
-        return {desktop.displayEnv(), "XDG_RUNTIME_DIR=" + (home / "run").string(),
-                "XDG_CONFIG_HOME=" + (home / "config").string(), "QT_QPA_PLATFORM=xcb", "WAYLAND_DISPLAY="};
-    }
-    std::string artifact(const std::string& name) const { return (artifacts / name).string(); }
-
-    std::filesystem::path home;
-    std::filesystem::path artifacts = FRAMEWELL_ARTIFACTS_DIR;
-    std::optional<Spawned> app;
-};
 
 TEST(ReopenEndToEnd, ALaterLaunchBringsTheWindowBackFromTheDockAnotherDesktopAndClosed) {
     TestDesktop desktop;

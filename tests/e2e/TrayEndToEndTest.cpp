@@ -1,3 +1,4 @@
+#include "Session.h"
 #include "TestDesktop.h"
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 namespace framewell {
 namespace {
 
+using testing::Session;
 using testing::Spawned;
 using testing::TestDesktop;
 using namespace std::chrono_literals;
@@ -88,31 +90,6 @@ private:
     std::chrono::steady_clock::time_point last_ = std::chrono::steady_clock::now();
 };
 
-struct Session {
-    Session() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "framewell-e2e-XXXXXX").string();
-        home = mkdtemp(pattern.data());
-        std::filesystem::create_directories(home / "run");
-        ::chmod((home / "run").c_str(), 0700);
-        std::filesystem::create_directories(home / "config");
-        std::filesystem::create_directories(artifacts);
-    }
-    ~Session() {
-        app.reset();
-        std::error_code ignored;
-        std::filesystem::remove_all(home, ignored);
-    }
-    std::vector<std::string> env(const TestDesktop& desktop) const {
-        return {desktop.displayEnv(), "XDG_RUNTIME_DIR=" + (home / "run").string(),
-                "XDG_CONFIG_HOME=" + (home / "config").string(), "QT_QPA_PLATFORM=xcb", "WAYLAND_DISPLAY="};
-    }
-    std::string log(const std::string& name) const { return (artifacts / name).string(); }
-
-    std::filesystem::path home;
-    std::filesystem::path artifacts = FRAMEWELL_ARTIFACTS_DIR;
-    std::optional<Spawned> app;
-};
-
 std::optional<TestDesktop::TopWindow> panelOf(const TestDesktop& desktop) {
     for (const auto& w : desktop.windowsTitled("Framewell")) {
         if (w.overrideRedirect) {
@@ -133,7 +110,7 @@ TEST(TrayEndToEnd, BlockingMachineFromTheTrayIconToTheClipboardAndBack) {
     Session session;
     std::string machine = std::string(FRAMEWELL_SOURCE_DIR) + "/tests/data/machines/blocking-mac";
     session.app = Spawned::start({FRAMEWELL_BINARY, "--simulate", machine}, session.env(desktop),
-                                 session.log("e2e-app.log"));
+                                 session.artifact("e2e-app.log"));
     ASSERT_TRUE(session.app);
 
     // The icon docks and draws itself.
@@ -162,7 +139,7 @@ TEST(TrayEndToEnd, BlockingMachineFromTheTrayIconToTheClipboardAndBack) {
     TestDesktop::waitFor([&] { return (panel = panelOf(desktop)) && panel->geometry.height() > 450; }, 5s);
     steps.done("panel mapped to the scan's cards drawn");
     std::this_thread::sleep_for(300ms);
-    desktop.screenshot().save(QString::fromStdString(session.log("e2e-panel.png")));
+    desktop.screenshot().save(QString::fromStdString(session.artifact("e2e-panel.png")));
     QRect panelArea = panel->geometry;
     int loomButton = firstQuitButtonWidth(desktop.screenshot(), panelArea);
     EXPECT_GT(loomButton, 40) << "no quit button drawn";
@@ -180,7 +157,7 @@ TEST(TrayEndToEnd, BlockingMachineFromTheTrayIconToTheClipboardAndBack) {
         << "the Loom card did not go: first quit button " << firstButton << " wide, Loom's was "
         << loomButton;
     steps.done("keyboard quit to the card gone (1 s rescan)");
-    desktop.screenshot().save(QString::fromStdString(session.log("e2e-after-quit.png")));
+    desktop.screenshot().save(QString::fromStdString(session.artifact("e2e-after-quit.png")));
 
     // Escape closes the panel; a click opens it again.
     desktop.run({"xdotool", "key", "Escape"});
@@ -208,7 +185,7 @@ TEST(TrayEndToEnd, BlockingMachineFromTheTrayIconToTheClipboardAndBack) {
 
     // A second launch hands the running one a reopen request and leaves.
     desktop.run({"xdotool", "key", "Escape"});
-    auto second = Spawned::start({FRAMEWELL_BINARY}, session.env(desktop), session.log("e2e-second.log"));
+    auto second = Spawned::start({FRAMEWELL_BINARY}, session.env(desktop), session.artifact("e2e-second.log"));
     ASSERT_TRUE(second);
     EXPECT_EQ(second->wait(10s), std::optional<int>(0));
     steps.done("second launch to its exit");
@@ -228,7 +205,7 @@ TEST(TrayEndToEnd, BlockingMachineFromTheTrayIconToTheClipboardAndBack) {
         EXPECT_EQ(results->geometry.size(), QSize(380, 620));
     }
     std::this_thread::sleep_for(300ms);
-    desktop.screenshot().save(QString::fromStdString(session.log("e2e-results.png")));
+    desktop.screenshot().save(QString::fromStdString(session.artifact("e2e-results.png")));
     EXPECT_TRUE(session.app->running());
 }
 
@@ -246,7 +223,7 @@ TEST(TrayEndToEnd, OnAScaledShortScreenThePanelKeepsAboveABottomTrayWithItsFoote
     auto env = session.env(desktop);
     env.push_back("QT_SCALE_FACTOR=2");
     session.app =
-        Spawned::start({FRAMEWELL_BINARY, "--simulate", machine}, env, session.log("e2e-scaled-app.log"));
+        Spawned::start({FRAMEWELL_BINARY, "--simulate", machine}, env, session.artifact("e2e-scaled-app.log"));
     ASSERT_TRUE(session.app);
 
     std::optional<QRect> icon;
@@ -264,7 +241,7 @@ TEST(TrayEndToEnd, OnAScaledShortScreenThePanelKeepsAboveABottomTrayWithItsFoote
     steps.done("click to the panel drawn");
     std::this_thread::sleep_for(300ms);
     QImage shot = desktop.screenshot();
-    shot.save(QString::fromStdString(session.log("e2e-scaled-panel.png")));
+    shot.save(QString::fromStdString(session.artifact("e2e-scaled-panel.png")));
     const QRect& placed = panel->geometry;
     EXPECT_EQ(placed.width(), 2 * 382);
     EXPECT_GE(placed.top(), 0);

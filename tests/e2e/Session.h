@@ -1,0 +1,47 @@
+#pragma once
+
+#include "Spawned.h"
+#include "TestDesktop.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+namespace framewell::testing {
+
+// One run of the tray app on a test desktop: its own runtime and config folders (private, so no other
+// session, test or user is reached), the folder for the run's logs and screenshots, and the app itself,
+// stopped before the folders go.
+struct Session {
+    Session() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "framewell-e2e-XXXXXX").string();
+        home = ::mkdtemp(pattern.data());
+        std::filesystem::create_directories(home / "run");
+        ::chmod((home / "run").c_str(), 0700);
+        std::filesystem::create_directories(home / "config");
+        std::filesystem::create_directories(artifacts);
+    }
+    ~Session() {
+        app.reset();
+        std::error_code ignored;
+        std::filesystem::remove_all(home, ignored);
+    }
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+    std::vector<std::string> env(const TestDesktop& desktop) const {
+        return {desktop.displayEnv(), "XDG_RUNTIME_DIR=" + (home / "run").string(),
+                "XDG_CONFIG_HOME=" + (home / "config").string(), "QT_QPA_PLATFORM=xcb", "WAYLAND_DISPLAY="};
+    }
+    // Where a log or a screenshot of this run is kept for people to look at.
+    std::string artifact(const std::string& name) const { return (artifacts / name).string(); }
+
+    std::filesystem::path home;
+    std::filesystem::path artifacts = FRAMEWELL_ARTIFACTS_DIR;
+    std::optional<Spawned> app;
+};
+
+} // namespace framewell::testing
