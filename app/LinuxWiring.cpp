@@ -9,6 +9,7 @@
 #include "services/linux/RandrDisplays.h"
 #include "services/linux/X11Workspace.h"
 #include "services/linux/XdgAutostartLoginItem.h"
+#include "services/linux/XdgUserCatalogFile.h"
 #include "services/posix/PosixChildProcesses.h"
 #include "services/posix/PosixSignals.h"
 #include "text/UnicodeText.h"
@@ -26,6 +27,7 @@ MachineServices realMachine() {
         .workspace = std::make_shared<HeadlessWorkspace>(),
         .displays = std::make_shared<HeadlessDisplays>(),
         .signals = signals,
+        .userCatalog = std::make_shared<XdgUserCatalogFile>(XdgUserCatalogFile::defaultFile()),
     };
     if (XcbConnection::open()) {
         machine.workspace = std::make_shared<X11Workspace>(
@@ -47,6 +49,7 @@ Services commandLineServices(MachineServices machine, std::shared_ptr<MainQueue>
         .pasteboard = std::make_shared<HeadlessPasteboard>(),
         .mainQueue = std::move(mainQueue),
         .makeSerialQueue = LinuxSerialQueue::factory(),
+        .warn = warn,
     };
 }
 
