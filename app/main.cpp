@@ -93,8 +93,11 @@ void complain(std::string_view line) {
 
 int capture(const framewell::MachineServices& machine, const std::string& directory) {
     try {
-        auto files =
-            framewell::MachineCapture::write(framewell::MachineCapture(machine).capture(), directory);
+        const framewell::MachineFiles captured = framewell::MachineCapture(machine).capture();
+        if (captured.userCatalog.state == framewell::UserCatalogFile::Contents::State::unreadable) {
+            complain(captured.userCatalogName + ": " + captured.userCatalog.problem + "; not copied");
+        }
+        auto files = framewell::MachineCapture::write(captured, directory);
         std::string names;
         for (const auto& name : files) {
             names += (names.empty() ? "" : ", ") + name;
