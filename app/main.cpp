@@ -33,9 +33,9 @@ Options:
   --report          scan this machine once, print the plain-text report and exit
   --json            with --report: print the scan as JSON instead (see docs/report.md)
   --simulate DIR    read the machine from DIR (ps.txt, system_profiler.txt, apps.json,
-                    displays.json, machine.json) instead of this computer
+                    displays.json, machine.json, watchers.json) instead of this computer
   --capture DIR     write what this machine shows now into DIR (new or empty) as a
-                    machine directory for --simulate, and exit
+                    machine directory for --simulate, with your watchers.json, and exit
   --show-results    open the results window at launch
   --help            show this help and exit
   --version         show the version and exit
