@@ -38,7 +38,8 @@ void checkEntries(const UserCatalog& catalog) {
             require(text::lowercased(fragment) == fragment, "fragments are lower case, as commands are");
         }
         fragments += entry.matchSubstrings.size();
-        require(std::isfinite(entry.activeCpuThreshold) && entry.activeCpuThreshold >= 0, "a usable threshold");
+        require(std::isfinite(entry.activeCpuThreshold) && entry.activeCpuThreshold >= 0,
+                "a usable threshold");
         require(entry.explanation.size() <= UserCatalog::maxTextSize &&
                     entry.fixHint.size() <= UserCatalog::maxTextSize,
                 "bounded texts");
@@ -68,7 +69,8 @@ void checkScan(const UserCatalog& catalog) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const UserCatalog catalog = UserCatalog::parse(std::string_view(reinterpret_cast<const char*>(data), size));
+    const UserCatalog catalog =
+        UserCatalog::parse(std::string_view(reinterpret_cast<const char*>(data), size));
     checkEntries(catalog);
     checkScan(catalog);
     return 0;

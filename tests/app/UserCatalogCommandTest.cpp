@@ -32,14 +32,16 @@ protected:
 
     CommandRun framewell(const std::vector<std::string>& arguments, const TemporaryFolder& config) const {
         // No display: the scan names processes from the catalogs alone.
-        return CommandRun(FRAMEWELL_BINARY, arguments, {"XDG_CONFIG_HOME=" + config.path().string(), "DISPLAY="});
+        return CommandRun(FRAMEWELL_BINARY, arguments,
+                          {"XDG_CONFIG_HOME=" + config.path().string(), "DISPLAY="});
     }
     std::string catalogFile(const TemporaryFolder& config) const {
         return (config / "framewell" / "watchers.json").string();
     }
     std::string malformedLine(const std::string& file) const {
-        return "framewell: " + file + ": entry 2 (\"Half Written\"): \"matchSubstrings\" must be a list of texts; "
-                                      "this entry is not used\n";
+        return "framewell: " + file +
+               ": entry 2 (\"Half Written\"): \"matchSubstrings\" must be a list of texts; "
+               "this entry is not used\n";
     }
 
     TemporaryFolder folder;

@@ -8,8 +8,8 @@
 namespace framewell {
 namespace {
 
-using testing::EngineHarness;
 using ::testing::ElementsAre;
+using testing::EngineHarness;
 using ::testing::IsEmpty;
 
 // The real file, with the looks and reads the engine makes counted.

@@ -40,7 +40,8 @@ struct Scan {
         MachineFiles files;
         files.psOutput = ps;
         files.apps = apps;
-        return CulpritScan(SimulatedMachine::fromFiles(std::move(files))->services()).performScan(muted, user);
+        return CulpritScan(SimulatedMachine::fromFiles(std::move(files))->services())
+            .performScan(muted, user);
     }
 };
 
@@ -66,8 +67,10 @@ TEST(UserCatalogScan, AUserEntryFindsWhatNoBuiltInEntryKnowsWithItsOwnTexts) {
     EXPECT_FALSE(f.canQuit);
     EXPECT_EQ(s.overall, WatchSeverity::watch);
 
-    const DiagnosticSnapshot named =
-        Scan{.ps = "7 0.5 01:00 /opt/VidCap/bin/VidCap\n", .user = vidcap, .apps = {app(7, "VidCap 2")}}.run();
+    const DiagnosticSnapshot named = Scan{
+        .ps = "7 0.5 01:00 /opt/VidCap/bin/VidCap\n",
+        .user = vidcap,
+        .apps = {app(7, "VidCap 2")}}.run();
     EXPECT_THAT(ids(named.standbyFindings), ElementsAre("VidCap 2-7")) << "an application's name comes first";
     EXPECT_TRUE(named.standbyFindings[0].canQuit);
 }
@@ -83,17 +86,20 @@ TEST(UserCatalogScan, ABuiltInMatchWinsUnlessItIsMuted) {
     const DiagnosticSnapshot passedOver = Scan{.ps = ps, .user = greedy, .muted = {"OBS Studio"}}.run();
     EXPECT_THAT(ids(passedOver.activeFindings), ElementsAre("Everything OBS-9"));
     // ...but a muted application's name is the same for every entry.
-    const DiagnosticSnapshot appMuted = Scan{.ps = ps, .user = greedy, .muted = {"OBS"}, .apps = {app(9, "OBS")}}.run();
+    const DiagnosticSnapshot appMuted =
+        Scan{.ps = ps, .user = greedy, .muted = {"OBS"}, .apps = {app(9, "OBS")}}.run();
     EXPECT_THAT(appMuted.activeFindings, IsEmpty());
     EXPECT_THAT(appMuted.standbyFindings, IsEmpty());
-    const DiagnosticSnapshot both = Scan{.ps = ps, .user = greedy, .muted = {"OBS Studio", "Everything OBS"}}.run();
+    const DiagnosticSnapshot both =
+        Scan{.ps = ps, .user = greedy, .muted = {"OBS Studio", "Everything OBS"}}.run();
     EXPECT_THAT(both.activeFindings, IsEmpty());
 }
 
 TEST(UserCatalogScan, HelpersRenderersAndSubprocessesNeverReachTheUsersEntries) {
     for (const char* command : {"/opt/VidCap/VidCap Helper", "/opt/VidCap/vidcap-RENDERER",
                                 "/opt/VidCap/vidcap --type=gpu-process"}) {
-        const DiagnosticSnapshot s = Scan{.ps = "7 50.0 00:01 " + std::string(command) + "\n", .user = vidcap}.run();
+        const DiagnosticSnapshot s =
+            Scan{.ps = "7 50.0 00:01 " + std::string(command) + "\n", .user = vidcap}.run();
         EXPECT_TRUE(s.activeFindings.empty() && s.standbyFindings.empty()) << command;
     }
 }

@@ -78,15 +78,20 @@ TEST(UserCatalog, EachKindOfMalformedEntryIsNamedAndLeftOut) {
          "entry 2 (\"B\"): \"matchSubstrings\" must be a list of texts"},
         {[](json& e) { e["matchSubstrings"] = json::array(); },
          "entry 2 (\"B\"): \"matchSubstrings\" is empty, so the entry would match nothing"},
-        {[](json& e) { e["matchSubstrings"] = {"b.app", ""}; },
+        {[](json& e) {
+             e["matchSubstrings"] = {"b.app", ""};
+         },
          "entry 2 (\"B\"): fragment 2 of \"matchSubstrings\" is empty, so it would match every process"},
-        {[](json& e) { e["matchSubstrings"] = {"b.app", 7}; },
+        {[](json& e) {
+             e["matchSubstrings"] = {"b.app", 7};
+         },
          "entry 2 (\"B\"): fragment 2 of \"matchSubstrings\" is not a text"},
         {[](json& e) { e["matchSubstrings"] = {std::string(UserCatalog::maxFragmentSize + 1, 'b')}; },
          "entry 2 (\"B\"): fragment 1 of \"matchSubstrings\" is longer than 256 bytes"},
         {[](json& e) { e["matchSubstrings"] = std::vector<std::string>(UserCatalog::maxFragments + 1, "b"); },
          "entry 2 (\"B\"): \"matchSubstrings\" holds more than the 256 fragments a file may hold"},
-        {[](json& e) { e.erase("activeCpuThreshold"); }, "entry 2 (\"B\"): \"activeCpuThreshold\" is missing"},
+        {[](json& e) { e.erase("activeCpuThreshold"); },
+         "entry 2 (\"B\"): \"activeCpuThreshold\" is missing"},
         {[](json& e) { e["activeCpuThreshold"] = -0.1; },
          "entry 2 (\"B\"): \"activeCpuThreshold\" must be a number of 0 or more (%CPU)"},
         {[](json& e) { e["activeCpuThreshold"] = "1.5"; },
@@ -112,7 +117,8 @@ TEST(UserCatalog, EachKindOfMalformedEntryIsNamedAndLeftOut) {
 
 TEST(UserCatalog, AMalformedFileGivesNoEntriesAndOneLine) {
     // The top-level list is level 0, so this reaches level 33.
-    const std::string deep = std::string(UserCatalog::maxDepth + 2, '[') + std::string(UserCatalog::maxDepth + 2, ']');
+    const std::string deep =
+        std::string(UserCatalog::maxDepth + 2, '[') + std::string(UserCatalog::maxDepth + 2, ']');
     const std::string invalidUtf8 = "[{\"displayName\": \"\xff\"}]";
     struct Case {
         std::string text;
@@ -125,7 +131,7 @@ TEST(UserCatalog, AMalformedFileGivesNoEntriesAndOneLine) {
         {json(entry("A")).dump(), "not a list of entries ([{\"displayName\": ...}, ...])"},
         {"\"A\"", "not a list of entries"},
         {deep, "nested deeper than 32 levels"},
-        {"[" + std::string(100'000, '[') , "nested deeper than 32 levels"},
+        {"[" + std::string(100'000, '['), "nested deeper than 32 levels"},
     };
     for (const Case& c : cases) {
         const UserCatalog catalog = UserCatalog::parse(c.text);
@@ -136,8 +142,9 @@ TEST(UserCatalog, AMalformedFileGivesNoEntriesAndOneLine) {
         EXPECT_EQ(catalog.problems[0].find('\n'), std::string::npos);
     }
     // Exactly at the bound (level 32) is still read.
-    const std::string deepest = "[{\"displayName\": \"A\", \"x\": " + std::string(UserCatalog::maxDepth - 1, '[') +
-                                std::string(UserCatalog::maxDepth - 1, ']') + "}]";
+    const std::string deepest =
+        "[{\"displayName\": \"A\", \"x\": " + std::string(UserCatalog::maxDepth - 1, '[') +
+        std::string(UserCatalog::maxDepth - 1, ']') + "}]";
     EXPECT_THAT(UserCatalog::parse(deepest).problems,
                 ElementsAre("entry 1 (\"A\"): \"matchSubstrings\" is missing; this entry is not used"));
 }
@@ -150,7 +157,8 @@ TEST(UserCatalog, AFileHoldsAtMostAHundredEntriesAndTwoHundredFiftySixFragments)
     const UserCatalog tooMany = UserCatalog::parse(many.dump());
     EXPECT_EQ(tooMany.entries.size(), 50u) << "the odd ones of the first hundred";
     EXPECT_EQ(tooMany.entries.back().displayName, "E99");
-    ASSERT_EQ(tooMany.problems.size(), 51u) << "one line per even entry of the first hundred, one for the rest";
+    ASSERT_EQ(tooMany.problems.size(), 51u)
+        << "one line per even entry of the first hundred, one for the rest";
     EXPECT_EQ(tooMany.problems[0], "entry 2: not an object; this entry is not used");
     EXPECT_EQ(tooMany.problems.back(),
               "150 entries, more than the 100 a file may hold; those after entry 100 are not used");
@@ -161,8 +169,9 @@ TEST(UserCatalog, AFileHoldsAtMostAHundredEntriesAndTwoHundredFiftySixFragments)
     heavy[2]["matchSubstrings"] = {"c1", "c2"};
     const UserCatalog budget = UserCatalog::parse(heavy.dump());
     EXPECT_THAT(names(budget), ElementsAre("A", "B"));
-    EXPECT_THAT(budget.problems, ElementsAre("entry 3 (\"C\") and any after it are not used: a file's entries "
-                                             "may hold 256 fragments in all"));
+    EXPECT_THAT(budget.problems,
+                ElementsAre("entry 3 (\"C\") and any after it are not used: a file's entries "
+                            "may hold 256 fragments in all"));
 }
 
 } // namespace
