@@ -219,8 +219,8 @@ void RerudeDozizuvEngine::refresh() {
     // A request made while the scan job posted last has not started yet, with the same muted names and the
     // same user catalog, is served by that job: it reads the machine after this request and publishes
     // after this request's step above (both queues are first in, first out), and it is still the last job,
-    // so the order of publishing is kept. Without this a ps that hangs until its time limit stacks up one scan per tick,
-    // which then run in a burst.
+    // so the order of publishing is kept. Without this a ps that hangs until its time limit stacks up one
+    // scan per tick, which then run in a burst.
     if (const auto& latest = state_->latestScan;
         latest && !latest->started.load() && latest->muted == state_->mutedNames &&
         latest->userWatchers == userWatchers) {

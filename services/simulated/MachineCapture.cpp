@@ -105,8 +105,9 @@ std::vector<std::string> MachineCapture::write(const MachineFiles& files, const 
     folder.put("apps.json", dump(appsDocument(files.apps)));
     folder.put("displays.json", dump(displaysDocument(files)));
     folder.put("machine.json", dump(json{{"ownPid", files.ownPid}}));
+    // Byte for byte, a malformed file too: the replay meets the problems the machine had.
     if (files.userCatalog.state == UserCatalogFile::Contents::State::read) {
-        folder.put("watchers.json", files.userCatalog.bytes); // byte for byte: a replay meets its problems too
+        folder.put("watchers.json", files.userCatalog.bytes);
     }
     folder.keep();
     return folder.written();

@@ -186,7 +186,8 @@ TEST_F(MachineDirectory, WatchersJsonIsTheUsersFileAsItWasCaptured) {
     };
     EXPECT_EQ(catalogOf().state, State::absent);
     write("watchers.json", "[not even JSON");
-    EXPECT_EQ(catalogOf(), (UserCatalogFile::Contents{.state = State::read, .bytes = "[not even JSON", .problem = {}}));
+    EXPECT_EQ(catalogOf(),
+              (UserCatalogFile::Contents{.state = State::read, .bytes = "[not even JSON", .problem = {}}));
 
     struct Case {
         std::function<void(const fs::path&)> make;
@@ -194,7 +195,8 @@ TEST_F(MachineDirectory, WatchersJsonIsTheUsersFileAsItWasCaptured) {
     };
     const Case cases[] = {
         {[](const fs::path& p) { fs::create_directory(p); }, "not a regular file"},
-        {[](const fs::path& p) { fs::create_symlink("gone.json", p); }, "a link to a file that does not exist"},
+        {[](const fs::path& p) { fs::create_symlink("gone.json", p); },
+         "a link to a file that does not exist"},
         {[](const fs::path& p) {
              std::ofstream(p) << "";
              fs::resize_file(p, UserCatalogFile::maxSize + 1);
@@ -204,7 +206,8 @@ TEST_F(MachineDirectory, WatchersJsonIsTheUsersFileAsItWasCaptured) {
     for (const Case& c : cases) {
         fs::remove_all(dir_ / "watchers.json");
         c.make(dir_ / "watchers.json");
-        EXPECT_EQ(catalogOf(), (UserCatalogFile::Contents{.state = State::unreadable, .bytes = {}, .problem = c.problem}));
+        EXPECT_EQ(catalogOf(),
+                  (UserCatalogFile::Contents{.state = State::unreadable, .bytes = {}, .problem = c.problem}));
     }
 }
 
