@@ -10,6 +10,7 @@
 #include "services/linux/X11DesktopActivation.h"
 #include "services/linux/X11Workspace.h"
 #include "services/linux/XdgAutostartLoginItem.h"
+#include "services/linux/XdgUserCatalogFile.h"
 #include "services/posix/PosixChildProcesses.h"
 #include "services/posix/PosixSignals.h"
 #include "text/UnicodeText.h"
@@ -27,6 +28,7 @@ MachineServices realMachine() {
         .workspace = std::make_shared<HeadlessWorkspace>(),
         .displays = std::make_shared<HeadlessDisplays>(),
         .signals = signals,
+        .userCatalog = std::make_shared<XdgUserCatalogFile>(XdgUserCatalogFile::defaultFile()),
     };
     if (XcbConnection::open()) {
         machine.workspace = std::make_shared<X11Workspace>(
@@ -49,6 +51,7 @@ Services commandLineServices(MachineServices machine, std::shared_ptr<MainQueue>
         .mainQueue = std::move(mainQueue),
         .makeSerialQueue = LinuxSerialQueue::factory(),
         .desktopActivation = std::make_shared<X11DesktopActivation>(),
+        .warn = warn,
     };
 }
 

@@ -11,12 +11,13 @@
 // (LinuxWiring.cpp); the build picks the file, so main.cpp never names a platform's backends.
 namespace framewell::platform {
 
-// This computer's machine services: process table, applications, displays, signals.
+// This computer's machine services: process table, applications, displays, signals, and the user's
+// catalog file.
 MachineServices realMachine();
 
 // What the engine needs besides the machine for a run without the interface: dates, settings, the login
-// item, a clipboard that keeps nothing, the scan queue. `mainQueue` may be null when the interface brings
-// its own.
+// item, a clipboard that keeps nothing, the scan queue, warnings on stderr. `mainQueue` may be null when
+// the interface brings its own.
 Services commandLineServices(MachineServices machine, std::shared_ptr<MainQueue> mainQueue);
 
 // Why the tray app cannot start here (no desktop session to show it in), or nothing when it can; checked

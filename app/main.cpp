@@ -33,9 +33,9 @@ Options:
   --report          scan this machine once, print the plain-text report and exit
   --json            with --report: print the scan as JSON instead (see docs/report.md)
   --simulate DIR    read the machine from DIR (ps.txt, system_profiler.txt, apps.json,
-                    displays.json, machine.json) instead of this computer
+                    displays.json, machine.json, watchers.json) instead of this computer
   --capture DIR     write what this machine shows now into DIR (new or empty) as a
-                    machine directory for --simulate, and exit
+                    machine directory for --simulate, with your watchers.json, and exit
   --show-results    open the results window at launch
   --help            show this help and exit
   --version         show the version and exit
@@ -93,8 +93,11 @@ void complain(std::string_view line) {
 
 int capture(const framewell::MachineServices& machine, const std::string& directory) {
     try {
-        auto files =
-            framewell::MachineCapture::write(framewell::MachineCapture(machine).capture(), directory);
+        const framewell::MachineFiles captured = framewell::MachineCapture(machine).capture();
+        if (captured.userCatalog.state == framewell::UserCatalogFile::Contents::State::unreadable) {
+            complain(captured.userCatalogName + ": " + captured.userCatalog.problem + "; not copied");
+        }
+        auto files = framewell::MachineCapture::write(captured, directory);
         std::string names;
         for (const auto& name : files) {
             names += (names.empty() ? "" : ", ") + name;

@@ -2,9 +2,11 @@
 // (macOS 10.14, 377 processes) repeated under fresh pids, with a handful of catalog apps among them: a
 // busy capture daemon, Zoom and its capture host, OBS and one of its helpers, a DisplayLink agent. The
 // cost per row has to stay flat; after the usual table the program prints the growth from one size to
-// the next and exits non-zero when ten times the rows took more than twelve times as long.
+// the next and exits non-zero when ten times the rows took more than twelve times as long. Then one
+// ordinary table against 0, 10 and 100 catalog entries of the user's own.
 #include "engine/CulpritScan.h"
 #include "engine/ProcessTable.h"
+#include "engine/UserCatalog.h"
 #include "GrowthReporter.h"
 #include "services/simulated/SimulatedMachine.h"
 
@@ -115,6 +117,34 @@ void performScanRows(benchmark::State& state) {
     setPerRow(state);
 }
 
+// One real Mac's table (377 rows, with the catalog rows among them) scanned with catalog entries of the
+// user's own: none, ten entries of two fragments, and the most a file may hold (maxEntries entries with
+// maxFragments fragments in all). None of them matches, so every fragment is tested against every
+// row that no built-in entry claims, which is nearly all of them: the worst case for that many.
+void performScanUserEntries(benchmark::State& state, std::size_t count, std::size_t fragments) {
+    MachineFiles files;
+    files.psOutput = processTable(377);
+    auto machine = SimulatedMachine::fromFiles(std::move(files));
+    std::vector<KnownWatcher> entries(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        entries[i] = KnownWatcher{.matchSubstrings = {},
+                                  .displayName = "Recorder " + std::to_string(i),
+                                  .activeCpuThreshold = 1.0,
+                                  .alwaysLikelyWhenReplaydActive = true,
+                                  .explanation = "Records the screen.",
+                                  .fixHint = "Quit it."};
+    }
+    for (std::size_t f = 0; f < fragments; ++f) {
+        entries[f % count].matchSubstrings.push_back("recorder-" + std::to_string(f) + ".app");
+    }
+    const CulpritScan scan(machine->services());
+    for (auto _ : state) {
+        DiagnosticSnapshot snapshot = scan.performScan({}, entries);
+        benchmark::DoNotOptimize(snapshot.activeFindings.data());
+    }
+    state.counters["fragments"] = static_cast<double>(fragments);
+}
+
 // Five repetitions of each size, of which the fastest counts: the other processes on a shared machine only
 // ever add time, so the minimum is the figure closest to the code's own cost.
 void sizes(benchmark::internal::Benchmark* benchmark) {
@@ -125,6 +155,15 @@ void sizes(benchmark::internal::Benchmark* benchmark) {
 
 BENCHMARK(parsePsOutputRows)->Apply(sizes);
 BENCHMARK(performScanRows)->Apply(sizes);
+// Named rather than sized: their cost is not expected to grow with a row count.
+void fastestOfFive(benchmark::internal::Benchmark* benchmark) {
+    benchmark->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true)->ComputeStatistics(
+        "min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); });
+}
+BENCHMARK_CAPTURE(performScanUserEntries, none, 0, 0)->Apply(fastestOfFive);
+BENCHMARK_CAPTURE(performScanUserEntries, ten, 10, 20)->Apply(fastestOfFive);
+BENCHMARK_CAPTURE(performScanUserEntries, most, UserCatalog::maxEntries, UserCatalog::maxFragments)
+    ->Apply(fastestOfFive);
 
 } // namespace
 

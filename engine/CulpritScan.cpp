@@ -68,12 +68,32 @@ private:
     std::map<std::string, CulpritFinding> byName_;
 };
 
+CulpritFinding finding(const ProcessRow& row, const RunningApplication* app, const std::string& name,
+                       const KnownWatcher& watcher, bool likely) {
+    return CulpritFinding{
+        .id = name + "-" + decimal(row.pid),
+        .name = name,
+        .processName = std::string(text::lastPathComponent(row.command)),
+        .pid = row.pid,
+        .bundleId = app ? app->bundleIdentifier : std::nullopt,
+        .appURL = app ? app->bundleURL : std::nullopt,
+        .cpuPercent = row.cpu,
+        .uptime = formatEtime(row.etime),
+        .severity = likely ? WatchSeverity::watch : WatchSeverity::clear,
+        .headline = likely ? "Check sharing status" : "Open",
+        .plainExplanation = watcher.explanation,
+        .fixHint = watcher.fixHint,
+        .canQuit = app != nullptr && app->activationPolicy == ActivationPolicy::regular,
+    };
+}
+
 } // namespace
 
 CulpritScan::CulpritScan(MachineServices machine, Clock clock)
     : machine_(std::move(machine)), clock_(std::move(clock)) {}
 
-CulpritScan::Result CulpritScan::scan(const std::set<std::string>& muted) const {
+CulpritScan::Result CulpritScan::scan(const std::set<std::string>& muted,
+                                      const std::vector<KnownWatcher>& userWatchers) const {
     const std::vector<ProcessRow> rows = readProcessTable(*machine_.childProcesses);
     // ps lists itself, so a table without one row means the scan could not look, not that nothing runs.
     const bool tableRead = !rows.empty();
@@ -96,13 +116,11 @@ CulpritScan::Result CulpritScan::scan(const std::set<std::string>& muted) const 
     }
 
     FindingTable table;
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        const ProcessRow& row = rows[i];
-        const std::string& lower = lowerCommands[i];
-        if (row.pid == ownPid || isExcludedCommand(lower)) {
-            continue;
-        }
-        for (const KnownWatcher& watcher : knownWatchers()) {
+    // Offers the finding of the first entry of `catalog` that matches the row and is not muted; false when
+    // there is none. A row yields at most one finding.
+    auto offerFirstMatch = [&](const ProcessRow& row, const std::string& lower,
+                               const std::vector<KnownWatcher>& catalog, bool builtIn) {
+        for (const KnownWatcher& watcher : catalog) {
             bool matches = std::any_of(watcher.matchSubstrings.begin(), watcher.matchSubstrings.end(),
                                        [&](const std::string& fragment) { return contains(lower, fragment); });
             if (!matches) {
@@ -114,25 +132,24 @@ CulpritScan::Result CulpritScan::scan(const std::set<std::string>& muted) const 
             if (muted.contains(name) || muted.contains(watcher.displayName)) {
                 continue;
             }
+            // The DisplayLink rule is a fact about that built-in entry: a user's entry of the same name is
+            // active by the threshold and the daemon rule it states.
             const bool likely = row.cpu >= watcher.activeCpuThreshold ||
                                 (watcher.alwaysLikelyWhenReplaydActive && daemonBusy) ||
-                                watcher.displayName == "DisplayLink Manager";
-            table.offer(CulpritFinding{
-                .id = name + "-" + decimal(row.pid),
-                .name = name,
-                .processName = std::string(text::lastPathComponent(row.command)),
-                .pid = row.pid,
-                .bundleId = app ? app->bundleIdentifier : std::nullopt,
-                .appURL = app ? app->bundleURL : std::nullopt,
-                .cpuPercent = row.cpu,
-                .uptime = formatEtime(row.etime),
-                .severity = likely ? WatchSeverity::watch : WatchSeverity::clear,
-                .headline = likely ? "Check sharing status" : "Open",
-                .plainExplanation = watcher.explanation,
-                .fixHint = watcher.fixHint,
-                .canQuit = app != nullptr && app->activationPolicy == ActivationPolicy::regular,
-            });
-            break;
+                                (builtIn && watcher.displayName == "DisplayLink Manager");
+            table.offer(finding(row, app, name, watcher, likely));
+            return true;
+        }
+        return false;
+    };
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const ProcessRow& row = rows[i];
+        const std::string& lower = lowerCommands[i];
+        if (row.pid == ownPid || isExcludedCommand(lower)) {
+            continue;
+        }
+        if (!offerFirstMatch(row, lower, knownWatchers(), true)) {
+            offerFirstMatch(row, lower, userWatchers, false);
         }
     }
 

@@ -2,6 +2,7 @@
 
 #include "model/DiagnosticSnapshot.h"
 #include "services/Services.h"
+#include "WatcherCatalog.h"
 
 #include <functional>
 #include <map>
@@ -13,8 +14,9 @@ namespace framewell {
 struct ProcessRow;
 
 // The one diagnosis of the machine: process table, catalog matching, display checks and the verdict.
-// Reads nothing but its argument and the machine services, so it may run on any thread; the engine calls
-// it on its scan queue.
+// Reads nothing but its arguments and the machine services, so it may run on any thread; the engine calls
+// it on its scan queue. A process is matched against the built-in catalog first, then against the user's
+// entries, so a built-in match always wins.
 class CulpritScan {
 public:
     using Clock = std::function<std::chrono::system_clock::time_point()>;
@@ -28,9 +30,12 @@ public:
         DiagnosticSnapshot snapshot;
         std::map<std::int32_t, ProcessStartTime> findingStarts;
     };
-    Result scan(const std::set<std::string>& muted) const;
+    Result scan(const std::set<std::string>& muted, const std::vector<KnownWatcher>& userWatchers = {}) const;
 
-    DiagnosticSnapshot performScan(const std::set<std::string>& muted) const { return scan(muted).snapshot; }
+    DiagnosticSnapshot performScan(const std::set<std::string>& muted,
+                                   const std::vector<KnownWatcher>& userWatchers = {}) const {
+        return scan(muted, userWatchers).snapshot;
+    }
 
     // At or above this %CPU the screen-capture daemon counts as busy.
     static constexpr double replaydBusyThreshold = 0.35;

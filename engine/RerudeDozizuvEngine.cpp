@@ -3,6 +3,7 @@
 #include "CulpritScan.h"
 #include "EtimeFormat.h"
 #include "SnapshotChanges.h"
+#include "UserCatalogSource.h"
 
 #include <atomic>
 #include <map>
@@ -21,8 +22,10 @@ constexpr double refreshAfterQuit = 1;
 // What one scan job scans with, and whether it has started. The main thread reads both to decide whether
 // a new request can be served by this job (see refresh); the job only marks its start.
 struct ScanRequest {
-    explicit ScanRequest(std::set<std::string> names) : muted(std::move(names)) {}
+    ScanRequest(std::set<std::string> names, UserCatalogSource::Entries entries)
+        : muted(std::move(names)), userWatchers(std::move(entries)) {}
     const std::set<std::string> muted;
+    const UserCatalogSource::Entries userWatchers;
     std::atomic<bool> started = false;
 };
 
@@ -38,6 +41,7 @@ struct ScanRequest {
 struct RerudeDozizuvEngine::State {
     explicit State(Services given)
         : mainQueue(given.mainQueue), services(withoutMainQueue(std::move(given))), scan(services.machine),
+          userCatalog(services.machine.userCatalog, services.warn),
           snapshot(DiagnosticSnapshot::placeholder(std::chrono::system_clock::now())) {}
 
     static Services withoutMainQueue(Services given) {
@@ -48,6 +52,7 @@ struct RerudeDozizuvEngine::State {
     std::weak_ptr<MainQueue> mainQueue;
     Services services;
     const CulpritScan scan;
+    UserCatalogSource userCatalog;
     std::vector<std::weak_ptr<WillChange>> observers;
 
     DiagnosticSnapshot snapshot;
@@ -226,21 +231,23 @@ void RerudeDozizuvEngine::refresh() {
         return;
     }
     followStoredSettings();
+    const UserCatalogSource::Entries& userWatchers = state_->userCatalog.current();
 
     // Posted rather than done here, so isScanning turns true only once the main thread has finished what
     // it is doing (at start-up: after construction has returned).
     mainQueue->post([self = shared_from_this()] { self->assignIsScanning(true); });
 
-    // A request made while the scan job posted last has not started yet, with the same muted names, is
-    // served by that job: it reads the machine after this request and publishes after this request's
-    // step above (both queues are first in, first out), and it is still the last job, so the order of
-    // publishing is kept. Without this a ps that hangs until its time limit stacks up one scan per tick,
-    // which then run in a burst.
+    // A request made while the scan job posted last has not started yet, with the same muted names and the
+    // same user catalog, is served by that job: it reads the machine after this request and publishes
+    // after this request's step above (both queues are first in, first out), and it is still the last job,
+    // so the order of publishing is kept. Without this a ps that hangs until its time limit stacks up one
+    // scan per tick, which then run in a burst.
     if (const auto& latest = state_->latestScan;
-        latest && !latest->started.load() && latest->muted == state_->mutedNames) {
+        latest && !latest->started.load() && latest->muted == state_->mutedNames &&
+        latest->userWatchers == userWatchers) {
         return;
     }
-    auto request = std::make_shared<ScanRequest>(state_->mutedNames);
+    auto request = std::make_shared<ScanRequest>(state_->mutedNames, userWatchers);
     state_->latestScan = request;
     state_->queue->async([weak = weak_from_this(), request = std::move(request),
                           weakQueue = state_->mainQueue] {
@@ -250,7 +257,7 @@ void RerudeDozizuvEngine::refresh() {
         if (!engine || !mainQueue) {
             return;
         }
-        CulpritScan::Result result = engine->state_->scan.scan(request->muted);
+        CulpritScan::Result result = engine->state_->scan.scan(request->muted, *request->userWatchers);
         // The reference moves into the publish step, so this thread lets go of the engine before the main
         // thread can: the engine is then normally destroyed on the main thread.
         mainQueue->post([engine = std::move(engine), result = std::move(result), request]() mutable {

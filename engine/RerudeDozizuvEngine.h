@@ -65,8 +65,10 @@ public:
     [[nodiscard]] std::shared_ptr<void> observeWillChange(WillChange observer);
 
     // Requests a full scan that reads the machine after this call; results are published in request order.
-    // A call made while the scan requested last still waits to start, with the same muted names, is
-    // served by that scan instead of queuing one more.
+    // The scan uses the machine's file of the user's own catalog entries as it is at this call (read
+    // again when it changed; its problems told through `Services::warn`, once per version of the file).
+    // A call made while the scan requested last still waits to start, with the same muted names and user
+    // entries, is served by that scan instead of queuing one more.
     void refresh();
     void startPolling(double intervalSeconds);
     void revealTemporarily(double seconds = 60);

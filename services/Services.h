@@ -10,21 +10,25 @@
 #include "ProcessInfo.h"
 #include "SerialQueue.h"
 #include "Signals.h"
+#include "UserCatalogFile.h"
 #include "UserDefaults.h"
 #include "Workspace.h"
 
+#include <functional>
 #include <memory>
+#include <string>
 
 namespace framewell {
 
-// What a scan reads of the machine and what acts on its processes: the part that a simulated machine
-// replaces as a whole.
+// What a scan reads of the machine, what acts on its processes, and the machine's file of catalog entries
+// of the user's own: the part that a simulated machine replaces as a whole.
 struct MachineServices {
     std::shared_ptr<ChildProcesses> childProcesses;
     std::shared_ptr<ProcessInfo> processInfo;
     std::shared_ptr<Workspace> workspace;
     std::shared_ptr<DisplayServices> displays;
     std::shared_ptr<Signals> signals;
+    std::shared_ptr<UserCatalogFile> userCatalog = nullptr; // null: the machine has no such file
 };
 
 // Everything the engine and the interface are given; app/ builds it, nothing else creates services.
@@ -38,6 +42,10 @@ struct Services {
     SerialQueueFactory makeSerialQueue;
     // Only where a later launch hands its reopen request to the running instance itself; may be null.
     std::shared_ptr<DesktopActivation> desktopActivation = nullptr;
+    // One line for the person running the program (stderr), about a file of theirs that Framewell reads
+    // but cannot use; the line may quote the file and is kept to one printable line by the receiver.
+    // Main thread. Empty: the lines go nowhere.
+    std::function<void(const std::string& line)> warn = {};
 };
 
 } // namespace framewell

@@ -87,6 +87,10 @@ MachineFiles MachineCapture::capture() const {
         }
     }
     files.ownPid = machine_.processInfo->ownPid();
+    if (machine_.userCatalog) {
+        files.userCatalogName = machine_.userCatalog->name();
+        files.userCatalog = machine_.userCatalog->read();
+    }
     return files;
 }
 
@@ -101,6 +105,10 @@ std::vector<std::string> MachineCapture::write(const MachineFiles& files, const 
     folder.put("apps.json", dump(appsDocument(files.apps)));
     folder.put("displays.json", dump(displaysDocument(files)));
     folder.put("machine.json", dump(json{{"ownPid", files.ownPid}}));
+    // Byte for byte, a malformed file too: the replay meets the problems the machine had.
+    if (files.userCatalog.state == UserCatalogFile::Contents::State::read) {
+        folder.put("watchers.json", files.userCatalog.bytes);
+    }
     folder.keep();
     return folder.written();
 }

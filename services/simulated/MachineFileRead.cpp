@@ -12,10 +12,6 @@ namespace framewell {
 
 namespace {
 
-[[noreturn]] void fail(const std::filesystem::path& path, const std::string& reason) {
-    throw MachineFileError(path.string() + ": " + reason);
-}
-
 std::string reasonOf(int error) {
     return std::generic_category().message(error); // strerror, but safe on any thread
 }
@@ -38,7 +34,10 @@ private:
 
 } // namespace
 
-std::optional<std::string> readMachineFile(const std::filesystem::path& path, std::size_t limit) {
+MachineFileContents readMachineFileContents(const std::filesystem::path& path, std::size_t limit) {
+    auto problem = [](std::string reason) {
+        return MachineFileContents{.bytes = std::nullopt, .problem = std::move(reason)};
+    };
     // Non-blocking, so that a FIFO put in the folder cannot hold the open; regular files ignore the flag.
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd < 0) {
@@ -46,23 +45,23 @@ std::optional<std::string> readMachineFile(const std::filesystem::path& path, st
         struct stat entry {};
         if (error == ENOENT) {
             if (::lstat(path.c_str(), &entry) != 0 && errno == ENOENT) {
-                return std::nullopt;
+                return {};
             }
-            fail(path, "a link to a file that does not exist");
+            return problem("a link to a file that does not exist");
         }
-        fail(path, "cannot be read (" + reasonOf(error) + ")");
+        return problem("cannot be read (" + reasonOf(error) + ")");
     }
     Descriptor file(fd);
     struct stat opened {};
     if (::fstat(file.get(), &opened) != 0) {
-        fail(path, "cannot be read (" + reasonOf(errno) + ")");
+        return problem("cannot be read (" + reasonOf(errno) + ")");
     }
     if (!S_ISREG(opened.st_mode)) {
-        fail(path, "not a regular file");
+        return problem("not a regular file");
     }
     const std::string tooLarge = "larger than " + megabytes(limit) + ", more than a machine file holds";
     if (opened.st_size < 0 || static_cast<std::uintmax_t>(opened.st_size) > limit) {
-        fail(path, tooLarge);
+        return problem(tooLarge);
     }
     // The size is only a hint: the file may grow or shrink while it is read.
     std::string bytes;
@@ -71,7 +70,7 @@ std::optional<std::string> readMachineFile(const std::filesystem::path& path, st
     for (;;) {
         if (used == bytes.size()) {
             if (used > limit) {
-                fail(path, tooLarge);
+                return problem(tooLarge);
             }
             bytes.resize(std::min(limit + 1, used * 2 + 4096));
         }
@@ -80,7 +79,7 @@ std::optional<std::string> readMachineFile(const std::filesystem::path& path, st
             continue;
         }
         if (got < 0) {
-            fail(path, "cannot be read (" + reasonOf(errno) + ")");
+            return problem("cannot be read (" + reasonOf(errno) + ")");
         }
         if (got == 0) {
             break;
@@ -88,10 +87,18 @@ std::optional<std::string> readMachineFile(const std::filesystem::path& path, st
         used += static_cast<std::size_t>(got);
     }
     if (used > limit) {
-        fail(path, tooLarge);
+        return problem(tooLarge);
     }
     bytes.resize(used);
-    return bytes;
+    return {.bytes = std::move(bytes), .problem = {}};
+}
+
+std::optional<std::string> readMachineFile(const std::filesystem::path& path, std::size_t limit) {
+    MachineFileContents contents = readMachineFileContents(path, limit);
+    if (!contents.problem.empty()) {
+        throw MachineFileError(path.string() + ": " + contents.problem);
+    }
+    return std::move(contents.bytes);
 }
 
 } // namespace framewell

@@ -1,5 +1,6 @@
 #include "SimulatedMachine.h"
 
+#include "FixedUserCatalogFile.h"
 #include "MachineFileRead.h"
 #include "text/PsLine.h"
 
@@ -55,6 +56,18 @@ std::shared_ptr<SimulatedMachine> SimulatedMachine::load(const fs::path& directo
     parsed("apps.json", [&](const std::string& text) { files.apps = MachineFiles::parseApps(text); });
     parsed("displays.json", [&](const std::string& text) { MachineFiles::parseDisplays(text, files); });
     parsed("machine.json", [&](const std::string& text) { files.ownPid = MachineFiles::parseOwnPid(text); });
+    // The user's own file, not the machine's output: a problem with it is the engine's to tell, not fatal.
+    const fs::path catalog = directory / "watchers.json";
+    files.userCatalogName = catalog.string();
+    MachineFileContents userCatalog = readMachineFileContents(catalog, UserCatalogFile::maxSize);
+    using State = UserCatalogFile::Contents::State;
+    if (userCatalog.bytes) {
+        files.userCatalog.state = State::read;
+        files.userCatalog.bytes = std::move(*userCatalog.bytes);
+    } else if (!userCatalog.problem.empty()) {
+        files.userCatalog.state = State::unreadable;
+        files.userCatalog.problem = std::move(userCatalog.problem);
+    }
     return fromFiles(std::move(files));
 }
 
@@ -64,12 +77,14 @@ std::shared_ptr<SimulatedMachine> SimulatedMachine::fromFiles(MachineFiles files
 
 MachineServices SimulatedMachine::services() {
     auto self = shared_from_this();
+    std::lock_guard lock(mutex_);
     return MachineServices{
         .childProcesses = self,
         .processInfo = self,
         .workspace = self,
         .displays = self,
         .signals = self,
+        .userCatalog = std::make_shared<FixedUserCatalogFile>(files_.userCatalogName, files_.userCatalog),
     };
 }
 

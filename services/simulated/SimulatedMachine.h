@@ -38,13 +38,19 @@ struct MachineFiles {
     std::int32_t displayError = 0;             // displays.json; absent: one display, not mirrored
     std::vector<SimulatedDisplay> displays{{.id = 1, .inMirrorSet = false}};
     std::int32_t ownPid = -1;                  // machine.json; absent: no row is this program's
+    // watchers.json: the user's own catalog entries, copied with the machine; absent: none. Unlike the files
+    // above, one that is there but cannot be read does not stop the machine from loading: it is a file the
+    // user wrote, not something the machine printed, and the engine tells its problem in one line and
+    // goes on without it, exactly as it does with the user's file on the machine that was captured.
+    UserCatalogFile::Contents userCatalog;
+    std::string userCatalogName = "watchers.json"; // how messages name it; load() makes it the path
 
     static std::vector<SimulatedApp> parseApps(std::string_view json);
     static void parseDisplays(std::string_view json, MachineFiles& into);
     static std::int32_t parseOwnPid(std::string_view json);
 
     // The largest JSON file a machine directory may hold; ps.txt and system_profiler.txt may be as large
-    // as a tool's output (ChildProcesses::outputLimit).
+    // as a tool's output (ChildProcesses::outputLimit), watchers.json as the user's (UserCatalogFile).
     static constexpr std::size_t jsonLimit = std::size_t{4} << 20;
 };
 
@@ -63,7 +69,8 @@ public:
     static std::shared_ptr<SimulatedMachine> load(const std::filesystem::path& directory);
     static std::shared_ptr<SimulatedMachine> fromFiles(MachineFiles files);
 
-    // The machine as the services a scan reads and the actions use; all of them share this object.
+    // The machine as the services a scan reads and the actions use; all of them but the user's catalog
+    // file (which never changes) share this object.
     MachineServices services();
 
     std::optional<std::string> run(const std::string& executable, const std::vector<std::string>& arguments) override;

@@ -26,7 +26,7 @@ linux_only_paths=('/proc/')
 linux_allowed=('services/linux/' 'services/qt/linux/' 'app/LinuxWiring\.cpp:' 'tests/desktop/' 'tests/e2e/' 'tests/services/linux/'
     'tests/services/(LinuxSerialQueue|LinuxProcessInfo|JsonFileUserDefaults|SettingsFileSafety|XdgAutostartLoginItem)Test\.cpp:'
     'fuzz/(DesktopEntry|SettingsFile)Fuzzer\.cpp:'
-    'tests/engine/(EngineHarness\.h|EngineRealProcessTest\.cpp|EngineThreadsTest\.cpp):'
+    'tests/engine/(EngineHarness\.h|EngineRealProcessTest\.cpp|EngineThreadsTest\.cpp|EngineUserCatalogTest\.cpp):'
     'tests/ui/EngineFixture\.h:' 'bench/(DesktopQueriesBench|EngineRefreshBench)\.cpp:'
     'ui/tools/RenderScreenshots\.cpp:' 'tests/ui/(XEmbedTrayHost|StripColour)Test\.cpp:'
     # The Linux one-instance machinery (plain Unix sockets, descriptors under /proc), alone and in the binary.

@@ -172,6 +172,45 @@ TEST_F(MachineDirectory, OversizedFilesAreRefusedWithoutBeingRead) {
               (dir_ / "apps.json").string() + ": larger than 4 MiB, more than a machine file holds");
 }
 
+// The user's own file copied with the machine: replayed as it is, and when it cannot be read, that is told
+// the way the user's own file is (by the engine, which goes on without it), not an error of the machine.
+TEST_F(MachineDirectory, WatchersJsonIsTheUsersFileAsItWasCaptured) {
+    using State = UserCatalogFile::Contents::State;
+    auto catalogOf = [&] {
+        const std::shared_ptr<UserCatalogFile> file = SimulatedMachine::load(dir_)->services().userCatalog;
+        EXPECT_EQ(file->name(), (dir_ / "watchers.json").string());
+        EXPECT_TRUE(file->changedSinceRead());
+        UserCatalogFile::Contents contents = file->read();
+        EXPECT_FALSE(file->changedSinceRead()) << "a machine directory is read once";
+        return contents;
+    };
+    EXPECT_EQ(catalogOf().state, State::absent);
+    write("watchers.json", "[not even JSON");
+    EXPECT_EQ(catalogOf(),
+              (UserCatalogFile::Contents{.state = State::read, .bytes = "[not even JSON", .problem = {}}));
+
+    struct Case {
+        std::function<void(const fs::path&)> make;
+        const char* problem;
+    };
+    const Case cases[] = {
+        {[](const fs::path& p) { fs::create_directory(p); }, "not a regular file"},
+        {[](const fs::path& p) { fs::create_symlink("gone.json", p); },
+         "a link to a file that does not exist"},
+        {[](const fs::path& p) {
+             std::ofstream(p) << "";
+             fs::resize_file(p, UserCatalogFile::maxSize + 1);
+         },
+         "larger than 4 MiB, more than a machine file holds"},
+    };
+    for (const Case& c : cases) {
+        fs::remove_all(dir_ / "watchers.json");
+        c.make(dir_ / "watchers.json");
+        EXPECT_EQ(catalogOf(),
+                  (UserCatalogFile::Contents{.state = State::unreadable, .bytes = {}, .problem = c.problem}));
+    }
+}
+
 TEST(SimulatedQuits, ChangeTheMachineInMemoryOnly) {
     MachineFiles files;
     files.psOutput = "  10 1.0 00:01 /Applications/OBS.app/Contents/MacOS/OBS\n"
