@@ -65,8 +65,10 @@ protected:
 
     std::vector<std::string> desktopEnvironment(const std::string& lang = "en_US.UTF-8") const {
         std::vector<std::string> environment = entries_.environment();
-        environment.insert(environment.end(), {server_->environmentEntry(), "LANG=" + lang,
-                                               "LC_ALL=", "LC_MESSAGES=", "TZ=UTC"});
+        // A config folder of the test's own: the developer's settings and catalog stay out of the run.
+        environment.insert(environment.end(), {server_->environmentEntry(), "LANG=" + lang, "LC_ALL=",
+                                               "LC_MESSAGES=", "TZ=UTC",
+                                               "XDG_CONFIG_HOME=" + (dir_ / "config").string()});
         return environment;
     }
 
