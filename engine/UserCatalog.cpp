@@ -1,5 +1,6 @@
 #include "UserCatalog.h"
 
+#include "text/JsonProblem.h"
 #include "text/UnicodeText.h"
 
 #include <algorithm>
@@ -33,21 +34,6 @@ std::string bytes(std::size_t count) {
 }
 
 constexpr const char* nothingUsed = "; none of its entries are used";
-
-// "[json.exception.parse_error.101] parse error at line 1, column 2: ..." without the tag, on one line.
-std::string parseProblem(const std::exception& error) {
-    std::string message = error.what();
-    if (auto close = message.find("] ");
-        message.starts_with("[json.exception") && close != std::string::npos) {
-        message.erase(0, close + 2);
-    }
-    for (char& c : message) {
-        if (c == '\n' || c == '\r') {
-            c = ' ';
-        }
-    }
-    return "invalid JSON (" + message + ")";
-}
 
 const Json& field(const Json& entry, const char* key) {
     auto it = entry.find(key);
@@ -196,7 +182,7 @@ UserCatalog UserCatalog::parse(std::string_view json) {
                                    nothingUsed);
         return catalog;
     } catch (const Json::exception& failure) {
-        catalog.problems.push_back(parseProblem(failure) + nothingUsed);
+        catalog.problems.push_back(text::jsonProblem(failure.what()) + nothingUsed);
         return catalog;
     }
     if (!document.is_array()) {

@@ -1,27 +1,10 @@
 #include "SettingsDocument.h"
 
+#include "text/JsonProblem.h"
+
 namespace framewell {
 
 namespace {
-
-std::string oneLine(std::string text) {
-    for (char& c : text) {
-        if (c == '\n' || c == '\r') {
-            c = ' ';
-        }
-    }
-    return text;
-}
-
-// "[json.exception.parse_error.101] parse error at line 1, column 2: ..." without the tag.
-std::string parseProblem(const std::exception& error) {
-    std::string message = error.what();
-    if (auto close = message.find("] ");
-        message.starts_with("[json.exception") && close != std::string::npos) {
-        message.erase(0, close + 2);
-    }
-    return "invalid JSON (" + oneLine(message) + ")";
-}
 
 struct TooDeep {};
 
@@ -55,7 +38,7 @@ std::variant<SettingsDocument, std::string> SettingsDocument::parse(std::string_
     } catch (const TooDeep&) {
         return "nested deeper than " + std::to_string(maxDepth) + " levels";
     } catch (const Json::exception& failure) {
-        return parseProblem(failure);
+        return text::jsonProblem(failure.what());
     }
 }
 
