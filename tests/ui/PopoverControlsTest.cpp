@@ -189,7 +189,7 @@ TEST(PopoverControls, TextKeeps4Point5To1OnWhatItIsDrawnOnInLightAndDarkPalettes
             ++checked;
         }
         EXPECT_GT(checked, 20) << name;
-        // The orange quit of a blocking finding keeps the spec's orange and takes a label that reads on it.
+        // The orange quit of a blocking finding keeps the system orange and takes a label that reads on it.
         QColor orange = theme.orange();
         EXPECT_GE(Contrast::ratio(Theme::labelOn(orange), orange), Contrast::minimumForText) << name;
     }

@@ -28,7 +28,7 @@ public:
     static QColor withOpacity(QColor colour, qreal opacity);
     // `colour` as it looks over the window background, made opaque.
     QColor flatten(const QColor& colour) const;
-    // White, or black where white would not keep 4.5:1 on `fill` (the spec's orange).
+    // White, or black where white would not keep 4.5:1 on `fill` (the system orange).
     static QColor labelOn(const QColor& fill);
     // `colour` made opaque over the window and darkened as far as a white label on it needs for 4.5:1.
     QColor fillForWhiteLabel(const QColor& colour) const;
