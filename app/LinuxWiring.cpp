@@ -1,18 +1,19 @@
 #include "PlatformWiring.h"
 #include "services/icu/IcuDateFormatter.h"
-#include "services/linux/GraphicalSession.h"
-#include "services/linux/HeadlessDesktop.h"
-#include "services/linux/HeadlessPasteboard.h"
-#include "services/linux/JsonFileUserDefaults.h"
-#include "services/linux/LinuxProcessInfo.h"
-#include "services/linux/LinuxSerialQueue.h"
-#include "services/linux/RandrDisplays.h"
-#include "services/linux/X11DesktopActivation.h"
-#include "services/linux/X11Workspace.h"
-#include "services/linux/XdgAutostartLoginItem.h"
-#include "services/linux/XdgUserCatalogFile.h"
+#include "services/linux/kernel/LinuxProcessInfo.h"
+#include "services/linux/kernel/LinuxSerialQueue.h"
+#include "services/linux/x11/GraphicalSession.h"
+#include "services/linux/x11/RandrDisplays.h"
+#include "services/linux/x11/X11DesktopActivation.h"
+#include "services/linux/x11/X11Workspace.h"
+#include "services/linux/xdg/XdgAutostartLoginItem.h"
+#include "services/linux/xdg/XdgDirectories.h"
+#include "services/posix/HeadlessDesktop.h"
+#include "services/posix/HeadlessPasteboard.h"
+#include "services/posix/JsonFileUserDefaults.h"
 #include "services/posix/PosixChildProcesses.h"
 #include "services/posix/PosixSignals.h"
+#include "services/posix/PosixUserCatalogFile.h"
 #include "text/UnicodeText.h"
 
 #include <iostream>
@@ -28,7 +29,7 @@ MachineServices realMachine() {
         .workspace = std::make_shared<HeadlessWorkspace>(),
         .displays = std::make_shared<HeadlessDisplays>(),
         .signals = signals,
-        .userCatalog = std::make_shared<XdgUserCatalogFile>(XdgUserCatalogFile::defaultFile()),
+        .userCatalog = std::make_shared<PosixUserCatalogFile>(XdgDirectories::framewellFile("watchers.json")),
     };
     if (XcbConnection::open()) {
         machine.workspace = std::make_shared<X11Workspace>(
@@ -44,7 +45,8 @@ Services commandLineServices(MachineServices machine, std::shared_ptr<MainQueue>
     return Services{
         .machine = std::move(machine),
         .dates = std::make_shared<IcuDateFormatter>(),
-        .defaults = std::make_shared<JsonFileUserDefaults>(JsonFileUserDefaults::defaultFile(), warn),
+        .defaults =
+            std::make_shared<JsonFileUserDefaults>(XdgDirectories::framewellFile("settings.json"), warn),
         .loginItem = std::make_shared<XdgAutostartLoginItem>(XdgAutostartLoginItem::defaultEntryFile(),
                                                              XdgAutostartLoginItem::ownExecutable()),
         .pasteboard = std::make_shared<HeadlessPasteboard>(),

@@ -4,8 +4,8 @@
 // a first scan that reads them all. Prints each one's cost as a share of the ps run's.
 //
 //   framewell_desktop_bench [google-benchmark flags]
-#include "services/linux/RandrDisplays.h"
-#include "services/linux/X11Workspace.h"
+#include "services/linux/x11/RandrDisplays.h"
+#include "services/linux/x11/X11Workspace.h"
 #include "services/posix/PosixChildProcesses.h"
 #include "services/posix/PosixSignals.h"
 #include "tests/desktop/TempDesktopEntries.h"

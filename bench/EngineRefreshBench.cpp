@@ -6,10 +6,10 @@
 
 #include "engine/RerudeDozizuvEngine.h"
 #include "services/icu/IcuDateFormatter.h"
-#include "services/linux/HeadlessPasteboard.h"
-#include "services/linux/JsonFileUserDefaults.h"
-#include "services/linux/LinuxSerialQueue.h"
+#include "services/linux/kernel/LinuxSerialQueue.h"
 #include "services/manual/ManualLoginItem.h"
+#include "services/posix/HeadlessPasteboard.h"
+#include "services/posix/JsonFileUserDefaults.h"
 #include "services/posix/RunLoopMainQueue.h"
 #include "services/simulated/SimulatedMachine.h"
 #include "TimingMainQueue.h"

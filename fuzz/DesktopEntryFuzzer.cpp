@@ -2,9 +2,9 @@
 // the autostart entry and the applications index read them, and the entry Framewell writes for an
 // executable at any path, which must read back as that executable.
 #include "Require.h"
-#include "services/linux/ApplicationEntry.h"
-#include "services/linux/DesktopEntry.h"
-#include "services/linux/XdgAutostartLoginItem.h"
+#include "services/linux/xdg/ApplicationEntry.h"
+#include "services/linux/xdg/DesktopEntry.h"
+#include "services/linux/xdg/XdgAutostartLoginItem.h"
 
 #include <algorithm>
 #include <cstdint>

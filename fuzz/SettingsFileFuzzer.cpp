@@ -3,8 +3,8 @@
 // aside). A document either loads or gives a one-line reason; a write always leaves a file that loads,
 // holds the key written and keeps the other setting; nothing, however deep or long, runs out of stack.
 #include "Require.h"
-#include "services/linux/JsonFileUserDefaults.h"
-#include "services/linux/SettingsDocument.h"
+#include "services/posix/JsonFileUserDefaults.h"
+#include "services/posix/SettingsDocument.h"
 
 #include <cstdint>
 #include <cstdio>

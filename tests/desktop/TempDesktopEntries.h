@@ -1,6 +1,6 @@
 #pragma once
 
-#include "services/linux/DesktopEntryIndex.h"
+#include "services/linux/xdg/DesktopEntryIndex.h"
 
 #include <filesystem>
 #include <string>

@@ -1,6 +1,6 @@
 #include "XServer.h"
 
-#include "services/linux/XcbConnection.h"
+#include "services/linux/x11/XcbConnection.h"
 
 #include <cstdlib>
 #include <fcntl.h>

@@ -2,11 +2,11 @@
 
 #include "engine/RerudeDozizuvEngine.h"
 #include "services/icu/IcuDateFormatter.h"
-#include "services/linux/JsonFileUserDefaults.h"
-#include "services/linux/XdgAutostartLoginItem.h"
+#include "services/manual/ManualLoginItem.h"
 #include "services/manual/ManualMainQueue.h"
 #include "services/manual/ManualSerialQueue.h"
 #include "services/manual/RecordingPasteboard.h"
+#include "services/posix/JsonFileUserDefaults.h"
 #include "services/simulated/SimulatedMachine.h"
 #include "tests/support/TemporaryFolder.h"
 
@@ -18,8 +18,8 @@
 namespace framewell::testing {
 
 // An engine on the simulated Mac of tests/data/machines/mac-with-obs, a main queue on a virtual clock, a
-// scan queue stepped by hand, and real settings and autostart files in a temporary folder. Start-up is
-// left to the test (create()), so it can prepare files first.
+// scan queue stepped by hand, a real settings file in a temporary folder, and a login item whose answers
+// the test sets. Start-up is left to the test (create()), so it can prepare files first.
 class EngineHarness {
 public:
     static constexpr std::int32_t obsPid = 501;     // a registered app, "OBS Studio", busy
@@ -31,8 +31,8 @@ public:
                                          "/tests/data/machines/mac-with-obs")),
           mainQueue(std::make_shared<ManualMainQueue>()), scans(ManualSerialQueue::create()),
           defaults(std::make_shared<JsonFileUserDefaults>(settingsFile())),
-          loginItem(std::make_shared<XdgAutostartLoginItem>(autostartFile(), "/opt/framewell/bin/framewell")),
-          pasteboard(std::make_shared<RecordingPasteboard>()), dates(std::make_shared<IcuDateFormatter>()) {}
+          loginItem(std::make_shared<ManualLoginItem>()), pasteboard(std::make_shared<RecordingPasteboard>()),
+          dates(std::make_shared<IcuDateFormatter>()) {}
 
     // As the application does on its way out: a scan still running on a real scan thread would otherwise
     // go on past the test, and past the end of main().
@@ -45,9 +45,6 @@ public:
     EngineHarness& operator=(const EngineHarness&) = delete;
 
     std::filesystem::path settingsFile() const { return folder / "config" / "framewell" / "settings.json"; }
-    std::filesystem::path autostartFile() const {
-        return folder / "config" / "autostart" / "framewell.desktop";
-    }
     std::string settingsText() const { return TemporaryFolder::read(settingsFile()).value_or("<absent>"); }
     void writeSettings(std::string_view json) const { folder.write("config/framewell/settings.json", json); }
 

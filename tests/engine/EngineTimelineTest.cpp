@@ -41,7 +41,7 @@ TEST_F(EngineTimelineTest, StartUpQueuesTheFirstScanAndWritesNothing) {
     h.mainQueue->runDue();
     EXPECT_TRUE(engine->isScanning());
     EXPECT_THAT(h.notified, ElementsAre(P::isScanning));
-    EXPECT_FALSE(std::filesystem::exists(h.folder / "config")) << "neither settings nor autostart written";
+    EXPECT_FALSE(std::filesystem::exists(h.folder / "config")) << "no settings written";
 }
 
 TEST_F(EngineTimelineTest, FirstScanIsPublishedWholeThenIsScanningTurnsFalse) {
@@ -294,31 +294,6 @@ TEST_F(EngineTimelineTest, EachAssignmentWritesItsKeyAndKeepsTheRest) {
     engine->setMutedNames({});
     EXPECT_THAT(h.settingsText(), HasSubstr("\"framewell.mutedNames\": []"));
     EXPECT_THAT(h.settingsText(), HasSubstr("\"window\""));
-}
-
-TEST_F(EngineTimelineTest, LaunchAtLoginFollowsTheAutostartEntry) {
-    auto& engine = h.create();
-    engine->setLaunchAtLogin(true);
-    EXPECT_TRUE(engine->launchAtLogin());
-    EXPECT_TRUE(std::filesystem::exists(h.autostartFile()));
-
-    EngineHarness second;
-    second.folder.write("config/autostart/framewell.desktop",
-                        *testing::TemporaryFolder::read(h.autostartFile()));
-    EXPECT_TRUE(second.create()->launchAtLogin()) << "read at start-up";
-
-    engine->setLaunchAtLogin(false);
-    EXPECT_FALSE(engine->launchAtLogin());
-    EXPECT_FALSE(std::filesystem::exists(h.autostartFile()));
-    EXPECT_EQ(h.count(P::launchAtLogin), 2u);
-}
-
-TEST_F(EngineTimelineTest, RefusedLoginItemChangeReadsAsOffWithoutAMessage) {
-    h.folder.write("config/autostart", "a file where the folder should be");
-    auto& engine = h.create();
-    engine->setLaunchAtLogin(true);
-    EXPECT_FALSE(engine->launchAtLogin());
-    EXPECT_EQ(h.count(P::launchAtLogin), 1u);
 }
 
 TEST_F(EngineTimelineTest, LoginItemAwaitingApprovalReadsAsOff) {

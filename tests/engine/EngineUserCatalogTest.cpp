@@ -1,6 +1,6 @@
 // The engine following the user's catalog file, a real one in a temporary folder, on the virtual clock.
 #include "EngineHarness.h"
-#include "services/linux/XdgUserCatalogFile.h"
+#include "services/posix/PosixUserCatalogFile.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -29,7 +29,7 @@ public:
     int reads = 0;
 
 private:
-    XdgUserCatalogFile file_;
+    PosixUserCatalogFile file_;
 };
 
 // The simulated Mac shows /usr/libexec/hidd at 1.7 % CPU, which no built-in entry knows.

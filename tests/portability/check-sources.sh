@@ -23,12 +23,9 @@ linux_only_headers=('linux/' 'sys/(prctl|epoll|inotify|eventfd|timerfd|signalfd|
 linux_only_paths=('/proc/')
 # Where Linux-only code belongs: the Linux backend, the Linux wiring, and the tests, benchmarks and tool that
 # exercise them (file names relative to ROOT).
-linux_allowed=('services/linux/' 'services/qt/linux/' 'app/LinuxWiring\.cpp:' 'tests/desktop/' 'tests/e2e/' 'tests/services/linux/'
-    'tests/services/(LinuxSerialQueue|LinuxProcessInfo|JsonFileUserDefaults|SettingsFileSafety|XdgAutostartLoginItem)Test\.cpp:'
-    'fuzz/(DesktopEntry|SettingsFile)Fuzzer\.cpp:'
-    'tests/engine/(EngineHarness\.h|EngineRealProcessTest\.cpp|EngineThreadsTest\.cpp|EngineUserCatalogTest\.cpp):'
-    'tests/ui/EngineFixture\.h:' 'bench/(DesktopQueriesBench|EngineRefreshBench)\.cpp:'
-    'ui/tools/RenderScreenshots\.cpp:' 'tests/ui/(XEmbedTrayHost|StripColour)Test\.cpp:'
+linux_allowed=('services/linux/' 'services/qt/linux/' 'app/LinuxWiring\.cpp:' 'tests/desktop/' 'tests/e2e/'
+    'tests/services/linux/' 'fuzz/DesktopEntryFuzzer\.cpp:' 'bench/(DesktopQueriesBench|EngineRefreshBench)\.cpp:'
+    'tests/ui/(XEmbedTrayHost|StripColour)Test\.cpp:'
     # The Linux one-instance machinery (plain Unix sockets, descriptors under /proc), alone and in the binary.
     'tests/services/qt/linux/' 'tests/app/SingleInstanceTest\.cpp:')
 
@@ -47,7 +44,7 @@ platform_headers=('unistd\.h' 'sys/' 'pthread\.h' 'spawn\.h' 'fcntl\.h' 'poll\.h
     'X11/' 'xcb/' 'dbus/' 'services/(posix|linux|macos)/')
 platform_macros=(__linux__ __gnu_linux__ __APPLE__ __MACH__ __unix__ __FreeBSD__ _WIN32 _WIN64 'TARGET_OS_[A-Z_]+'
     'Q_OS_[A-Z0-9_]+')
-# A tool of the interface that writes settings the Linux way.
+# A tool of the interface that writes a settings file of its own.
 portable_allowed=('ui/tools/RenderScreenshots\.cpp:')
 
 # Every C++ and Objective-C++ file but build trees and test data, as file:line:code with comments dropped.

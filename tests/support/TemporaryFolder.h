@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <unistd.h> // mkdtemp, which the Mac declares only here
 #include <vector>
 
 namespace framewell::testing {

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "engine/RerudeDozizuvEngine.h"
-#include "services/linux/JsonFileUserDefaults.h"
 #include "services/manual/ManualLoginItem.h"
 #include "services/manual/ManualMainQueue.h"
 #include "services/manual/ManualSerialQueue.h"
 #include "services/manual/RecordingPasteboard.h"
+#include "services/posix/JsonFileUserDefaults.h"
 #include "services/simulated/SimulatedMachine.h"
 #include "tests/support/FixedDateFormatter.h"
 

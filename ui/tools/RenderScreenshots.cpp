@@ -1,14 +1,14 @@
 // framewell-screenshots OUTPUT_DIR MACHINES_DIR: draws the popover for the example machines (and once with
-// its recent changes opened), the results window and the tray icons to PNG files, as a user would see them: each popover as it first appears
-// (groups as they open, the list at its top), in a light and a dark desktop palette, with a 10-point
-// desktop font. Runs on any Qt platform, offscreen included; scripts/screenshots gives it a screen at
-// scale 2 for sharp pictures.
+// its recent changes opened), the results window and the tray icons to PNG files, as a user would see them:
+// each popover as it first appears (groups as they open, the list at its top), in a light and a dark desktop
+// palette, with a 10-point desktop font. Runs on any Qt platform, offscreen included; scripts/screenshots
+// gives it a screen at scale 2 for sharp pictures.
 
-#include "services/linux/JsonFileUserDefaults.h"
 #include "services/manual/ManualLoginItem.h"
 #include "services/manual/ManualMainQueue.h"
 #include "services/manual/ManualSerialQueue.h"
 #include "services/manual/RecordingPasteboard.h"
+#include "services/posix/JsonFileUserDefaults.h"
 #include "services/simulated/SimulatedMachine.h"
 #include "ui/shell/FramewellAppDelegate.h"
 #include "ui/shell/PopoverPanel.h"

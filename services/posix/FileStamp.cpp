@@ -1,0 +1,40 @@
+#include "FileStamp.h"
+
+#include "FileCalls.h"
+
+#include <cerrno>
+#include <sys/stat.h>
+
+namespace framewell {
+
+FileStamp FileStamp::of(const std::filesystem::path& path) {
+    struct stat info {};
+    FileStamp stamp;
+    if (::stat(path.c_str(), &info) != 0) {
+        stamp.error_ = errno;
+        return stamp;
+    }
+    return of(info);
+}
+
+FileStamp FileStamp::ofDescriptor(int fd) {
+    struct stat info {};
+    FileStamp stamp;
+    if (::fstat(fd, &info) != 0) {
+        stamp.error_ = errno;
+        return stamp;
+    }
+    return of(info);
+}
+
+FileStamp FileStamp::of(const struct stat& info) {
+    FileStamp stamp;
+    stamp.error_ = 0;
+    stamp.device_ = static_cast<std::uint64_t>(info.st_dev);
+    stamp.inode_ = static_cast<std::uint64_t>(info.st_ino);
+    stamp.size_ = static_cast<std::int64_t>(info.st_size);
+    stamp.times_ = filecalls::fileTimes(info);
+    return stamp;
+}
+
+} // namespace framewell

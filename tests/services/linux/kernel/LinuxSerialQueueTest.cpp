@@ -1,0 +1,45 @@
+#include "services/linux/kernel/LinuxSerialQueue.h"
+
+#include "services/posix/PosixChildProcesses.h"
+
+#include <filesystem>
+#include <fstream>
+#include <future>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+namespace framewell {
+namespace {
+
+TEST(LinuxSerialQueueTest, ThreadNameKeepsTheLabelsLastPartsThatFit) {
+    EXPECT_EQ(LinuxSerialQueue::threadName("com.veldtcraft.framewell.scan"), "framewell.scan");
+    EXPECT_EQ(LinuxSerialQueue::threadName("short"), "short");
+    EXPECT_EQ(LinuxSerialQueue::threadName("exactly.15bytes"), "exactly.15bytes");
+    EXPECT_EQ(LinuxSerialQueue::threadName("org.averyveryverylongpart"), "averyveryverylo");
+    EXPECT_EQ(LinuxSerialQueue::threadName("trailing.dot.averyveryverylongpart."), "averyveryverylo");
+}
+
+TEST(LinuxSerialQueueTest, WorkerIsNamedAndRunsAtLowPriorityThatToolsInherit) {
+    LinuxSerialQueue queue("com.veldtcraft.framewell.scan");
+    std::promise<std::tuple<std::string, int, std::optional<std::string>>> seen;
+    queue.async([&] {
+        std::string name;
+        std::ifstream(std::filesystem::path("/proc/self/task") / std::to_string(::gettid()) / "comm") >> name;
+        errno = 0;
+        int niceness = ::getpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()));
+        // `nice` without a command prints the niceness it runs at.
+        auto child = PosixChildProcesses().run("/usr/bin/nice", {});
+        seen.set_value({name, niceness, child});
+    });
+    auto [name, niceness, child] = seen.get_future().get();
+    EXPECT_EQ(name, "framewell.scan");
+    const int expected = std::max(LinuxSerialQueue::backgroundNiceness, ::getpriority(PRIO_PROCESS, 0));
+    EXPECT_EQ(niceness, expected);
+    EXPECT_EQ(child, std::to_string(expected) + "\n");
+    EXPECT_EQ(::getpriority(PRIO_PROCESS, static_cast<id_t>(::gettid())), ::getpriority(PRIO_PROCESS, 0))
+        << "the calling thread keeps its priority";
+}
+
+} // namespace
+} // namespace framewell
