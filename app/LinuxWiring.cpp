@@ -24,6 +24,7 @@ namespace framewell::platform {
 MachineServices realMachine() {
     auto signals = std::make_shared<PosixSignals>();
     MachineServices machine{
+        .platform = Platform::linuxDesktop,
         .childProcesses = std::make_shared<PosixChildProcesses>(),
         .processInfo = std::make_shared<LinuxProcessInfo>(),
         .workspace = std::make_shared<HeadlessWorkspace>(),

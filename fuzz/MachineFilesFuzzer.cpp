@@ -77,6 +77,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const ActiveDisplayList list = machine->activeDisplayList(16);
         require(list.ids.size() <= 16, "the display list holds at most what was asked for");
     }
-    loads([&] { MachineFiles::parseOwnPid(text); });
+    loads([&] {
+        MachineFiles files;
+        MachineFiles::parseMachine(text, files);
+    });
     return 0;
 }

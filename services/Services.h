@@ -6,6 +6,7 @@
 #include "DisplayServices.h"
 #include "LoginItem.h"
 #include "MainQueue.h"
+#include "model/Platform.h"
 #include "Pasteboard.h"
 #include "ProcessInfo.h"
 #include "SerialQueue.h"
@@ -23,6 +24,7 @@ namespace framewell {
 // What a scan reads of the machine, what acts on its processes, and the machine's file of catalog entries
 // of the user's own: the part that a simulated machine replaces as a whole.
 struct MachineServices {
+    Platform platform = Platform::mac;
     std::shared_ptr<ChildProcesses> childProcesses;
     std::shared_ptr<ProcessInfo> processInfo;
     std::shared_ptr<Workspace> workspace;

@@ -87,6 +87,7 @@ MachineFiles MachineCapture::capture() const {
         }
     }
     files.ownPid = machine_.processInfo->ownPid();
+    files.platform = machine_.platform;
     if (machine_.userCatalog) {
         files.userCatalogName = machine_.userCatalog->name();
         files.userCatalog = machine_.userCatalog->read();
@@ -104,7 +105,8 @@ std::vector<std::string> MachineCapture::write(const MachineFiles& files, const 
     }
     folder.put("apps.json", dump(appsDocument(files.apps)));
     folder.put("displays.json", dump(displaysDocument(files)));
-    folder.put("machine.json", dump(json{{"ownPid", files.ownPid}}));
+    folder.put("machine.json",
+               dump(json{{"ownPid", files.ownPid}, {"platform", std::string(platformName(files.platform))}}));
     // Byte for byte, a malformed file too: the replay meets the problems the machine had.
     if (files.userCatalog.state == UserCatalogFile::Contents::State::read) {
         folder.put("watchers.json", files.userCatalog.bytes);

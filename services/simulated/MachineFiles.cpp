@@ -1,8 +1,7 @@
 #include "SimulatedMachine.h"
 
-#include <nlohmann/json.hpp>
-
 #include <limits>
+#include <nlohmann/json.hpp>
 
 namespace framewell {
 
@@ -10,7 +9,9 @@ using nlohmann::json;
 
 namespace {
 
-[[noreturn]] void fail(const std::string& reason) { throw std::invalid_argument(reason); }
+[[noreturn]] void fail(const std::string& reason) {
+    throw std::invalid_argument(reason);
+}
 
 json parseJson(std::string_view text) {
     try {
@@ -20,7 +21,8 @@ json parseJson(std::string_view text) {
         // is the library's text without its tag: "[json.exception.parse_error.101] parse error at ..."
         // becomes "parse error at ...".
         std::string message = error.what();
-        if (auto close = message.find("] "); message.starts_with("[json.exception") && close != std::string::npos) {
+        if (auto close = message.find("] ");
+            message.starts_with("[json.exception") && close != std::string::npos) {
             message.erase(0, close + 2);
         }
         for (char& c : message) {
@@ -158,12 +160,20 @@ void MachineFiles::parseDisplays(std::string_view text, MachineFiles& into) {
     }
 }
 
-std::int32_t MachineFiles::parseOwnPid(std::string_view text) {
+void MachineFiles::parseMachine(std::string_view text, MachineFiles& into) {
     json document = parseJson(text);
     if (!document.is_object()) {
-        fail("expected an object such as {\"ownPid\": 4242}");
+        fail("expected an object such as {\"ownPid\": 4242, \"platform\": \"macos\"}");
     }
-    return document.contains("ownPid") ? integerField<std::int32_t>(document, "ownPid", "") : -1;
+    into.ownPid = document.contains("ownPid") ? integerField<std::int32_t>(document, "ownPid", "") : -1;
+    into.platform = Platform::mac;
+    if (auto name = optionalText(document, "platform", "")) {
+        auto platform = platformNamed(*name);
+        if (!platform) {
+            fail("\"platform\" must be \"macos\" or \"linux\"");
+        }
+        into.platform = *platform;
+    }
 }
 
 } // namespace framewell

@@ -55,7 +55,7 @@ std::shared_ptr<SimulatedMachine> SimulatedMachine::load(const fs::path& directo
     };
     parsed("apps.json", [&](const std::string& text) { files.apps = MachineFiles::parseApps(text); });
     parsed("displays.json", [&](const std::string& text) { MachineFiles::parseDisplays(text, files); });
-    parsed("machine.json", [&](const std::string& text) { files.ownPid = MachineFiles::parseOwnPid(text); });
+    parsed("machine.json", [&](const std::string& text) { MachineFiles::parseMachine(text, files); });
     // The user's own file, not the machine's output: a problem with it is the engine's to tell, not fatal.
     const fs::path catalog = directory / "watchers.json";
     files.userCatalogName = catalog.string();
@@ -79,6 +79,7 @@ MachineServices SimulatedMachine::services() {
     auto self = shared_from_this();
     std::lock_guard lock(mutex_);
     return MachineServices{
+        .platform = files_.platform,
         .childProcesses = self,
         .processInfo = self,
         .workspace = self,
@@ -94,7 +95,8 @@ std::optional<std::string> SimulatedMachine::run(const std::string& executable,
     if (executable == "/bin/ps" && arguments == std::vector<std::string>{"-axo", "pid=,pcpu=,etime=,comm="}) {
         return files_.psOutput;
     }
-    if (executable == "/usr/sbin/system_profiler" && arguments == std::vector<std::string>{"SPDisplaysDataType"}) {
+    if (executable == "/usr/sbin/system_profiler" &&
+        arguments == std::vector<std::string>{"SPDisplaysDataType"}) {
         return files_.profilerOutput;
     }
     return std::nullopt;

@@ -37,7 +37,8 @@ struct MachineFiles {
     std::vector<SimulatedApp> apps;            // apps.json; absent: none
     std::int32_t displayError = 0;             // displays.json; absent: one display, not mirrored
     std::vector<SimulatedDisplay> displays{{.id = 1, .inMirrorSet = false}};
-    std::int32_t ownPid = -1;                  // machine.json; absent: no row is this program's
+    std::int32_t ownPid = -1;          // machine.json; absent: no row is this program's
+    Platform platform = Platform::mac; // machine.json; absent: a Mac
     // watchers.json: the user's own catalog entries, copied with the machine; absent: none. Unlike the files
     // above, one that is there but cannot be read does not stop the machine from loading: it is a file the
     // user wrote, not something the machine printed, and the engine tells its problem in one line and
@@ -47,7 +48,7 @@ struct MachineFiles {
 
     static std::vector<SimulatedApp> parseApps(std::string_view json);
     static void parseDisplays(std::string_view json, MachineFiles& into);
-    static std::int32_t parseOwnPid(std::string_view json);
+    static void parseMachine(std::string_view json, MachineFiles& into);
 
     // The largest JSON file a machine directory may hold; ps.txt and system_profiler.txt may be as large
     // as a tool's output (ChildProcesses::outputLimit), watchers.json as the user's (UserCatalogFile).
@@ -73,7 +74,8 @@ public:
     // file (which never changes) share this object.
     MachineServices services();
 
-    std::optional<std::string> run(const std::string& executable, const std::vector<std::string>& arguments) override;
+    std::optional<std::string> run(const std::string& executable,
+                                   const std::vector<std::string>& arguments) override;
     std::int32_t ownPid() const override;
     // A start time while ps.txt still holds a row for `pid` whose command's last path component is
     // `processName`: the row's elapsed time, which never moves here.

@@ -66,9 +66,9 @@ protected:
     std::vector<std::string> desktopEnvironment(const std::string& lang = "en_US.UTF-8") const {
         std::vector<std::string> environment = entries_.environment();
         // A config folder of the test's own: the developer's settings and catalog stay out of the run.
-        environment.insert(environment.end(), {server_->environmentEntry(), "LANG=" + lang, "LC_ALL=",
-                                               "LC_MESSAGES=", "TZ=UTC",
-                                               "XDG_CONFIG_HOME=" + (dir_ / "config").string()});
+        environment.insert(environment.end(),
+                           {server_->environmentEntry(), "LANG=" + lang, "LC_ALL=", "LC_MESSAGES=", "TZ=UTC",
+                            "XDG_CONFIG_HOME=" + (dir_ / "config").string()});
         return environment;
     }
 
@@ -137,7 +137,9 @@ TEST_F(CaptureTest, CaptureThenSimulateGivesTheSameReport) {
     EXPECT_EQ(displays["error"], 0);
     ASSERT_EQ(displays["displays"].size(), 1u);
     EXPECT_EQ(displays["displays"][0]["inMirrorSet"], false);
-    const int ownPid = json::parse(slurp(machine / "machine.json"))["ownPid"];
+    const json machineFile = json::parse(slurp(machine / "machine.json"));
+    EXPECT_EQ(machineFile["platform"], "linux") << "a Linux capture is never replayed as a Mac";
+    const int ownPid = machineFile["ownPid"];
     const std::string ps = slurp(machine / "ps.txt");
     EXPECT_NE(ps.find(" obs-studio\n"), std::string::npos) << ps;
     EXPECT_TRUE(std::regex_search(ps, std::regex("(^|\n) *" + std::to_string(ownPid) + " ")))

@@ -46,6 +46,7 @@ TEST_F(MachineDirectory, AnEmptyDirectoryIsAMachineWithoutTools) {
     EXPECT_EQ(displays.error, 0);
     EXPECT_EQ(displays.ids, std::vector<DisplayId>{1});
     EXPECT_FALSE(machine->isInMirrorSet(1));
+    EXPECT_EQ(machine->services().platform, Platform::mac) << "a machine that does not say is a Mac";
 }
 
 TEST_F(MachineDirectory, FilesAreReadAsTheyStand) {
@@ -54,8 +55,9 @@ TEST_F(MachineDirectory, FilesAreReadAsTheyStand) {
     write("apps.json", R"([{"pid": 812, "localizedName": "OBS Studio", "bundleIdentifier": null,
         "bundleURL": "file:///Applications/OBS%20Studio.app/", "activationPolicy": "accessory"}, {"pid": 9}])");
     write("displays.json", R"({"error": 0, "displays": [{"id": 7, "inMirrorSet": true}, {"id": 8}]})");
-    write("machine.json", R"({"ownPid": 4242})");
+    write("machine.json", R"({"ownPid": 4242, "platform": "linux"})");
     auto machine = SimulatedMachine::load(dir_);
+    EXPECT_EQ(machine->services().platform, Platform::linuxDesktop);
     EXPECT_EQ(machine->run("/bin/ps", psArguments)->size(), 31u);
     auto apps = machine->runningApplications();
     ASSERT_EQ(apps.size(), 2u);
@@ -93,6 +95,8 @@ TEST_F(MachineDirectory, MalformedFilesGiveOneLineNamingTheFile) {
         {"displays.json", "{\"displays\": {}}", "\"displays\" must be an array"},
         {"displays.json", "[]", "expected an object"},
         {"machine.json", "{\"ownPid\": 1.5}", "\"ownPid\" must be an integer"},
+        {"machine.json", "{\"platform\": \"windows\"}", "\"platform\" must be \"macos\" or \"linux\""},
+        {"machine.json", "{\"platform\": 1}", "\"platform\" must be a string or null"},
     };
     for (const Case& c : cases) {
         fs::remove_all(dir_);
