@@ -8,7 +8,8 @@ namespace framewell {
 
 FramewellMenu::FramewellMenu(std::shared_ptr<RerudeDozizuvEngine> engine,
                              std::shared_ptr<MainQueue> mainQueue, std::unique_ptr<TrayAppearance> appearance)
-    : engine_(std::move(engine)), mainQueue_(std::move(mainQueue)), appearance_(std::move(appearance)) {
+    : engine_(std::move(engine)), mainQueue_(std::move(mainQueue)),
+      update_(mainQueue_, [this] { updateNow(); }), appearance_(std::move(appearance)) {
     QObject::connect(&tray_, &QSystemTrayIcon::activated, this,
                      [this](QSystemTrayIcon::ActivationReason reason) {
                          // Some hosts only report a context click for an item without a menu of its own.
@@ -19,7 +20,7 @@ FramewellMenu::FramewellMenu(std::shared_ptr<RerudeDozizuvEngine> engine,
     observation_ = engine_->observeWillChange([this](EngineProperty property) {
         if (property == EngineProperty::snapshot || property == EngineProperty::quietWhenClear ||
             property == EngineProperty::temporarilyRevealed) {
-            scheduleUpdate();
+            update_.request();
         }
     });
     if (appearance_) {
@@ -50,20 +51,6 @@ FramewellMenu::FramewellMenu(std::shared_ptr<RerudeDozizuvEngine> engine,
 
 FramewellMenu::~FramewellMenu() {
     observation_.reset();
-}
-
-void FramewellMenu::scheduleUpdate() {
-    if (updatePending_) {
-        return;
-    }
-    updatePending_ = true;
-    std::weak_ptr<void> alive = alive_;
-    mainQueue_->post([this, alive] {
-        if (alive.lock()) {
-            updatePending_ = false;
-            updateNow();
-        }
-    });
 }
 
 void FramewellMenu::updateNow() {

@@ -3,6 +3,7 @@
 #include "engine/RerudeDozizuvEngine.h"
 #include "services/qt/TrayAppearance.h"
 #include "ui/viewmodel/MenuBarItemModel.h"
+#include "ui/widgets/CoalescedRedraw.h"
 
 #include <functional>
 #include <memory>
@@ -43,7 +44,6 @@ public:
     void updateNow();
 
 private:
-    void scheduleUpdate();
     void chooseGlyph();
 
     std::shared_ptr<RerudeDozizuvEngine> engine_;
@@ -53,8 +53,8 @@ private:
     std::optional<MenuBarItemModel> shown_;
     QColor shownGlyph_;
     QColor glyph_;
-    bool updatePending_ = false;
-    std::shared_ptr<void> alive_ = std::make_shared<int>(0); // lets posted steps see that the item went
+    CoalescedRedraw update_;
+    std::shared_ptr<void> alive_ = std::make_shared<int>(0); // lets the wait for a host see that the item went
     std::shared_ptr<void> observation_;
     std::unique_ptr<TrayAppearance> appearance_; // last: gone before what its callback touches
 };

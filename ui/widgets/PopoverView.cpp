@@ -32,6 +32,12 @@ bool redrawsFor(EngineProperty property) {
 PopoverView::PopoverView(std::shared_ptr<RerudeDozizuvEngine> engine, std::shared_ptr<MainQueue> mainQueue,
                          QWidget* parent)
     : QWidget(parent), engine_(std::move(engine)), mainQueue_(std::move(mainQueue)),
+      redraw_(mainQueue_,
+              [this] {
+                  if (isVisible()) {
+                      redrawNow();
+                  }
+              }),
       header_(new HeaderBar(this)), status_(new StatusCard(this)),
       findings_(new FindingsArea(fixedWidth - 2 * padding, this)), divider_(new QWidget(this)),
       footer_(new FooterControls(this)) {
@@ -114,7 +120,7 @@ PopoverView::PopoverView(std::shared_ptr<RerudeDozizuvEngine> engine, std::share
 
     observation_ = engine_->observeWillChange([this](EngineProperty property) {
         if (redrawsFor(property)) {
-            scheduleRedraw();
+            redraw_.request();
         }
     });
     redrawNow();
@@ -122,22 +128,6 @@ PopoverView::PopoverView(std::shared_ptr<RerudeDozizuvEngine> engine, std::share
 
 PopoverView::~PopoverView() {
     observation_.reset();
-}
-
-void PopoverView::scheduleRedraw() {
-    if (redrawPending_) {
-        return;
-    }
-    redrawPending_ = true;
-    mainQueue_->post([view = QPointer<PopoverView>(this)] {
-        if (!view) {
-            return;
-        }
-        view->redrawPending_ = false;
-        if (view->isVisible()) {
-            view->redrawNow();
-        }
-    });
 }
 
 void PopoverView::showEvent(QShowEvent* event) {
@@ -163,7 +153,7 @@ void PopoverView::paintEvent(QPaintEvent*) {
 void PopoverView::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange) {
-        scheduleRedraw();
+        redraw_.request();
     }
 }
 
