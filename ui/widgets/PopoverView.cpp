@@ -81,18 +81,16 @@ PopoverView::PopoverView(std::shared_ptr<RerudeDozizuvEngine> engine, std::share
             engine_->quitApp(*finding, false); // never forced, never arms a card
         }
     };
-    findings_->onStandbyToggled = [this](bool expanded) {
-        state_.showStandby = expanded;
-        redrawNow();
+    // A group opens or closes in the view's state, and the redraw shows it.
+    auto disclosure = [this](bool PopoverViewState::*open) {
+        return [this, open](bool expanded) {
+            state_.*open = expanded;
+            redrawNow();
+        };
     };
-    findings_->onTipsToggled = [this](bool expanded) {
-        state_.showBrowserTips = expanded;
-        redrawNow();
-    };
-    findings_->onRecentChangesToggled = [this](bool expanded) {
-        state_.showRecentChanges = expanded;
-        redrawNow();
-    };
+    findings_->onStandbyToggled = disclosure(&PopoverViewState::showStandby);
+    findings_->onTipsToggled = disclosure(&PopoverViewState::showBrowserTips);
+    findings_->onRecentChangesToggled = disclosure(&PopoverViewState::showRecentChanges);
     findings_->onHeightChanged = [this] {
         if (auto* l = this->layout()) {
             l->activate();
