@@ -3,7 +3,7 @@
 #include "services/posix/ThreadSerialQueue.h"
 #include "tests/engine/HangingChildProcesses.h"
 #include "ui/shell/FramewellAppDelegate.h"
-#include "ui/shell/FramewellMenu.h"
+#include "ui/shell/FramewellTrayItem.h"
 #include "ui/shell/PopoverPanel.h"
 #include "ui/shell/ResultsWindow.h"
 #include "ui/viewmodel/PanelPlacement.h"
@@ -28,71 +28,71 @@ using testing::qtApp;
 struct Tray {
     explicit Tray(const std::string& machine) : fixture(EngineFixture::machinePath(machine)) {
         qtApp();
-        menu = std::make_unique<FramewellMenu>(fixture.engine, fixture.mainQueue);
-        menu->onNoTrayHost = [this] { ++noHost; };
+        item = std::make_unique<FramewellTrayItem>(fixture.engine, fixture.mainQueue);
+        item->onNoTrayHost = [this] { ++noHost; };
         fixture.settle();
     }
     EngineFixture fixture;
-    std::unique_ptr<FramewellMenu> menu;
+    std::unique_ptr<FramewellTrayItem> item;
     int noHost = 0;
 };
 
-TEST(FramewellMenu, HiddenWhenClearOnlyAfterTheStartUpReveal) {
+TEST(FramewellTrayItem, HiddenWhenClearOnlyAfterTheStartUpReveal) {
     Tray clear("clear-mac");
-    EXPECT_TRUE(clear.menu->trayIcon().isVisible());
-    EXPECT_EQ(clear.menu->trayIcon().toolTip(), "Framewell: No obvious Mac display issue found");
+    EXPECT_TRUE(clear.item->trayIcon().isVisible());
+    EXPECT_EQ(clear.item->trayIcon().toolTip(), "Framewell: No obvious Mac display issue found");
     clear.fixture.mainQueue->advance(60);
     clear.fixture.settle();
-    EXPECT_FALSE(clear.menu->trayIcon().isVisible());
+    EXPECT_FALSE(clear.item->trayIcon().isVisible());
     clear.fixture.engine->setQuietWhenClear(false);
     clear.fixture.mainQueue->runDue();
-    EXPECT_TRUE(clear.menu->trayIcon().isVisible());
+    EXPECT_TRUE(clear.item->trayIcon().isVisible());
 
     Tray watch("watch-mac");
     watch.fixture.mainQueue->advance(60);
     watch.fixture.settle();
-    EXPECT_TRUE(watch.menu->trayIcon().isVisible());
-    EXPECT_EQ(watch.menu->shownModel()->symbol, "eye.trianglebadge.exclamationmark");
+    EXPECT_TRUE(watch.item->trayIcon().isVisible());
+    EXPECT_EQ(watch.item->shownModel()->symbol, "eye.trianglebadge.exclamationmark");
 }
 
-TEST(FramewellMenu, AMachineWhoseProcessListCannotBeReadIsNeverHiddenAsClear) {
+TEST(FramewellTrayItem, AMachineWhoseProcessListCannotBeReadIsNeverHiddenAsClear) {
     Tray t("ps-cannot-start");
     t.fixture.mainQueue->advance(60);
     t.fixture.settle();
-    EXPECT_TRUE(t.menu->trayIcon().isVisible()) << "hide-when-clear is on, but nothing was looked at";
-    EXPECT_EQ(t.menu->trayIcon().toolTip(), "Framewell: Could not read the list of running apps");
-    EXPECT_EQ(t.menu->shownModel()->symbol, "eye.trianglebadge.exclamationmark");
+    EXPECT_TRUE(t.item->trayIcon().isVisible()) << "hide-when-clear is on, but nothing was looked at";
+    EXPECT_EQ(t.item->trayIcon().toolTip(), "Framewell: Could not read the list of running apps");
+    EXPECT_EQ(t.item->shownModel()->symbol, "eye.trianglebadge.exclamationmark");
 }
 
-TEST(FramewellMenu, BlockingIconCarriesTheCount) {
+TEST(FramewellTrayItem, BlockingIconCarriesTheCount) {
     Tray t("blocking-mac");
-    ASSERT_TRUE(t.menu->shownModel().has_value());
-    EXPECT_EQ(t.menu->shownModel()->count, "4"); // two apps and two display issues; standby not counted
-    EXPECT_EQ(t.menu->trayIcon().toolTip(), "Framewell: Display Mirroring is turned on");
-    EXPECT_FALSE(t.menu->trayIcon().icon().isNull());
+    ASSERT_TRUE(t.item->shownModel().has_value());
+    EXPECT_EQ(t.item->shownModel()->count, "4"); // two apps and two display issues; standby not counted
+    EXPECT_EQ(t.item->trayIcon().toolTip(), "Framewell: Display Mirroring is turned on");
+    EXPECT_FALSE(t.item->trayIcon().icon().isNull());
 }
 
-TEST(FramewellMenu, WithoutATrayHostTheResultsWindowIsAskedForAfterAWhile) {
+TEST(FramewellTrayItem, WithoutATrayHostTheResultsWindowIsAskedForAfterAWhile) {
     Tray t("clear-mac");
-    t.fixture.mainQueue->advance(FramewellMenu::hostWaitSeconds - 0.5);
+    t.fixture.mainQueue->advance(FramewellTrayItem::hostWaitSeconds - 0.5);
     EXPECT_EQ(t.noHost, 0);
     t.fixture.mainQueue->advance(0.5);
     EXPECT_EQ(t.noHost, 1);
 }
 
-TEST(FramewellMenu, ClickOpensThePanelASecondClickClosesItAndTheViewIsKept) {
+TEST(FramewellTrayItem, ClickOpensThePanelASecondClickClosesItAndTheViewIsKept) {
     Tray t("blocking-mac");
-    t.menu->togglePanel();
-    PopoverPanel* panel = t.menu->panel();
+    t.item->togglePanel();
+    PopoverPanel* panel = t.item->panel();
     ASSERT_NE(panel, nullptr);
     EXPECT_TRUE(panel->isVisible());
     PopoverView* view = panel->view();
-    t.menu->togglePanel();
+    t.item->togglePanel();
     EXPECT_FALSE(panel->isVisible());
-    t.menu->togglePanel(); // the click that closed it comes in at once: ignored
+    t.item->togglePanel(); // the click that closed it comes in at once: ignored
     EXPECT_FALSE(panel->isVisible());
     QTest::qWait(400);
-    t.menu->togglePanel();
+    t.item->togglePanel();
     EXPECT_TRUE(panel->isVisible());
     EXPECT_EQ(panel->view(), view);
     EXPECT_EQ(panel->width(), PopoverView::fixedWidth + 2);

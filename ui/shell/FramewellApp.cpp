@@ -1,7 +1,7 @@
 #include "FramewellApp.h"
 
 #include "FramewellAppDelegate.h"
-#include "FramewellMenu.h"
+#include "FramewellTrayItem.h"
 #include "services/qt/QtMainQueue.h"
 #include "services/qt/QtPasteboard.h"
 #include "services/qt/SingleInstance.h"
@@ -39,12 +39,12 @@ int FramewellApp::run(Services services, int& argc, char** argv) {
     }
 
     FramewellAppDelegate delegate(services);
-    FramewellMenu menu(delegate.engine(), services.mainQueue,
-                       TrayAppearance::forThisDesktop(&TrayIconPainter::glyphFor));
+    FramewellTrayItem item(delegate.engine(), services.mainQueue,
+                           TrayAppearance::forThisDesktop(&TrayIconPainter::glyphFor));
     auto quit = [] { QCoreApplication::quit(); };
     delegate.onQuitApplication = quit;
-    menu.onQuitApplication = quit;
-    menu.onNoTrayHost = [&delegate] { delegate.showResults(); };
+    item.onQuitApplication = quit;
+    item.onNoTrayHost = [&delegate] { delegate.showResults(); };
     std::unique_ptr<SingleInstance::Serving> reopens;
     if (instance->role() == SingleInstance::Role::first) {
         reopens = instance->serve(

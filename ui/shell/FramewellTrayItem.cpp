@@ -1,4 +1,4 @@
-#include "FramewellMenu.h"
+#include "FramewellTrayItem.h"
 
 #include "PopoverPanel.h"
 #include "TrayIconPainter.h"
@@ -6,8 +6,9 @@
 
 namespace framewell {
 
-FramewellMenu::FramewellMenu(std::shared_ptr<RerudeDozizuvEngine> engine,
-                             std::shared_ptr<MainQueue> mainQueue, std::unique_ptr<TrayAppearance> appearance)
+FramewellTrayItem::FramewellTrayItem(std::shared_ptr<RerudeDozizuvEngine> engine,
+                                     std::shared_ptr<MainQueue> mainQueue,
+                                     std::unique_ptr<TrayAppearance> appearance)
     : engine_(std::move(engine)), mainQueue_(std::move(mainQueue)),
       update_(mainQueue_, [this] { updateNow(); }), appearance_(std::move(appearance)) {
     QObject::connect(&tray_, &QSystemTrayIcon::activated, this,
@@ -49,11 +50,11 @@ FramewellMenu::FramewellMenu(std::shared_ptr<RerudeDozizuvEngine> engine,
     });
 }
 
-FramewellMenu::~FramewellMenu() {
+FramewellTrayItem::~FramewellTrayItem() {
     observation_.reset();
 }
 
-void FramewellMenu::updateNow() {
+void FramewellTrayItem::updateNow() {
     const DiagnosticSnapshot& snapshot = engine_->snapshot();
     MenuBarItemModel model = MenuBarItemModel::from(snapshot);
     // Only a changed picture is sent: every setIcon makes the host repaint the item.
@@ -72,12 +73,12 @@ void FramewellMenu::updateNow() {
     }
 }
 
-void FramewellMenu::chooseGlyph() {
+void FramewellTrayItem::chooseGlyph() {
     std::optional<QColor> told = appearance_ ? appearance_->glyphColour() : std::nullopt;
     glyph_ = told ? *told : TrayIconPainter::glyphFor(std::nullopt);
 }
 
-void FramewellMenu::togglePanel() {
+void FramewellTrayItem::togglePanel() {
     if (!panel_) {
         panel_ = std::make_unique<PopoverPanel>(engine_, mainQueue_);
         panel_->view()->onQuitApplication = [this] {
