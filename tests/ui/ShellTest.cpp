@@ -2,6 +2,7 @@
 #include "QtTestApp.h"
 #include "services/posix/ThreadSerialQueue.h"
 #include "tests/engine/HangingChildProcesses.h"
+#include "ui/shell/FramewellApp.h"
 #include "ui/shell/FramewellAppDelegate.h"
 #include "ui/shell/FramewellTrayItem.h"
 #include "ui/shell/PopoverPanel.h"
@@ -243,6 +244,59 @@ TEST(FramewellAppDelegate, QuittingDuringAHangingScanEndsTheScanFirst) {
     delegate.reset();
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
     EXPECT_EQ(hanging->running(), 0) << "no scan runs once the delegate is gone";
+}
+
+// A launch that finds another instance running: it hands over with its own launch context and leaves,
+// having asked the platform for nothing that lives on the toolkit's event loop.
+TEST(FramewellApp, ALaterLaunchHandsOverBeforeAnythingOfTheToolkitIsMade) {
+    struct Later final : SingleInstance {
+        Role role() const override { return Role::later; }
+        const std::string& note() const override { return note_; }
+        int handOver(const LaunchContext& context) override {
+            handedOver->push_back(context);
+            return 0;
+        }
+        std::unique_ptr<Serving> serve(std::function<void(const LaunchContext&)>) override { return nullptr; }
+        std::vector<LaunchContext>* handedOver;
+        std::string note_;
+    };
+    struct Launching final : DesktopActivation {
+        LaunchContext launchContext() override { return {.startupId = "launcher-2_TIME9", .timestamp = 9}; }
+        void bringForward(std::uint64_t, const LaunchContext&) override {}
+    };
+    std::vector<LaunchContext> handedOver;
+    int toolkitAsks = 0;
+    const TrayServices tray{
+        .claimInstance =
+            [&] {
+                auto later = std::make_unique<Later>();
+                later->handedOver = &handedOver;
+                return later;
+            },
+        .makeMainQueue =
+            [&] {
+                ++toolkitAsks;
+                return std::shared_ptr<MainQueue>();
+            },
+        .makePasteboard =
+            [&] {
+                ++toolkitAsks;
+                return std::shared_ptr<Pasteboard>();
+            },
+        .makeAppearance =
+            [&](TrayAppearance::GlyphForPanel) {
+                ++toolkitAsks;
+                return std::unique_ptr<TrayAppearance>();
+            },
+    };
+    int argc = 1;
+    char name[] = "framewell";
+    char* argv[] = {name, nullptr};
+    EXPECT_EQ(
+        FramewellApp::run(Services{.desktopActivation = std::make_shared<Launching>()}, tray, argc, argv), 0);
+    ASSERT_EQ(handedOver.size(), 1u);
+    EXPECT_EQ(handedOver[0], (LaunchContext{.startupId = "launcher-2_TIME9", .timestamp = 9}));
+    EXPECT_EQ(toolkitAsks, 0);
 }
 
 TEST(ResultsWindow, TheFooterStaysInTheWindowAndOnAShortScreenTheFindingsGiveWay) {
