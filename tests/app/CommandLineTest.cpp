@@ -1,7 +1,7 @@
-#include "model/NumberText.h"
 #include "tests/support/AnotherUser.h"
 #include "tests/support/CommandRun.h"
 #include "tests/support/TemporaryFolder.h"
+#include "text/NumberText.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
