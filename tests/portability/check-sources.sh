@@ -15,6 +15,7 @@ cd "$root"
 # The contracts sit below the engine, which is written against them; a backend implements them and never
 # sees the engine or the interface. The build holds each library to the layers it links
 # (cmake/IncludeRoots.cmake); this table also keeps apart the layers that one program links together.
+# (The table is one quoted string: no apostrophes in it.)
 layer_table='
   layer       its files             may include
   text        text/                 -
@@ -23,7 +24,9 @@ layer_table='
   engine      engine/               text model contracts
   posix       services/posix/       text model contracts
   backend     services/*/           text model contracts posix
-  qt          services/qt/          text model contracts posix
+  # The owner of an XCB reply, header-only: the X11 side of the Qt backend uses it without the Linux one.
+  xcbreply    services/linux/x11/XcbReply.h   -
+  qt          services/qt/          text model contracts posix xcbreply
   viewmodel   ui/viewmodel/         text model contracts
   ui          ui/                   text model contracts engine viewmodel qt
   app         app/ ui/tools/        text model contracts engine posix backend qt viewmodel ui
@@ -52,7 +55,7 @@ linux_only_headers=('linux/' 'sys/(prctl|epoll|inotify|eventfd|timerfd|signalfd|
 linux_only_paths=('/proc/')
 # Where Linux-only code belongs: the Linux backend, the Linux wiring, and the tests, benchmarks and tool that
 # exercise them (file names relative to ROOT).
-linux_allowed=('services/linux/' 'services/qt/linux/' 'app/LinuxWiring\.cpp:' 'tests/desktop/' 'tests/e2e/'
+linux_allowed=('services/linux/' 'services/qt/linux/' 'app/Linux(Tray)?Wiring\.cpp:' 'tests/desktop/' 'tests/e2e/'
     'tests/services/linux/' 'fuzz/DesktopEntryFuzzer\.cpp:' 'bench/(DesktopQueriesBench|EngineRefreshBench)\.cpp:'
     'tests/ui/(XEmbedTrayHost|StripColour)Test\.cpp:'
     # The Linux one-instance machinery (plain Unix sockets, descriptors under /proc), alone and in the binary.
@@ -136,7 +139,7 @@ layer_hits=$(printf '%s\n' "$listing" | awk -v table="$layer_table" '
         nrows = split(table, lines, "\n")
         for (r = 1; r <= nrows; r++) {
             n = split(lines[r], word, " ")
-            if (n < 3 || word[1] == "layer") continue
+            if (n < 3 || word[1] == "layer" || word[1] ~ /^#/) continue
             name = word[1]; uses[name] = " "
             for (w = 2; w <= n; w++) {
                 if (word[w] ~ /\//) {
@@ -166,6 +169,7 @@ layer_hits=$(printf '%s\n' "$listing" | awk -v table="$layer_table" '
         }
         other = layer_of(included)
         if (other == "" || unit == own_unit || index(uses[own], " " other " ")) next
+        if (own_unit ~ /\/$/ && index(included, own_unit) == 1) next
         print file ":" line ": an include across the layers (" own_unit " may not include " unit "): " code
     }')
 if [ -n "$layer_hits" ]; then
