@@ -9,6 +9,22 @@
 
 namespace framewell::testing {
 
+namespace {
+
+XErrorHandler defaultHandler = nullptr;
+
+// The tests read properties of other programs' windows, which may close between the client list and the
+// read: Xlib's default handler would end the test process on that BadWindow. Such a read finds nothing;
+// every other error still goes to the default handler.
+int ignoreVanishedWindows(Display* display, XErrorEvent* error) {
+    if (error->error_code == BadWindow || error->error_code == BadDrawable) {
+        return 0;
+    }
+    return defaultHandler ? defaultHandler(display, error) : 0;
+}
+
+} // namespace
+
 TestDesktop::~TestDesktop() {
     if (display_) {
         XCloseDisplay(display_);
@@ -36,6 +52,10 @@ bool TestDesktop::startServer(std::string& why, const std::string& size) {
         }
         for (int i = 0; i < 100 && server_->running(); ++i) {
             if ((display_ = XOpenDisplay(name_.c_str()))) {
+                if (XErrorHandler previous = XSetErrorHandler(&ignoreVanishedWindows);
+                    previous != &ignoreVanishedWindows) {
+                    defaultHandler = previous;
+                }
                 return true;
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(50));

@@ -292,8 +292,9 @@ TEST(FramewellApp, ALaterLaunchHandsOverBeforeAnythingOfTheToolkitIsMade) {
     int argc = 1;
     char name[] = "framewell";
     char* argv[] = {name, nullptr};
-    EXPECT_EQ(
-        FramewellApp::run(Services{.desktopActivation = std::make_shared<Launching>()}, tray, argc, argv), 0);
+    Services services;
+    services.desktopActivation = std::make_shared<Launching>();
+    EXPECT_EQ(FramewellApp::run(std::move(services), tray, argc, argv), 0);
     ASSERT_EQ(handedOver.size(), 1u);
     EXPECT_EQ(handedOver[0], (LaunchContext{.startupId = "launcher-2_TIME9", .timestamp = 9}));
     EXPECT_EQ(toolkitAsks, 0);
