@@ -84,6 +84,10 @@ QSize ActionButton::minimumSizeHint() const {
     return targetFor(face);
 }
 
+QRect ActionButton::labelRect() const {
+    return faceRect().marginsRemoved(padding());
+}
+
 bool ActionButton::titleElided() const {
     return symbol_.isEmpty() &&
            Theme::textWidth(font(), text()) > faceRect().marginsRemoved(padding()).width();

@@ -63,7 +63,7 @@ FindingCard::FindingCard(QWidget* parent)
 
 void FindingCard::present(const FindingCardModel& model, const Theme& theme) {
     setColours(theme.primaryAt(0.05), theme.primaryAt(0.10));
-    QColor accent = model.urgent ? theme.orange() : theme.secondary();
+    QColor accent = model.urgent ? theme.legibleOn(theme.orange(), fill()) : theme.secondary();
     name_->setColour(theme.primary());
     name_->setText(model.name);
     headline_->setColour(accent);
@@ -78,7 +78,7 @@ void FindingCard::present(const FindingCardModel& model, const Theme& theme) {
         quit_->setTitle(*model.quitLabel);
         // Filled with orange, or with the dimmed secondary colour made opaque and deep enough for its white
         // label; the button picks the label colour that reads on its fill.
-        quit_->setTint(model.urgent ? accent : theme.fillForWhiteLabel(accent));
+        quit_->setTint(model.urgent ? theme.orange() : theme.fillForWhiteLabel(accent));
     }
     finder_->setVisible(model.showsFinder);
     mute_->setTint(theme.secondary());
