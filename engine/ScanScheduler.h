@@ -6,6 +6,7 @@
 #include "services/SerialQueue.h"
 #include "UserCatalogSource.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <set>
@@ -29,8 +30,11 @@ public:
         std::function<void(EngineProperty)> willChange;
         // A poll tick or a delayed refresh is due: the engine reads what to scan with and calls request().
         std::function<void()> refresh;
-        // A scan's result, published before `isScanning` turns false; `muted` is what it scanned with.
-        std::function<void(CulpritScan::Result result, const std::set<std::string>& muted)> publish;
+        // A scan's result, published before `isScanning` turns false; `muted` is what it scanned with, and
+        // `answers` the number of the latest request it serves (see request()).
+        std::function<void(CulpritScan::Result result, const std::set<std::string>& muted,
+                           std::uint64_t answers)>
+            publish;
     };
 
     // `scan` must outlive the scheduler; the queue is this scheduler's own.
@@ -54,7 +58,11 @@ public:
     // user entries, is served by that scan: it reads the machine after this request and publishes after
     // this request's `isScanning` step. Without this a ps that hangs until its time limit stacks up one
     // scan per tick, which then run in a burst.
-    void request(const std::set<std::string>& muted, const UserCatalogSource::Entries& userWatchers);
+    // Requests are numbered from 1 in the order made; the number is returned (0 when nothing was
+    // requested), and the scan that serves it reads the machine after it was made.
+    std::uint64_t request(const std::set<std::string>& muted, const UserCatalogSource::Entries& userWatchers);
+    // The number of the request made last; 0 before the first.
+    std::uint64_t latestRequest() const { return requests_; }
     // Calls EngineCalls::refresh after `seconds`, if the engine still exists then.
     void refreshAfter(double seconds);
     // Ends polling, drops the scans that wait and waits for the running one; nothing is requested after.
@@ -77,6 +85,7 @@ private:
     std::unique_ptr<RepeatingTimer> timer_;
     std::shared_ptr<WorkItem> revealWorkItem_;
     std::shared_ptr<Request> latestRequest_; // of the scan job posted last
+    std::uint64_t requests_ = 0;
     bool stopped_ = false;
     // Last, so that it goes first: no scan job runs once the rest is gone.
     std::unique_ptr<SerialQueue> queue_;
