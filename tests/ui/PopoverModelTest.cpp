@@ -45,12 +45,13 @@ TEST(PopoverModel, AScanThatCouldNotLookSaysSoInTheStatusCard) {
     auto s = snapshot(WatchSeverity::watch);
     s.processTable = ProcessTableState::unreadable;
     EXPECT_EQ(PopoverModel::headerFor(s), (HeaderModel{"eye.circle.fill", SeverityTint::yellow}));
-    EXPECT_EQ(PopoverModel::statusFor(s),
-              (StatusCardModel{.tint = SeverityTint::yellow,
-                               .headline = "Could not read the list of running apps",
-                               .subtext = "The process list (ps) could not be read, so apps and the screen-capture "
-                                          "daemon were not checked. Framewell tries again every 5 seconds.",
-                               .captureActivity = std::nullopt}));
+    EXPECT_EQ(
+        PopoverModel::statusFor(s),
+        (StatusCardModel{.tint = SeverityTint::yellow,
+                         .headline = "Could not read the list of running apps",
+                         .subtext = "The process list (ps) could not be read, so apps and the screen-capture "
+                                    "daemon were not checked. Framewell tries again every 5 seconds.",
+                         .captureActivity = std::nullopt}));
 }
 
 TEST(PopoverModel, BeforeTheFirstScanNothingIsShownInTheAllClearGreen) {
@@ -87,7 +88,8 @@ TEST(PopoverModel, CaptureActivityRowDependsOnDaemonFlagAlone) {
 TEST(PopoverModel, SectionsAppearOnlyWithTheirRecordsInFixedOrder) {
     PopoverViewState state;
     auto clear = snapshot(WatchSeverity::clear);
-    EXPECT_EQ(keys(PopoverModel::entriesFor(clear, state)), (std::vector<std::string>{"tips", "recent-changes"}));
+    EXPECT_EQ(keys(PopoverModel::entriesFor(clear, state)),
+              (std::vector<std::string>{"tips", "recent-changes"}));
 
     auto displayOnly = snapshot(WatchSeverity::blocking);
     displayOnly.displayIssues = {mirrorIssue()};
@@ -158,9 +160,9 @@ TEST(PopoverModel, FindingCardButtonsAndColours) {
         {false, true, WatchSeverity::watch, std::nullopt, true, false},
         {true, false, WatchSeverity::blocking, "Quit Zoom", false, true},
     };
-    QuitArming arming;
+    QuitProgress quits;
     for (const auto& c : cases) {
-        auto card = FindingCardModel::from(finding("Zoom", 5, c.canQuit, c.withApp, c.severity), arming);
+        auto card = FindingCardModel::from(finding("Zoom", 5, c.canQuit, c.withApp, c.severity), quits);
         EXPECT_EQ(card.quitLabel, c.quitLabel);
         EXPECT_EQ(card.showsFinder, c.finder);
         EXPECT_EQ(card.urgent, c.urgent);
@@ -169,39 +171,50 @@ TEST(PopoverModel, FindingCardButtonsAndColours) {
     }
 }
 
-TEST(PopoverModel, TwoStepQuitArmsTheLastPressedCard) {
-    auto a = finding("Zoom", 5);
-    auto b = finding("Discord", 6);
-    PopoverViewState state;
-    auto label = [&](const CulpritFinding& f) {
-        return *FindingCardModel::from(f, state.quitting).quitLabel;
+// A quit shows as under way until a scan that read the machine after the engine's post-quit request
+// tells: the app went (the card goes, and a card of that id would start over), or it stayed, and then
+// the forced quit is offered, which waits for its own scan. Each card has its own.
+TEST(PopoverModel, AQuitIsUnderWayUntilTheScanAfterItThenTheForcedQuitIsOfferedToAnAppThatStayed) {
+    auto zoom = finding("Zoom", 5);
+    auto discord = finding("Discord", 6);
+    QuitProgress quits;
+    using Button = FindingCardModel::QuitButton;
+    auto shows = [&](const CulpritFinding& f) {
+        FindingCardModel card = FindingCardModel::from(f, quits);
+        return std::pair(card.quitButton, *card.quitLabel);
+    };
+    auto scanWith = [](std::vector<CulpritFinding> running,
+                       ProcessTableState table = ProcessTableState::read) {
+        auto s = snapshot(WatchSeverity::watch);
+        s.activeFindings = std::move(running);
+        s.processTable = table;
+        return s;
     };
 
-    struct Step {
-        const CulpritFinding* pressed;
-        bool force;
-        const char* labelA;
-        const char* labelB;
-    };
-    const Step steps[] = {
-        {&a, false, "Force Quit Zoom", "Quit Discord"},
-        {&a, true, "Force Quit Zoom", "Quit Discord"},
-        {&b, false, "Quit Zoom", "Force Quit Discord"},
-        {&a, false, "Force Quit Zoom", "Quit Discord"},
-    };
-    for (const auto& step : steps) {
-        EXPECT_EQ(state.quitting.press(*step.pressed), step.force) << step.pressed->name;
-        EXPECT_EQ(label(a), step.labelA);
-        EXPECT_EQ(label(b), step.labelB);
-    }
+    EXPECT_EQ(shows(zoom), std::pair(Button::quit, std::string("Quit Zoom")));
+    EXPECT_EQ(quits.press(zoom), false);
+    EXPECT_EQ(shows(zoom), std::pair(Button::underWay, std::string("Quitting Zoom\u2026")));
+    EXPECT_EQ(quits.press(zoom), std::nullopt) << "nothing more is sent while it is under way";
+    EXPECT_EQ(quits.press(discord), false) << "another card quits on its own";
 
-    // Nothing clears the pid: a later finding of the same process starts armed.
-    auto again = finding("Zoom renamed", 5);
-    EXPECT_EQ(label(again), "Force Quit Zoom renamed");
+    quits.follow(scanWith({zoom, discord}), 6); // a scan that was under way before the quit's request
+    EXPECT_EQ(shows(zoom).first, Button::underWay) << "nothing is known before the request is made";
+    quits.awaitScan(zoom.id, 7);
+    quits.follow(scanWith({zoom, discord}), 6);
+    EXPECT_EQ(shows(zoom).first, Button::underWay) << "an earlier request's scan tells nothing";
+    quits.follow(scanWith({}, ProcessTableState::unreadable), 7);
+    EXPECT_EQ(shows(zoom).first, Button::underWay) << "nor a scan that could not read the processes";
+    quits.follow(scanWith({zoom, discord}), 8);
+    EXPECT_EQ(shows(zoom), std::pair(Button::forceQuit, std::string("Force Quit Zoom")));
+    EXPECT_EQ(shows(discord).first, Button::underWay);
 
-    // Two absent pids compare equal.
-    QuitArming fresh;
-    EXPECT_TRUE(fresh.isArmed(finding("Ghost", std::nullopt)));
+    EXPECT_EQ(quits.press(zoom), true);
+    EXPECT_EQ(shows(zoom).first, Button::underWay);
+    quits.awaitScan(zoom.id, 9);
+    quits.follow(scanWith({discord}), 9);
+    EXPECT_EQ(quits.stepFor(zoom), std::nullopt) << "gone";
+    EXPECT_EQ(shows(zoom), std::pair(Button::quit, std::string("Quit Zoom")));
+    EXPECT_EQ(shows(finding("Zoom", 7)).first, Button::quit) << "another process of the app";
 }
 
 TEST(PopoverModel, FooterTitles) {

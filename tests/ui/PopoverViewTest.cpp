@@ -87,30 +87,43 @@ TEST(PopoverView, CaptureActivityRowWhileTheDaemonIsBusy) {
     EXPECT_EQ(p.view->statusCard()->activityText()->text(), "Screen capture service activity (0.9% CPU)");
 }
 
-TEST(PopoverView, SecondQuitOnTheSameCardForcesAndAnotherCardStartsOver) {
+TEST(PopoverView, AQuitShowsUnderWayUntilTheScanAfterItThenOffersTheForcedQuitInRed) {
     Popover p("refusing-apps");
     const std::string discord = "Discord-9230", zoom = "zoom.us-9120";
     ASSERT_NE(p.card(discord), nullptr);
-    ASSERT_NE(p.card(zoom), nullptr);
+    ActionButton* quit = p.card(discord)->quitButton();
+    const QColor politeFill = quit->tint();
 
-    p.click(p.card(discord)->quitButton());
-    EXPECT_EQ(p.quitLabel(discord), "Force Quit Discord"); // at once, before any scan
+    p.click(quit);
+    EXPECT_EQ(p.quitLabel(discord), "Quitting Discord\u2026"); // at once, before any scan
+    EXPECT_FALSE(quit->isEnabled());
     EXPECT_EQ(p.fixture.machine->requests().back(), (Request{"terminate", 9230, 0, ""}));
-
-    p.click(p.card(discord)->quitButton());
-    EXPECT_EQ(p.fixture.machine->requests().back(), (Request{"forceTerminate", 9230, 0, ""}));
-
-    // Discord is gone from the machine, but its card stays until a scan says so.
+    QTest::mouseClick(quit, Qt::LeftButton);
+    EXPECT_EQ(p.fixture.machine->requests().size(), 1u) << "nothing more while the quit is under way";
     p.click(p.card(zoom)->quitButton());
     EXPECT_EQ(p.fixture.machine->requests().back(), (Request{"terminate", 9120, 0, ""}));
-    EXPECT_EQ(p.quitLabel(zoom), "Force Quit zoom.us");
-    EXPECT_EQ(p.quitLabel(discord), "Quit Discord");
+    EXPECT_EQ(p.quitLabel(discord), "Quitting Discord\u2026") << "each card its own";
 
-    // The app refused; after the scan a second of later its card is still there, armed.
+    p.fixture.engine->refresh(); // a scan that the quit's outcome does not wait for
+    p.fixture.settle();
+    EXPECT_EQ(p.quitLabel(discord), "Quitting Discord\u2026") << "the app was given a second";
+
+    // Both apps refused; the scan a second later shows them still there.
+    p.fixture.mainQueue->advance(1.0);
+    p.fixture.settle();
+    ASSERT_NE(p.card(discord), nullptr);
+    EXPECT_EQ(p.quitLabel(discord), "Force Quit Discord");
+    EXPECT_EQ(p.quitLabel(zoom), "Force Quit zoom.us");
+    EXPECT_TRUE(quit->isEnabled());
+    EXPECT_GT(quit->tint().redF() - quit->tint().greenF(), 0.4) << "red, apart from the polite quit";
+    EXPECT_NE(quit->tint(), politeFill);
+
+    p.click(quit);
+    EXPECT_EQ(p.fixture.machine->requests().back(), (Request{"forceTerminate", 9230, 0, ""}));
+    EXPECT_EQ(p.quitLabel(discord), "Quitting Discord\u2026");
     p.fixture.mainQueue->advance(1.0);
     p.fixture.settle();
     EXPECT_EQ(p.card(discord), nullptr);
-    ASSERT_NE(p.card(zoom), nullptr);
     EXPECT_EQ(p.quitLabel(zoom), "Force Quit zoom.us");
 }
 
@@ -229,7 +242,7 @@ TEST(PopoverView, ComingOnScreenAgainShowsTheListFromItsTop) {
     EXPECT_EQ(bar->value(), 0);
 }
 
-TEST(PopoverView, StandbyQuitNeverForcesAndLeavesTheArmedCardArmed) {
+TEST(PopoverView, StandbyQuitNeverForcesAndLeavesTheCardsQuitAsItWas) {
     Popover p("blocking-mac");
     StandbyGroup* standby = p.view->standbyGroup();
     QTest::mouseClick(standby->header(), Qt::LeftButton);
@@ -241,7 +254,7 @@ TEST(PopoverView, StandbyQuitNeverForcesAndLeavesTheArmedCardArmed) {
     ASSERT_NE(zoom, nullptr);
     p.click(zoom->quitButton());
     EXPECT_EQ(p.fixture.machine->requests().back(), (Request{"terminate", 9120, 0, ""}));
-    EXPECT_EQ(p.quitLabel("DisplayLink Manager-3301"), "Force Quit DisplayLink Manager");
+    EXPECT_EQ(p.quitLabel("DisplayLink Manager-3301"), "Quitting DisplayLink Manager\u2026");
 }
 
 TEST(PopoverView, ScrollAreaTakesItsContentUpTo380) {

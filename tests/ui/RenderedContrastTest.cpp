@@ -192,7 +192,7 @@ std::unique_ptr<QWidget> urgentCard() {
     auto* card = new FindingCard(host.get());
     layout->addWidget(card);
     CulpritFinding f = testing::finding("Orvel Driver", 501, true, true, WatchSeverity::blocking);
-    card->present(FindingCardModel::from(f, QuitArming{}), Theme(host->palette()));
+    card->present(FindingCardModel::from(f, QuitProgress{}), Theme(host->palette()));
     host->resize(PopoverView::fixedWidth, host->heightForWidth(PopoverView::fixedWidth));
     host->show();
     return host;
@@ -214,6 +214,13 @@ TEST(RenderedContrast, EveryTextReads4Point5To1AndEveryBox3To1InThePixelsAsDrawn
              p.click(p.view->standbyGroup()->header());
              p.click(p.view->recentChangesGroup()->header());
              p.click(p.view->footer()->launchCheckBox());
+             p.click(p.card("DisplayLink Manager-3301")->quitButton());
+             p.fixture.settle();
+         }},
+        {"forced quit offered", "refusing-apps",
+         [](Popover& p) {
+             p.click(p.card("zoom.us-9120")->quitButton());
+             p.fixture.mainQueue->advance(1);
              p.fixture.settle();
          }},
     };
@@ -225,7 +232,9 @@ TEST(RenderedContrast, EveryTextReads4Point5To1AndEveryBox3To1InThePixelsAsDrawn
                                          "Unmute (1)",
                                          "Screen capture service activity (0.9% CPU)",
                                          "Hide menu bar icon when clear (saves bar space) (box, ticked)",
-                                         "Launch at login (box)"};
+                                         "Launch at login (box)",
+                                         "Quitting DisplayLink Manager\u2026",
+                                         "Force Quit zoom.us"};
     for (const auto& [paletteName, palette, points] :
          {std::tuple("light", QApplication::style()->standardPalette(), 10.0),
           std::tuple("dark", darkPalette(), 10.0),

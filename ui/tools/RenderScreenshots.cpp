@@ -14,7 +14,9 @@
 #include "ui/shell/PopoverPanel.h"
 #include "ui/shell/ResultsWindow.h"
 #include "ui/shell/TrayIconPainter.h"
+#include "ui/widgets/ActionButton.h"
 #include "ui/widgets/DisclosureHeader.h"
+#include "ui/widgets/FindingCard.h"
 #include "ui/widgets/PopoverView.h"
 #include "ui/widgets/RecentChangesGroup.h"
 
@@ -135,6 +137,21 @@ bool recentChangesShot(const QString& out, const std::string& machines) {
     return save(panel, out + "/popover-recent-changes.png");
 }
 
+// Two apps that refuse to quit: zoom.us was asked a second ago and stayed, so its card offers the forced
+// quit; Discord was asked just now.
+bool quitShot(const QString& out, const std::string& machines) {
+    Scene scene(machines + "/refusing-apps");
+    PopoverPanel panel(scene.delegate->engine(), scene.mainQueue);
+    panel.openAt(QRect(600, 0, 22, 22));
+    scene.settle();
+    panel.view()->findingCard("zoom.us-9120")->quitButton()->click();
+    scene.mainQueue->advance(1);
+    scene.settle();
+    panel.view()->findingCard("Discord-9230")->quitButton()->click();
+    scene.settle();
+    return save(panel, out + "/popover-quitting.png");
+}
+
 bool trayShot(const QString& file) {
     struct State {
         const char* symbol;
@@ -201,6 +218,7 @@ int main(int argc, char** argv) {
         ok &= save(*scene.delegate->results(), out + "/results-window.png");
     }
     ok &= recentChangesShot(out, machines);
+    ok &= quitShot(out, machines);
     ok &= trayShot(out + "/tray-icons.png");
     return ok ? 0 : 1;
 }

@@ -2,10 +2,20 @@
 
 namespace framewell {
 
-FindingCardModel FindingCardModel::from(const CulpritFinding& finding, const QuitArming& arming) {
+FindingCardModel FindingCardModel::from(const CulpritFinding& finding, const QuitProgress& quits) {
     std::optional<std::string> quitLabel;
+    QuitButton button = QuitButton::quit;
     if (finding.canQuit) {
-        quitLabel = (arming.isArmed(finding) ? "Force Quit " : "Quit ") + finding.name;
+        std::optional<QuitProgress::Step> step = quits.stepFor(finding);
+        if (!step) {
+            quitLabel = "Quit " + finding.name;
+        } else if (*step == QuitProgress::Step::refused) {
+            button = QuitButton::forceQuit;
+            quitLabel = "Force Quit " + finding.name;
+        } else {
+            button = QuitButton::underWay;
+            quitLabel = quittingPrefix + finding.name + quittingSuffix;
+        }
     }
     return FindingCardModel{
         .id = finding.id,
@@ -15,6 +25,7 @@ FindingCardModel FindingCardModel::from(const CulpritFinding& finding, const Qui
         .explanation = finding.plainExplanation,
         .fixLine = "Fix: " + finding.fixHint,
         .quitLabel = std::move(quitLabel),
+        .quitButton = button,
         .showsFinder = finding.appURL.has_value(),
     };
 }

@@ -2,7 +2,7 @@
 
 #include "model/CulpritFinding.h"
 #include "model/DisplayIssue.h"
-#include "QuitArming.h"
+#include "QuitProgress.h"
 
 #include <optional>
 #include <string>
@@ -11,6 +11,10 @@ namespace framewell {
 
 // One card under "APPS TO CHECK". `quitLabel` is absent when the card offers no quit button.
 struct FindingCardModel {
+    // What the quit button does: ask the app to quit; nothing, disabled, while a quit is under way; or
+    // force the quit of an app that stayed, drawn apart from the polite quit as the destructive step.
+    enum class QuitButton { quit, underWay, forceQuit };
+
     std::string id;
     std::string name;
     std::string headline;
@@ -18,15 +22,19 @@ struct FindingCardModel {
     std::string explanation;
     std::string fixLine;
     std::optional<std::string> quitLabel;
+    QuitButton quitButton = QuitButton::quit;
     bool showsFinder;
 
+    // "Quitting " and the name and "…" while a quit is under way.
+    static constexpr const char* quittingPrefix = "Quitting ";
+    static constexpr const char* quittingSuffix = "\u2026";
     static constexpr const char* muteTitle = "Mute";
     static constexpr const char* muteTooltip = "Ignore this app in future alerts";
     static constexpr const char* finderTitle = "Finder";
 
     bool operator==(const FindingCardModel&) const = default;
 
-    static FindingCardModel from(const CulpritFinding& finding, const QuitArming& arming);
+    static FindingCardModel from(const CulpritFinding& finding, const QuitProgress& quits);
 };
 
 // One compact row of the standby group. Its quit button never forces and never arms a card.

@@ -42,7 +42,8 @@ StatusCardModel PopoverModel::statusFor(const DiagnosticSnapshot& snapshot) {
     };
 }
 
-std::vector<ScrollEntry> PopoverModel::entriesFor(const DiagnosticSnapshot& snapshot, const PopoverViewState& state,
+std::vector<ScrollEntry> PopoverModel::entriesFor(const DiagnosticSnapshot& snapshot,
+                                                  const PopoverViewState& state,
                                                   std::vector<RecentChangeRow> recentChanges) {
     std::vector<ScrollEntry> entries;
     if (!snapshot.activeFindings.empty()) {

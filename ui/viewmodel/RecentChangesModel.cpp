@@ -54,7 +54,8 @@ std::string recentChangeText(const MachineChange& change) {
     return "The list of running apps could be read again";
 }
 
-std::vector<RecentChangeRow> recentChangeRows(const std::deque<MachineChange>& changes, const DateFormatter& dates) {
+std::vector<RecentChangeRow> recentChangeRows(const std::deque<MachineChange>& changes,
+                                              const DateFormatter& dates) {
     std::vector<RecentChangeRow> rows;
     rows.reserve(changes.size());
     for (const MachineChange& change : changes) {

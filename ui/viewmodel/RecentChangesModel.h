@@ -22,6 +22,7 @@ struct RecentChangeRow {
 std::string recentChangeText(const MachineChange& change);
 
 // The rows in the order given (the engine keeps them newest first).
-std::vector<RecentChangeRow> recentChangeRows(const std::deque<MachineChange>& changes, const DateFormatter& dates);
+std::vector<RecentChangeRow> recentChangeRows(const std::deque<MachineChange>& changes,
+                                              const DateFormatter& dates);
 
 } // namespace framewell

@@ -1,6 +1,7 @@
 #include "ActionButton.h"
 
 #include "ContinuousCorners.h"
+#include "Contrast.h"
 #include "FocusRing.h"
 #include "SymbolImage.h"
 #include "Theme.h"
@@ -96,7 +97,9 @@ bool ActionButton::titleElided() const {
 void ActionButton::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    Theme theme(palette());
+    QPalette colours = palette();
+    colours.setCurrentColorGroup(QPalette::Active); // the disabled look is drawn here, from the same colours
+    Theme theme(colours);
     QRect faceBox = faceRect();
     QRectF face = QRectF(faceBox).adjusted(0.5, 0.5, -0.5, -0.5);
     QPainterPath shape = ContinuousCorners::path(face, 5);
@@ -105,6 +108,14 @@ void ActionButton::paintEvent(QPaintEvent*) {
 
     switch (kind_) {
     case Kind::prominent: {
+        if (!isEnabled()) {
+            // Waiting (a quit under way): a faint face, and a label that still reads on it over a card.
+            QColor faint = Theme::withOpacity(tint_, 0.2);
+            painter.fillPath(shape, faint);
+            label = theme.legibleOn(theme.secondary(),
+                                    Contrast::over(faint, theme.flatten(theme.primaryAt(0.05))));
+            break;
+        }
         QColor fill = down ? tint_.darker(125) : tint_;
         painter.fillPath(shape, fill);
         label = Theme::labelOn(tint_);
@@ -124,7 +135,7 @@ void ActionButton::paintEvent(QPaintEvent*) {
         }
         break;
     }
-    if (!isEnabled()) {
+    if (!isEnabled() && kind_ != Kind::prominent) {
         label = Theme::withOpacity(label, 0.4);
     }
 

@@ -77,8 +77,15 @@ void FindingCard::present(const FindingCardModel& model, const Theme& theme) {
     if (model.quitLabel) {
         quit_->setTitle(*model.quitLabel);
         // Filled with orange, or with the dimmed secondary colour made opaque and deep enough for its white
-        // label; the button picks the label colour that reads on its fill.
-        quit_->setTint(model.urgent ? theme.orange() : theme.fillForWhiteLabel(accent));
+        // label; the forced quit in red, whatever the severity. The button picks the label colour that
+        // reads on its fill, and fades its face while disabled.
+        using QuitButton = FindingCardModel::QuitButton;
+        QColor fill = model.urgent ? theme.orange() : theme.fillForWhiteLabel(accent);
+        if (model.quitButton == QuitButton::forceQuit) {
+            fill = theme.fillForWhiteLabel(theme.red());
+        }
+        quit_->setTint(fill);
+        quit_->setEnabled(model.quitButton != QuitButton::underWay);
     }
     finder_->setVisible(model.showsFinder);
     mute_->setTint(theme.secondary());

@@ -157,6 +157,7 @@ void PopoverView::changeEvent(QEvent* event) {
 
 void PopoverView::redrawNow() {
     const DiagnosticSnapshot& snapshot = engine_->snapshot();
+    state_.quitting.follow(snapshot, engine_->snapshotAnswers());
     PopoverModel model = PopoverModel::from(
         snapshot, state_,
         PopoverSettings{
@@ -222,9 +223,20 @@ void PopoverView::pressQuit(const std::string& id) {
         return;
     }
     CulpritFinding finding = *drawn;
-    bool force = state_.quitting.press(finding);
-    engine_->quitApp(finding, force);
-    redrawNow(); // "Force Quit" shows at once, before any scan
+    std::optional<bool> force = state_.quitting.press(finding);
+    if (!force) {
+        return; // under way: the button is disabled, but a press may have been on its way
+    }
+    engine_->quitApp(finding, *force);
+    redrawNow(); // the quit under way shows at once
+    // The engine gives the app this long, then asks for the scan that tells; this step is posted after
+    // the engine's, with the same delay, so it runs after that request.
+    mainQueue_->postAfter(RerudeDozizuvEngine::refreshAfterQuitSeconds,
+                          [view = QPointer<PopoverView>(this), id] {
+                              if (view) {
+                                  view->state_.quitting.awaitScan(id, view->engine_->latestRequest());
+                              }
+                          });
 }
 
 void PopoverView::pressCopy() {
