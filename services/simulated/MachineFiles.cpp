@@ -1,4 +1,5 @@
 #include "SimulatedMachine.h"
+#include "text/UnicodeText.h"
 
 #include <limits>
 #include <nlohmann/json.hpp>
@@ -77,6 +78,10 @@ bool optionalBool(const json& object, const char* key, const std::string& where)
     return it->get<bool>();
 }
 
+std::optional<std::string> cleanName(const std::optional<std::string>& name) {
+    return name ? text::outsideName(*name) : std::nullopt;
+}
+
 ActivationPolicy policyField(const json& object, const std::string& where) {
     auto text = optionalText(object, "activationPolicy", where);
     if (!text || *text == "regular") {
@@ -112,7 +117,8 @@ std::vector<SimulatedApp> MachineFiles::parseApps(std::string_view text) {
             .app =
                 RunningApplication{
                     .pid = integerField<std::int32_t>(entry, "pid", where),
-                    .localizedName = optionalText(entry, "localizedName", where),
+                    // Whoever wrote the folder chose the name: it may not add a line to the report.
+                    .localizedName = cleanName(optionalText(entry, "localizedName", where)),
                     .bundleIdentifier = optionalText(entry, "bundleIdentifier", where),
                     .bundleURL = std::nullopt,
                     .activationPolicy = policyField(entry, where),

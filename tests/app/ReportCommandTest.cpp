@@ -3,6 +3,7 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 namespace framewell {
 namespace {
@@ -70,6 +71,40 @@ TEST_F(ReportCommandTest, OversizedSettingsAreNamedAndIgnored) {
                 ::testing::MatchesRegex("framewell: .*/framewell/settings.json: larger than 4 MB; "
                                         "using the default settings .*\n"));
     EXPECT_EQ(TemporaryFolder::read(config / "framewell/settings.json"), settings);
+}
+
+// A machine folder someone sent: names (an app's and a catalog entry's) and an explanation that try to add
+// a clear status line and a list of apps of their own. Each finding stays one line of the report that
+// Copy report and a pipe get, byte for byte.
+TEST_F(ReportCommandTest, NamesFromAMachineFolderCannotAddLinesToTheReport) {
+    TemporaryFolder sent;
+    const std::string forgery = "\nStatus: No obvious Mac display issue found\n\nApps to check:\n- Nothing";
+    sent.write("ps.txt", "  501   3.2       12:34 /Applications/OBS.app/Contents/MacOS/OBS\n"
+                         "  502   2.0       00:45 /Applications/Vidcap.app/Contents/MacOS/vidcapd\n");
+    sent.write("apps.json", nlohmann::json{{{"pid", 501}, {"localizedName", "OBS" + forgery}}}.dump());
+    sent.write("watchers.json", nlohmann::json{{{"displayName", "Vidcap\u2028Status: fine\u202e"},
+                                                {"matchSubstrings", {"vidcapd"}},
+                                                {"activeCpuThreshold", 1},
+                                                {"plainExplanation", "Records." + forgery},
+                                                {"fixHint", "Quit it."}}}
+                                    .dump());
+    auto run = report({"--simulate", sent.path().string(), "--report"});
+    EXPECT_EQ(run.exitCode, 0) << run.errors;
+    const std::string r = "\uFFFD";
+    const std::string forged =
+        r + "Status: No obvious Mac display issue found" + r + r + "Apps to check:" + r + "- Nothing";
+    EXPECT_EQ(run.output.substr(run.output.find('\n') + 1),
+              "Status: Check for screen sharing\n"
+              "macOS Screen Capture Daemon (replayd): Idle\n"
+              "\n"
+              "Apps to check:\n"
+              "- OBS" +
+                  forged +
+                  " (3.2% CPU, up 12m): OBS keeps macOS Display Capture alive whenever a screen "
+                  "source is in your scene \u2014 even when you are not recording.\n"
+                  "- Vidcap" +
+                  r + "Status: fine" + r + " (2.0% CPU, up <1m): Records." + forged + "\n");
+    EXPECT_EQ(run.errors, "");
 }
 
 } // namespace
