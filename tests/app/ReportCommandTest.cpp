@@ -68,7 +68,7 @@ TEST_F(ReportCommandTest, OversizedSettingsAreNamedAndIgnored) {
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_THAT(run.output, HasSubstr("- OBS Studio")) << "the default settings mute nothing";
     EXPECT_THAT(run.errors,
-                ::testing::MatchesRegex("framewell: .*/framewell/settings.json: larger than 4 MB; "
+                ::testing::MatchesRegex("framewell: .*/framewell/settings.json: larger than 4 MiB; "
                                         "using the default settings .*\n"));
     EXPECT_EQ(TemporaryFolder::read(config / "framewell/settings.json"), settings);
 }

@@ -205,13 +205,15 @@ TEST_F(MachineDirectory, WatchersJsonIsTheUsersFileAsItWasCaptured) {
              std::ofstream(p) << "";
              fs::resize_file(p, UserCatalogFile::maxSize + 1);
          },
-         "larger than 4 MiB, more than a machine file holds"},
+         "larger than 4 MiB"},
     };
     for (const Case& c : cases) {
         fs::remove_all(dir_ / "watchers.json");
         c.make(dir_ / "watchers.json");
-        EXPECT_EQ(catalogOf(),
-                  (UserCatalogFile::Contents{.state = State::unreadable, .bytes = {}, .problem = c.problem}));
+        const UserCatalogFile::Contents contents = catalogOf();
+        EXPECT_EQ(contents.state, State::unreadable);
+        EXPECT_EQ(contents.bytes, "");
+        EXPECT_EQ(contents.problem, c.problem) << "in the words of the user's own file on this machine";
     }
 }
 
