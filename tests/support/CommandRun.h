@@ -2,6 +2,8 @@
 
 #include "TemporaryFolder.h"
 
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
 #include <spawn.h>
@@ -17,13 +19,15 @@ namespace framewell::testing {
 
 // Runs a program to its end with extra environment variables, no shell, and its output kept. Standard
 // output goes to a file, or to a terminal (a pseudo-terminal whose output the test reads back, with the
-// terminal's "\r\n" line ends turned back into "\n").
+// terminal's "\r\n" line ends turned back into "\n"), or to a full device, or nowhere (closed). A program
+// still running after `limit` is killed, and `timedOut` says so.
 class CommandRun {
 public:
-    enum class Output { file, terminal };
+    enum class Output { file, terminal, fullDevice, closed };
 
     CommandRun(const std::string& program, const std::vector<std::string>& arguments,
-               const std::vector<std::string>& extraEnvironment = {}, Output outputTo = Output::file) {
+               const std::vector<std::string>& extraEnvironment = {}, Output outputTo = Output::file,
+               std::chrono::seconds limit = std::chrono::seconds(120)) {
         const auto out = folder_ / "stdout";
         const auto err = folder_ / "stderr";
         int terminal = -1;
@@ -39,6 +43,10 @@ public:
         posix_spawn_file_actions_init(&actions);
         if (terminal >= 0) {
             posix_spawn_file_actions_addopen(&actions, 1, terminalName.c_str(), O_WRONLY | O_NOCTTY, 0);
+        } else if (outputTo == Output::fullDevice) {
+            posix_spawn_file_actions_addopen(&actions, 1, "/dev/full", O_WRONLY, 0);
+        } else if (outputTo == Output::closed) {
+            posix_spawn_file_actions_addclose(&actions, 1);
         } else {
             posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         }
@@ -65,7 +73,16 @@ public:
             throw std::runtime_error("cannot start " + program);
         }
         int status = 0;
-        ::waitpid(child, &status, 0);
+        const auto until = std::chrono::steady_clock::now() + limit;
+        while (::waitpid(child, &status, WNOHANG) == 0) {
+            if (std::chrono::steady_clock::now() > until) {
+                timedOut = true;
+                ::kill(child, SIGKILL);
+                ::waitpid(child, &status, 0);
+                break;
+            }
+            ::usleep(5000);
+        }
         exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
         if (terminal >= 0) {
             output = readTerminal(terminal);
@@ -76,6 +93,7 @@ public:
     }
 
     int exitCode = -1;
+    bool timedOut = false;
     std::string output;
     std::string errors;
 
