@@ -150,7 +150,7 @@ TEST_F(ReportCommandTest, ATimeZoneThatIsAFifoDoesNotHoldTheReport) {
 // Whatever the run waits for (here an X server that takes the connection and never answers, on the word
 // of DISPLAY), the report ends within its 30 s: one line and exit 1.
 TEST_F(ReportCommandTest, ARunThatWaitsPastItsDeadlineIsStoppedWithOneLine) {
-    const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
     ASSERT_GE(listener, 0);
     int display = 90;
     for (; display < 200; ++display) {
