@@ -1,4 +1,5 @@
 #include "engine/RerudeDozizuvEngine.h"
+#include "GuiEntry.h"
 #include "model/SnapshotJson.h"
 #include "PlatformWiring.h"
 #include "services/posix/RunDeadline.h"
@@ -7,7 +8,6 @@
 #include "services/simulated/MachineCapture.h"
 #include "services/simulated/SimulatedMachine.h"
 #include "text/UnicodeText.h"
-#include "ui/GuiEntry.h"
 
 #include <chrono>
 #include <cstdio>
@@ -169,7 +169,8 @@ int printReport(framewell::MachineServices machine, bool json) {
     // the machine showed.
     const auto texts = ::isatty(STDOUT_FILENO) ? framewell::DiagnosticSnapshot::RecordTexts::printable
                                                : framewell::DiagnosticSnapshot::RecordTexts::verbatim;
-    return writeReport(snapshot.plainEnglishReport(*dates, texts) + "\n");
+    return writeReport(snapshot.plainEnglishReport(dates->mediumDateShortTime(snapshot.checkedAt), texts) +
+                       "\n");
 }
 
 } // namespace
@@ -221,7 +222,6 @@ int main(int argc, char** argv) {
             return 1;
         }
         framewell::Services services = framewell::platform::commandLineServices(std::move(machine), nullptr);
-        services.pasteboard = nullptr; // the interface brings the desktop's clipboard and main queue
         return framewell::runGui(std::move(services), argc, argv);
     }
     return printReport(std::move(machine), line.json);

@@ -47,7 +47,7 @@ UserCatalogFile::Contents PosixUserCatalogFile::read() {
     readStamp_ = file.stamp;
     switch (file.outcome) {
     case BoundedFile::Outcome::read:
-        return {.state = Contents::State::read, .bytes = std::move(file.bytes), .problem = {}};
+        return {.state = Contents::State::read, .bytes = std::move(file.bytes), .problem = {}, .version = {}};
     case BoundedFile::Outcome::absent:
         return {};
     case BoundedFile::Outcome::danglingLink:

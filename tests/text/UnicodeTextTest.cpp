@@ -29,14 +29,14 @@ TEST(UnicodeText, PrintableReplacesWhatBreaksOrReordersALine) {
 }
 
 TEST(UnicodeText, BlankIsEverySpaceControlAndCharacterThatShowsNothing) {
-    for (const std::string blank : std::initializer_list<std::string>{
+    for (const std::string& blank : std::initializer_list<std::string>{
              "", " \t\n\r\v\f", "\u0085\u00a0\u1680\u2000\u200a\u2028\u2029\u202f\u205f\u3000",
              "\u200b\u200c\u200d\u2060\ufeff\u00ad\u180e", "\u115f\u1160\u3164\uffa0\ufe0f",
              std::string(1, '\0') + "\x01\x7f\xc2\x9f", "\u202e\u2066"}) {
         EXPECT_TRUE(text::isBlank(blank)) << blank;
         EXPECT_EQ(text::outsideName(blank), std::nullopt) << blank;
     }
-    for (const std::string shown :
+    for (const std::string& shown :
          std::initializer_list<std::string>{"x", " . ", "\u200bA", "\xff", "\uFFFD", "\u3000\u4e00"}) {
         EXPECT_FALSE(text::isBlank(shown)) << shown;
     }

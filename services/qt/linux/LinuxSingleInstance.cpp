@@ -39,7 +39,7 @@ LinuxSingleInstance::~LinuxSingleInstance() {
     }
 }
 
-std::unique_ptr<SingleInstance> SingleInstance::claim() {
+std::unique_ptr<LinuxSingleInstance> LinuxSingleInstance::claim() {
     std::string problem;
     std::optional<RuntimeFolder> folder = RuntimeFolder::forThisUser(problem);
     // Qt keeps files of its own in XDG_RUNTIME_DIR; when that is unset or not a private folder of this

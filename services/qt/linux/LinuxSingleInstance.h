@@ -19,6 +19,9 @@ class LinuxSingleInstance final : public SingleInstance {
 public:
     static constexpr const char* socketName = "framewell.socket";
 
+    // This launch's place, in this user's private runtime folder. Never fails: a launch that cannot take
+    // part runs alone.
+    static std::unique_ptr<LinuxSingleInstance> claim();
     // claim() in `folder`, for tests.
     static std::unique_ptr<LinuxSingleInstance> claimIn(std::optional<RuntimeFolder> folder,
                                                         const std::string& folderProblem);
@@ -44,7 +47,6 @@ private:
     // Made for the toolkit when no runtime folder could be used; removed at a normal end (a killed run
     // leaves it, as it leaves its lock file).
     std::string folderOfThisRun_;
-    friend std::unique_ptr<SingleInstance> SingleInstance::claim();
 };
 
 } // namespace framewell

@@ -57,7 +57,7 @@ TEST(CaptureFolderTest, ADirectoryOthersCouldWriteIntoIsRefused) {
         EXPECT_TRUE(fs::is_empty(directory));
     }
     // A trailing slash or "." makes the system resolve the link before anything looks at it.
-    for (const std::string& spelling : {"link", "link/", "link//", "link/.", "link/./"}) {
+    for (const char* spelling : {"link", "link/", "link//", "link/.", "link/./"}) {
         EXPECT_EQ(refusal(folder.path().string() + "/" + spelling),
                   (folder / "link").string() +
                       ": is a symbolic link; a capture goes into a directory of its own")

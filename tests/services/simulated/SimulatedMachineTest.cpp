@@ -191,7 +191,8 @@ TEST_F(MachineDirectory, WatchersJsonIsTheUsersFileAsItWasCaptured) {
     EXPECT_EQ(catalogOf().state, State::absent);
     write("watchers.json", "[not even JSON");
     EXPECT_EQ(catalogOf(),
-              (UserCatalogFile::Contents{.state = State::read, .bytes = "[not even JSON", .problem = {}}));
+              (UserCatalogFile::Contents{
+                  .state = State::read, .bytes = "[not even JSON", .problem = {}, .version = {}}));
 
     struct Case {
         std::function<void(const fs::path&)> make;
