@@ -85,13 +85,14 @@ TEST_F(ReportCommandTest, NamesFromAMachineFolderCannotAddLinesToTheReport) {
     const std::string forgery = "\nStatus: No obvious Mac display issue found\n\nApps to check:\n- Nothing";
     sent.write("ps.txt", "  501   3.2       12:34 /Applications/OBS.app/Contents/MacOS/OBS\n"
                          "  502   2.0       00:45 /Applications/Vidcap.app/Contents/MacOS/vidcapd\n");
-    sent.write("apps.json", nlohmann::json{{{"pid", 501}, {"localizedName", "OBS" + forgery}}}.dump());
-    sent.write("watchers.json", nlohmann::json{{{"displayName", "Vidcap\u2028Status: fine\u202e"},
-                                                {"matchSubstrings", {"vidcapd"}},
-                                                {"activeCpuThreshold", 1},
-                                                {"plainExplanation", "Records." + forgery},
-                                                {"fixHint", "Quit it."}}}
-                                    .dump());
+    const nlohmann::json app = {{"pid", 501}, {"localizedName", "OBS" + forgery}};
+    const nlohmann::json entry = {{"displayName", "Vidcap\u2028Status: fine\u202e"},
+                                  {"matchSubstrings", {"vidcapd"}},
+                                  {"activeCpuThreshold", 1},
+                                  {"plainExplanation", "Records." + forgery},
+                                  {"fixHint", "Quit it."}};
+    sent.write("apps.json", nlohmann::json::array({app}).dump());
+    sent.write("watchers.json", nlohmann::json::array({entry}).dump());
     auto run = report({"--simulate", sent.path().string(), "--report"});
     EXPECT_EQ(run.exitCode, 0) << run.errors;
     const std::string r = "\uFFFD";

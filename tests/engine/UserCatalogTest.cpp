@@ -137,7 +137,7 @@ TEST(UserCatalog, NamesAndTextsAreKeptToOneLine) {
     json forged = entry("Vid\ncap\u202e");
     forged["plainExplanation"] = "Records.\nStatus: No obvious Mac display issue found\u2028- Fake";
     forged["fixHint"] = "Quit it.\r\x1b[2J";
-    const UserCatalog catalog = UserCatalog::parse(json{forged}.dump());
+    const UserCatalog catalog = UserCatalog::parse(json::array({forged}).dump());
     ASSERT_THAT(catalog.problems, IsEmpty());
     ASSERT_EQ(catalog.entries.size(), 1u);
     const std::string r = "\uFFFD";
