@@ -55,7 +55,8 @@ std::string text(const Json& entry, const char* key, std::size_t limit) {
     return text;
 }
 
-// Kept as written but for what would break the line it is shown in (text::outsideName).
+// Kept as written but for what would break the line it is shown in (text::outsideName), which may make it
+// up to three times the size it was written in.
 std::string displayName(const Json& entry) {
     std::optional<std::string> name = text::outsideName(text(entry, "displayName", UserCatalog::maxNameSize));
     if (!name) {
@@ -151,9 +152,9 @@ KnownWatcher watcher(const Json& entry) {
 std::string label(std::size_t index, const Json& entry) {
     std::string label = "entry " + std::to_string(index + 1);
     if (auto it = entry.find("displayName"); entry.is_object() && it != entry.end() && it->is_string()) {
-        const auto& name = it->get_ref<const std::string&>();
-        if (!text::isBlank(name) && name.size() <= UserCatalog::maxNameSize) {
-            label += " (\"" + name + "\")";
+        const auto& written = it->get_ref<const std::string&>();
+        if (auto name = text::outsideName(written); name && written.size() <= UserCatalog::maxNameSize) {
+            label += " (\"" + *name + "\")"; // as the entry would show it: the line stays one
         }
     }
     return label;

@@ -121,6 +121,12 @@ TEST(UserCatalog, EachKindOfMalformedEntryIsNamedAndLeftOut) {
          "entry 2 (\"B\"): \"plainExplanation\" is longer than 2000 bytes"},
         {[](json& e) { e["fixHint"] = json::array(); }, "entry 2 (\"B\"): \"fixHint\" must be a text"},
         {[](json& e) { e["alwaysLikely"] = true; }, "entry 2 (\"B\"): unknown key \"alwaysLikely\""},
+        // The line names the entry as it would show, so its name cannot start a second line.
+        {[](json& e) {
+             e["displayName"] = "B\nframewell: fine";
+             e.erase("fixHint");
+         },
+         "entry 2 (\"B\uFFFDframewell: fine\"): \"fixHint\" is missing"},
     };
     for (const Case& c : cases) {
         json bad = entry("B");
