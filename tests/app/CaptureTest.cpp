@@ -2,6 +2,7 @@
 #include "tests/desktop/TempDesktopEntries.h"
 #include "tests/desktop/TestWindowProcess.h"
 #include "tests/desktop/XServer.h"
+#include "tests/support/TemporaryFolder.h"
 
 #include <filesystem>
 #include <fstream>
@@ -19,6 +20,7 @@ using namespace std::chrono_literals;
 using nlohmann::json;
 using testing::ChildProcess;
 using testing::TempDesktopEntries;
+using testing::TemporaryFolder;
 using testing::TestWindowProcess;
 using testing::waitUntil;
 using testing::XServer;
@@ -39,9 +41,6 @@ struct ProgramRun {
 class CaptureTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char dir[] = "/tmp/framewell-capture-XXXXXX";
-        ASSERT_TRUE(::mkdtemp(dir));
-        dir_ = dir;
         std::string whyNot;
         server_ = XServer::startXvfb(whyNot);
         if (!server_) {
@@ -60,7 +59,6 @@ protected:
     void TearDown() override {
         window_.reset();
         server_.reset();
-        fs::remove_all(dir_);
     }
 
     std::vector<std::string> desktopEnvironment(const std::string& lang = "en_US.UTF-8") const {
@@ -97,7 +95,7 @@ protected:
         return std::regex_replace(rest, std::regex(R"(\([0-9]+\.[0-9]% CPU(, up [^)]*)?\))"), "(…)");
     }
 
-    fs::path dir_;
+    TemporaryFolder dir_{"capture"};
     TempDesktopEntries entries_;
     std::unique_ptr<XServer> server_;
     fs::path executable_;

@@ -2,6 +2,7 @@
 
 #include "Spawned.h"
 #include "TestDesktop.h"
+#include "tests/support/TemporaryFolder.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -17,18 +18,12 @@ namespace framewell::testing {
 // stopped before the folders go.
 struct Session {
     Session() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "framewell-e2e-XXXXXX").string();
-        home = ::mkdtemp(pattern.data());
         std::filesystem::create_directories(home / "run");
         ::chmod((home / "run").c_str(), 0700);
         std::filesystem::create_directories(home / "config");
         std::filesystem::create_directories(artifacts);
     }
-    ~Session() {
-        app.reset();
-        std::error_code ignored;
-        std::filesystem::remove_all(home, ignored);
-    }
+    ~Session() { app.reset(); }
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
 
@@ -39,7 +34,7 @@ struct Session {
     // Where a log or a screenshot of this run is kept for people to look at.
     std::string artifact(const std::string& name) const { return (artifacts / name).string(); }
 
-    std::filesystem::path home;
+    TemporaryFolder home{"e2e"};
     std::filesystem::path artifacts = FRAMEWELL_ARTIFACTS_DIR;
     std::optional<Spawned> app;
 };

@@ -16,10 +16,6 @@ TestDesktop::~TestDesktop() {
     tray_.reset();
     windowManager_.reset();
     server_.reset();
-    if (!scratch_.empty()) {
-        std::error_code ignored;
-        std::filesystem::remove_all(scratch_, ignored);
-    }
 }
 
 bool TestDesktop::startServer(std::string& why, const std::string& size) {
@@ -47,7 +43,7 @@ bool TestDesktop::startServer(std::string& why, const std::string& size) {
 }
 
 bool TestDesktop::startTray(std::string& why, std::optional<unsigned> tint, const std::string& edge) {
-    std::vector<std::string> argv = {"trayer",      "--edge",  edge,      "--align", "right",
+    std::vector<std::string> argv = {"trayer",      "--edge",  edge,       "--align", "right",
                                      "--widthtype", "request", "--height", "32"};
     if (tint) {
         // trayer tints only a "transparent" strip; alpha 0 makes the tint opaque.
@@ -70,16 +66,11 @@ bool TestDesktop::startTray(std::string& why, std::optional<unsigned> tint, cons
 }
 
 bool TestDesktop::startWindowManager(std::string& why) {
-    char pattern[] = "/tmp/framewell-openbox-XXXXXX";
-    if (!::mkdtemp(pattern)) {
-        why = "no scratch folder for openbox";
-        return false;
-    }
-    scratch_ = pattern;
+    const std::string scratch = scratch_.emplace("openbox").path().string();
     // Openbox publishes its hints before it manages windows; its startup command runs once it does.
-    const std::string ready = scratch_ + "/ready";
+    const std::string ready = scratch + "/ready";
     windowManager_ = Spawned::start({"openbox", "--sm-disable", "--startup", "/usr/bin/touch " + ready},
-                                    {displayEnv(), "HOME=" + scratch_, "XDG_CONFIG_HOME=" + scratch_});
+                                    {displayEnv(), "HOME=" + scratch, "XDG_CONFIG_HOME=" + scratch});
     if (!windowManager_) {
         why = "openbox cannot be started (is the openbox package installed?)";
         return false;

@@ -14,21 +14,16 @@ namespace {
 using testing::ChildProcess;
 using testing::PrivateBus;
 using testing::Spawned;
+using testing::TemporaryFolder;
 using testing::TestDesktop;
 using namespace std::chrono_literals;
 
 // A home of the test's own for one run of the app: runtime and config folders that no other run shares.
 struct Home {
     Home() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "framewell-glyph-XXXXXX").string();
-        root = mkdtemp(pattern.data());
         std::filesystem::create_directories(root / "run");
         ::chmod((root / "run").c_str(), 0700);
         std::filesystem::create_directories(root / "config");
-    }
-    ~Home() {
-        std::error_code ignored;
-        std::filesystem::remove_all(root, ignored);
     }
     std::vector<std::string> env(const TestDesktop& desktop, const std::string& bus) const {
         return {desktop.displayEnv(),
@@ -42,7 +37,7 @@ struct Home {
         std::string machine = std::string(FRAMEWELL_SOURCE_DIR) + "/tests/data/machines/blocking-mac";
         return Spawned::start({FRAMEWELL_BINARY, "--simulate", machine}, env(desktop, bus));
     }
-    std::filesystem::path root;
+    TemporaryFolder root{"glyph"};
 };
 
 // No session bus at all: Qt then docks in the XEmbed tray, and no desktop preference is known.

@@ -2,6 +2,7 @@
 
 #include "tests/desktop/ChildProcess.h"
 #include "tests/desktop/PrivateBus.h"
+#include "tests/support/TemporaryFolder.h"
 
 #include <cstring>
 #include <filesystem>
@@ -20,6 +21,7 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using testing::ChildProcess;
 using testing::PrivateBus;
+using testing::TemporaryFolder;
 using testing::waitUntil;
 
 std::string slurp(const fs::path& path) {
@@ -48,9 +50,6 @@ int zombieChildren() {
 class RevealTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char dir[] = "/tmp/framewell-reveal-XXXXXX";
-        ASSERT_TRUE(::mkdtemp(dir));
-        dir_ = dir;
         fs::create_directories(dir_ / "bin");
         std::ofstream(dir_ / "bin" / "xdg-open")
             << "#!/bin/sh\n"
@@ -59,7 +58,6 @@ protected:
                " > \"$out.part\" && mv \"$out.part\" \"$out\"\n";
         fs::permissions(dir_ / "bin" / "xdg-open", fs::perms::owner_all);
     }
-    void TearDown() override { fs::remove_all(dir_); }
 
     std::string searchPath() const { return "relative/bin:" + (dir_ / "bin").string() + ":/usr/bin:/bin"; }
     fs::path xdgOpenCalls() const { return dir_ / "xdg-open.calls"; }
@@ -93,7 +91,7 @@ protected:
         return bus;
     }
 
-    fs::path dir_;
+    TemporaryFolder dir_{"reveal"};
 };
 
 const FileUrl awkward =
