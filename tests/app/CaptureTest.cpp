@@ -1,8 +1,10 @@
 #include "model/FileUrl.h"
+#include "tests/desktop/DiesWithTest.h"
 #include "tests/desktop/TempDesktopEntries.h"
 #include "tests/desktop/TestWindowProcess.h"
 #include "tests/desktop/XServer.h"
 #include "tests/support/TemporaryFolder.h"
+#include "tests/support/WaitUntil.h"
 
 #include <filesystem>
 #include <fstream>
@@ -19,6 +21,7 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using nlohmann::json;
 using testing::ChildProcess;
+using testing::diesWithTest;
 using testing::TempDesktopEntries;
 using testing::TemporaryFolder;
 using testing::TestWindowProcess;
@@ -74,8 +77,8 @@ protected:
                          const std::vector<std::string>& environment) {
         std::string whyNot;
         const fs::path errors = dir_ / "stderr";
-        ChildProcess::Options options{
-            .environment = environment, .captureOutput = true, .errorLog = errors.string(), .passAsFd3 = -1};
+        const auto options =
+            diesWithTest({.environment = environment, .captureOutput = true, .errors = errors.string()});
         auto process = ChildProcess::start(FRAMEWELL_BINARY, arguments, options, whyNot);
         EXPECT_TRUE(process) << whyNot;
         ProgramRun run;

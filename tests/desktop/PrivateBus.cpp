@@ -1,5 +1,7 @@
 #include "PrivateBus.h"
 
+#include "DiesWithTest.h"
+
 #include <filesystem>
 #include <fstream>
 #include <unistd.h>
@@ -26,8 +28,7 @@ std::unique_ptr<PrivateBus> PrivateBus::start(const std::string& serviceDir, std
            "    <allow own=\"*\"/>\n"
            "  </policy>\n"
            "</busconfig>\n";
-    ChildProcess::Options options{
-        .environment = {}, .captureOutput = true, .errorLog = dir + "/daemon.err", .passAsFd3 = -1};
+    const auto options = diesWithTest({.captureOutput = true, .errors = dir + "/daemon.err"});
     auto daemon = ChildProcess::start(
         "dbus-daemon", {"--config-file=" + config, "--nofork", "--print-address=1"}, options, whyNot);
     if (!daemon) {

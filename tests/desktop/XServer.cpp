@@ -1,6 +1,8 @@
 #include "XServer.h"
 
+#include "DiesWithTest.h"
 #include "services/linux/x11/XcbConnection.h"
+#include "tests/support/WaitUntil.h"
 
 #include <cstdlib>
 #include <fcntl.h>
@@ -41,10 +43,7 @@ bool XServer::start(const std::string& program, std::vector<std::string> argumen
         return false;
     }
     arguments.insert(arguments.begin(), {"-displayfd", "3"});
-    ChildProcess::Options options{.environment = {},
-                                  .captureOutput = false,
-                                  .errorLog = scratch + "/server.err",
-                                  .passAsFd3 = displayPipe[1]};
+    const auto options = diesWithTest({.errors = scratch + "/server.err", .passAsFd3 = displayPipe[1]});
     auto server = ChildProcess::start(program, arguments, options, whyNot);
     ::close(displayPipe[1]);
     if (!server) {
@@ -133,10 +132,9 @@ bool XServer::hasWindowManager() const {
 }
 
 bool XServer::startWindowManager(std::string& whyNot) {
-    ChildProcess::Options options{.environment = {environmentEntry(), "HOME=" + scratch_.path().string()},
-                                  .captureOutput = false,
-                                  .errorLog = (scratch_ / "openbox.err").string(),
-                                  .passAsFd3 = -1};
+    const auto options =
+        diesWithTest({.environment = {environmentEntry(), "HOME=" + scratch_.path().string()},
+                      .errors = (scratch_ / "openbox.err").string()});
     // Openbox publishes its hints before it manages windows; the startup command runs once it does, and
     // until then a window mapped meanwhile may be left unmanaged.
     const std::string ready = (scratch_ / "openbox.ready").string();
@@ -160,10 +158,8 @@ void XServer::stopWindowManager() {
 
 bool XServer::run(const std::string& program, const std::vector<std::string>& arguments) {
     std::string whyNot;
-    ChildProcess::Options options{.environment = {environmentEntry()},
-                                  .captureOutput = false,
-                                  .errorLog = (scratch_ / (program + ".err")).string(),
-                                  .passAsFd3 = -1};
+    const auto options = diesWithTest(
+        {.environment = {environmentEntry()}, .errors = (scratch_ / (program + ".err")).string()});
     auto child = ChildProcess::start(program, arguments, options, whyNot);
     return child && child->waitForExit(20s) == 0;
 }

@@ -1,5 +1,5 @@
 #include "TestDesktop.h"
-#include "tests/desktop/ChildProcess.h"
+#include "tests/desktop/DiesWithTest.h"
 #include "tests/desktop/PrivateBus.h"
 
 #include <filesystem>
@@ -12,8 +12,8 @@ namespace framewell {
 namespace {
 
 using testing::ChildProcess;
+using testing::diesWithTest;
 using testing::PrivateBus;
-using testing::Spawned;
 using testing::TemporaryFolder;
 using testing::TestDesktop;
 using namespace std::chrono_literals;
@@ -33,9 +33,10 @@ struct Home {
                 "WAYLAND_DISPLAY=",
                 "DBUS_SESSION_BUS_ADDRESS=" + bus};
     }
-    std::optional<Spawned> start(const TestDesktop& desktop, const std::string& bus) const {
+    std::unique_ptr<ChildProcess> start(const TestDesktop& desktop, const std::string& bus) const {
         std::string machine = std::string(FRAMEWELL_SOURCE_DIR) + "/tests/data/machines/blocking-mac";
-        return Spawned::start({FRAMEWELL_BINARY, "--simulate", machine}, env(desktop, bus));
+        return ChildProcess::start(FRAMEWELL_BINARY, {"--simulate", machine},
+                                   diesWithTest({.environment = env(desktop, bus), .errors = "/dev/null"}));
     }
     TemporaryFolder root{"glyph"};
 };
@@ -103,7 +104,7 @@ TEST(TrayGlyphColour, FirstPictureStandsOutOnLightAndDarkXEmbedStrips) {
         SCOPED_TRACE((c.tint > 0x808080 ? "light strip, " : "dark strip, ") +
                      std::string(c.hostFirst ? "host first" : "app first"));
         Home home;
-        std::optional<Spawned> app;
+        std::unique_ptr<ChildProcess> app;
         if (c.hostFirst) {
             ASSERT_TRUE(desktop.startTray(why, c.tint)) << why;
             app = home.start(desktop, noBus);
@@ -193,10 +194,8 @@ TEST(TrayGlyphColour, StatusNotifierPixmapsFollowTheDesktopColourScheme) {
         SCOPED_TRACE(c.hostArguments.empty() ? "no portal" : "light scheme, then dark");
         auto bus = PrivateBus::start("", why);
         ASSERT_TRUE(bus) << why;
-        ChildProcess::Options options{.environment = {"DBUS_SESSION_BUS_ADDRESS=" + bus->address()},
-                                      .captureOutput = true,
-                                      .errorLog = {},
-                                      .passAsFd3 = -1};
+        const auto options = diesWithTest(
+            {.environment = {"DBUS_SESSION_BUS_ADDRESS=" + bus->address()}, .captureOutput = true});
         auto host = ChildProcess::start(FRAMEWELL_FAKE_STATUS_NOTIFIER_HOST, c.hostArguments, options, why);
         ASSERT_TRUE(host) << why;
         ASSERT_TRUE(nextLineStarting(*host, "ready", 5s));

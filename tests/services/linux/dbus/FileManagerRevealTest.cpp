@@ -1,8 +1,9 @@
 #include "services/linux/dbus/FileManagerReveal.h"
 
-#include "tests/desktop/ChildProcess.h"
+#include "tests/desktop/DiesWithTest.h"
 #include "tests/desktop/PrivateBus.h"
 #include "tests/support/TemporaryFolder.h"
+#include "tests/support/WaitUntil.h"
 
 #include <cstring>
 #include <filesystem>
@@ -20,6 +21,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using testing::ChildProcess;
+using testing::diesWithTest;
 using testing::PrivateBus;
 using testing::TemporaryFolder;
 using testing::waitUntil;
@@ -72,10 +74,8 @@ protected:
         if (failing) {
             arguments.push_back("--fail");
         }
-        ChildProcess::Options options{.environment = {"DBUS_SESSION_BUS_ADDRESS=" + bus.address()},
-                                      .captureOutput = true,
-                                      .errorLog = {},
-                                      .passAsFd3 = -1};
+        const auto options = diesWithTest(
+            {.environment = {"DBUS_SESSION_BUS_ADDRESS=" + bus.address()}, .captureOutput = true});
         auto process = ChildProcess::start(FRAMEWELL_FAKE_FILE_MANAGER, arguments, options, whyNot);
         EXPECT_TRUE(process) << whyNot;
         EXPECT_EQ(process ? process->readLine(10s) : std::nullopt, "ready");
