@@ -1,11 +1,14 @@
 #pragma once
 
-#include "Spawned.h"
 #include "TestDesktop.h"
+#include "tests/desktop/DiesWithTest.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/TemporaryFolder.h"
 
 #include <cstdlib>
 #include <filesystem>
+#include <gtest/gtest.h>
+#include <memory>
 #include <optional>
 #include <string>
 #include <sys/stat.h>
@@ -34,9 +37,23 @@ struct Session {
     // Where a log or a screenshot of this run is kept for people to look at.
     std::string artifact(const std::string& name) const { return (artifacts / name).string(); }
 
+    // The app with `arguments` in `env`, its output and errors in the artifact `log`; nothing (and a
+    // failure saying why) when it cannot start.
+    std::unique_ptr<ChildProcess> launch(const std::vector<std::string>& arguments,
+                                         const std::vector<std::string>& env, const std::string& log) const {
+        std::string why;
+        auto launched = ChildProcess::start(
+            FRAMEWELL_BINARY, arguments,
+            diesWithTest({.environment = env, .output = artifact(log), .errors = artifact(log)}), why);
+        if (!launched) {
+            ADD_FAILURE() << why;
+        }
+        return launched;
+    }
+
     TemporaryFolder home{"e2e"};
     std::filesystem::path artifacts = FRAMEWELL_ARTIFACTS_DIR;
-    std::optional<Spawned> app;
+    std::unique_ptr<ChildProcess> app;
 };
 
 } // namespace framewell::testing

@@ -1,5 +1,7 @@
 #include "TestDesktop.h"
 
+#include "tests/desktop/DiesWithTest.h"
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -8,6 +10,17 @@
 #include <X11/Xutil.h>
 
 namespace framewell::testing {
+
+namespace {
+
+// One of the desktop's own programs, whose messages are no part of a test.
+std::unique_ptr<ChildProcess> startQuietly(const std::vector<std::string>& argv,
+                                           std::vector<std::string> environment = {}) {
+    return ChildProcess::start(argv.front(), {argv.begin() + 1, argv.end()},
+                               diesWithTest({.environment = std::move(environment), .errors = "/dev/null"}));
+}
+
+} // namespace
 
 TestDesktop::~TestDesktop() {
     if (display_) {
@@ -25,7 +38,7 @@ bool TestDesktop::startServer(std::string& why, const std::string& size) {
             continue;
         }
         name_ = ":" + std::to_string(number);
-        server_ = Spawned::start({"Xvfb", name_, "-screen", "0", size + "x24", "-br", "-nolisten", "tcp"});
+        server_ = startQuietly({"Xvfb", name_, "-screen", "0", size + "x24", "-br", "-nolisten", "tcp"});
         if (!server_) {
             why = "Xvfb cannot be started (is the xvfb package installed?)";
             return false;
@@ -53,7 +66,7 @@ bool TestDesktop::startTray(std::string& why, std::optional<unsigned> tint, cons
     } else {
         argv.insert(argv.end(), {"--transparent", "false"});
     }
-    tray_ = Spawned::start(argv, {displayEnv()});
+    tray_ = startQuietly(argv, {displayEnv()});
     if (!tray_) {
         why = "trayer cannot be started (is the trayer package installed?)";
         return false;
@@ -69,8 +82,8 @@ bool TestDesktop::startWindowManager(std::string& why) {
     const std::string scratch = scratch_.emplace("openbox").path().string();
     // Openbox publishes its hints before it manages windows; its startup command runs once it does.
     const std::string ready = scratch + "/ready";
-    windowManager_ = Spawned::start({"openbox", "--sm-disable", "--startup", "/usr/bin/touch " + ready},
-                                    {displayEnv(), "HOME=" + scratch, "XDG_CONFIG_HOME=" + scratch});
+    windowManager_ = startQuietly({"openbox", "--sm-disable", "--startup", "/usr/bin/touch " + ready},
+                                  {displayEnv(), "HOME=" + scratch, "XDG_CONFIG_HOME=" + scratch});
     if (!windowManager_) {
         why = "openbox cannot be started (is the openbox package installed?)";
         return false;
@@ -212,19 +225,14 @@ std::vector<TestDesktop::TopWindow> TestDesktop::windowsTitled(const std::string
 }
 
 std::string TestDesktop::run(std::vector<std::string> argv) const {
-    std::string log = (std::filesystem::temp_directory_path() /
-                       ("framewell-e2e-out-" + std::to_string(::getpid()) + ".txt"))
-                          .string();
-    std::filesystem::remove(log);
-    auto child = Spawned::start(argv, {displayEnv()}, log);
-    if (child) {
-        child->wait(std::chrono::seconds(5));
+    auto child = ChildProcess::start(argv.front(), {argv.begin() + 1, argv.end()},
+                                     diesWithTest({.environment = {displayEnv()}, .captureOutput = true}));
+    if (!child) {
+        return {};
     }
-    std::ifstream in(log);
-    std::stringstream text;
-    text << in.rdbuf();
-    std::filesystem::remove(log);
-    return text.str();
+    std::string output = child->readAll(std::chrono::seconds(5));
+    child->waitForExit(std::chrono::seconds(1));
+    return output;
 }
 
 } // namespace framewell::testing
