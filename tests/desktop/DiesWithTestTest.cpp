@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <thread>
+#include <unistd.h>
 
 namespace framewell {
 namespace {
@@ -12,7 +13,7 @@ using namespace std::chrono_literals;
 using testing::ChildProcess;
 using testing::diesWithTest;
 
-TEST(DiesWithTest, TheChildEndsWithTheThreadThatStartedItUnderItsOwnPid) {
+TEST(DiesWithTest, TheChildEndsWithTheThreadThatStartedItUnderItsOwnPidInAGroupOfItsOwn) {
     std::unique_ptr<ChildProcess> child;
     std::string why;
     // The thread ends as a crashed test would, without stopping what it started.
@@ -21,6 +22,7 @@ TEST(DiesWithTest, TheChildEndsWithTheThreadThatStartedItUnderItsOwnPid) {
                                     diesWithTest({.captureOutput = true}), why);
         if (child) {
             EXPECT_EQ(child->readLine(5s), std::to_string(child->pid()));
+            EXPECT_EQ(::getpgid(child->pid()), child->pid());
         }
     }).join();
     ASSERT_TRUE(child) << why;

@@ -4,8 +4,6 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
