@@ -107,6 +107,23 @@ TEST(PopoverModel, SectionsAppearOnlyWithTheirRecordsInFixedOrder) {
                                         "display:display-virtual", "standby", "tips", "recent-changes"}));
 }
 
+// Every muted name, in the order given, in a group after the helpers and closed until opened; no group
+// while nothing is muted.
+TEST(PopoverModel, MutedAppsAreListedAfterTheHelpers) {
+    auto s = snapshot(WatchSeverity::clear);
+    s.standbyFindings = {finding("Zoom", 7, false, false, WatchSeverity::clear)};
+    PopoverViewState state;
+    EXPECT_EQ(keys(PopoverModel::entriesFor(s, state, {}, {})),
+              (std::vector<std::string>{"standby", "tips", "recent-changes"}));
+    auto entries = PopoverModel::entriesFor(s, state, {}, {"Loom", "OBS Studio"});
+    ASSERT_EQ(keys(entries), (std::vector<std::string>{"standby", "muted", "tips", "recent-changes"}));
+    EXPECT_EQ(
+        std::get<MutedGroupModel>(entries[1]),
+        (MutedGroupModel{.label = "Muted apps (2)", .expanded = false, .names = {"Loom", "OBS Studio"}}));
+    state.showMuted = true;
+    EXPECT_TRUE(std::get<MutedGroupModel>(PopoverModel::entriesFor(s, state, {}, {"Loom"})[1]).expanded);
+}
+
 // Closed until the user opens it, and kept so; its rows are taken only while it is open.
 TEST(PopoverModel, RecentChangesGroupIsClosedByDefaultAndFilledOnlyOpen) {
     const std::vector<RecentChangeRow> rows = {{.time = "20:14", .text = "Zoom started"}};

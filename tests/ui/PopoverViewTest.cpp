@@ -6,6 +6,7 @@
 #include "ui/widgets/DisplayIssueCard.h"
 #include "ui/widgets/FindingCard.h"
 #include "ui/widgets/FooterControls.h"
+#include "ui/widgets/MutedGroup.h"
 #include "ui/widgets/RecentChangesGroup.h"
 #include "ui/widgets/StandbyGroup.h"
 #include "ui/widgets/StandbyRow.h"
@@ -164,6 +165,36 @@ TEST(PopoverView, MuteAndUnmuteGoThroughTheSettingsFile) {
     EXPECT_FALSE(footer->unmuteButton()->isVisibleTo(footer));
 }
 
+TEST(PopoverView, OneMutedAppComesBackAloneWithItsOwnUnmute) {
+    Popover p("blocking-mac");
+    p.click(p.card("Loom-4410")->muteButton());
+    p.click(p.card("DisplayLink Manager-3301")->muteButton());
+    p.fixture.settle();
+    MutedGroup* muted = p.view->mutedGroup();
+    ASSERT_NE(muted, nullptr);
+    EXPECT_EQ(muted->header()->text(), "Muted apps (2)");
+    EXPECT_EQ(p.view->footer()->unmuteButton()->text(), "Unmute (2)") << "all at once, still";
+    p.click(muted->header());
+    ActionButton* loom = muted->unmuteButton("Loom");
+    ASSERT_NE(loom, nullptr);
+    EXPECT_EQ(loom->text(), "Unmute");
+    EXPECT_EQ(loom->accessibleName(), "Unmute Loom");
+
+    p.click(loom);
+    EXPECT_EQ(p.fixture.settingsText().find(R"("Loom")"), std::string::npos) << p.fixture.settingsText();
+    EXPECT_NE(p.fixture.settingsText().find(R"("DisplayLink Manager")"), std::string::npos);
+    p.fixture.settle();
+    EXPECT_NE(p.card("Loom-4410"), nullptr);
+    EXPECT_EQ(p.card("DisplayLink Manager-3301"), nullptr);
+    EXPECT_EQ(muted->header()->text(), "Muted apps (1)");
+    EXPECT_EQ(muted->unmuteButton("Loom"), nullptr);
+    EXPECT_NE(muted->unmuteButton("DisplayLink Manager"), nullptr);
+
+    p.click(muted->unmuteButton("DisplayLink Manager"));
+    p.fixture.settle();
+    EXPECT_EQ(p.view->mutedGroup(), nullptr) << "nothing muted: no group";
+}
+
 TEST(PopoverView, CopyReportPutsTheReportOnTheClipboardAndShowsCopiedFor1Point8Seconds) {
     Popover p("blocking-mac");
     p.click(p.view->footer()->copyButton());
@@ -239,6 +270,29 @@ TEST(PopoverView, ComingOnScreenAgainShowsTheListFromItsTop) {
     p.view->hide();
     p.view->show();
     EXPECT_EQ(bar->value(), 0);
+}
+
+TEST(PopoverView, AGroupTheUserOpensIsScrolledIntoSight) {
+    Popover p("many-findings", true);
+    QScrollArea* area = p.view->scrollArea();
+    RecentChangesGroup* recent = p.view->recentChangesGroup();
+    auto inSight = [&](QWidget* w) {
+        QRect shown(w->mapTo(area->viewport(), QPoint(0, 0)), w->size());
+        return area->viewport()->rect().contains(shown);
+    };
+    ASSERT_FALSE(inSight(recent)) << "at the bottom of a long list";
+    QScrollBar* bar = area->verticalScrollBar();
+    bar->setValue(bar->maximum());
+    recent->header()->click(); // by the keyboard, say, at the end of the list
+    p.fixture.settle();
+    EXPECT_TRUE(recent->isExpanded());
+    EXPECT_TRUE(inSight(recent));
+
+    bar->setValue(0);
+    recent->header()->click(); // closing scrolls nothing
+    EXPECT_EQ(bar->value(), 0);
+    recent->header()->click();
+    EXPECT_TRUE(inSight(recent));
 }
 
 TEST(PopoverView, StandbyQuitNeverForcesAndLeavesTheCardsQuitAsItWas) {

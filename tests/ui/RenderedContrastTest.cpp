@@ -3,6 +3,7 @@
 #include "ui/widgets/CapsuleBadge.h"
 #include "ui/widgets/Contrast.h"
 #include "ui/widgets/DisclosureHeader.h"
+#include "ui/widgets/MutedGroup.h"
 #include "ui/widgets/RecentChangesGroup.h"
 #include "ui/widgets/StandbyGroup.h"
 #include "ui/widgets/TextLabel.h"
@@ -212,6 +213,7 @@ TEST(RenderedContrast, EveryTextReads4Point5To1AndEveryBox3To1InThePixelsAsDrawn
              p.click(p.card("Loom-4410")->muteButton());
              p.fixture.settle();
              p.click(p.view->standbyGroup()->header());
+             p.click(p.view->mutedGroup()->header());
              p.click(p.view->recentChangesGroup()->header());
              p.click(p.view->footer()->launchCheckBox());
              p.click(p.card("DisplayLink Manager-3301")->quitButton());
@@ -234,7 +236,9 @@ TEST(RenderedContrast, EveryTextReads4Point5To1AndEveryBox3To1InThePixelsAsDrawn
                                          "Hide menu bar icon when clear (saves bar space) (box, ticked)",
                                          "Launch at login (box)",
                                          "Quitting DisplayLink Manager\u2026",
-                                         "Force Quit zoom.us"};
+                                         "Force Quit zoom.us",
+                                         "Muted apps (1)",
+                                         "Unmute"};
     for (const auto& [paletteName, palette, points] :
          {std::tuple("light", QApplication::style()->standardPalette(), 10.0),
           std::tuple("dark", darkPalette(), 10.0),

@@ -17,6 +17,7 @@
 #include "ui/widgets/ActionButton.h"
 #include "ui/widgets/DisclosureHeader.h"
 #include "ui/widgets/FindingCard.h"
+#include "ui/widgets/MutedGroup.h"
 #include "ui/widgets/PopoverView.h"
 #include "ui/widgets/RecentChangesGroup.h"
 
@@ -26,8 +27,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QPainter>
-#include <QScrollArea>
-#include <QScrollBar>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -40,6 +40,7 @@ public:
 };
 
 struct Scene {
+    QTemporaryDir settings; // mutes must stick: the engine follows what is stored
     std::shared_ptr<ManualMainQueue> mainQueue = std::make_shared<ManualMainQueue>();
     std::shared_ptr<ManualSerialQueue> scans = ManualSerialQueue::create();
     std::shared_ptr<SimulatedMachine> machine;
@@ -49,7 +50,8 @@ struct Scene {
         delegate = std::make_unique<FramewellAppDelegate>(Services{
             .machine = machine->services(),
             .dates = std::make_shared<FixedDates>(),
-            .defaults = std::make_shared<JsonFileUserDefaults>(std::filesystem::path()),
+            .defaults = std::make_shared<JsonFileUserDefaults>(
+                std::filesystem::path(settings.filePath("settings.json").toStdString())),
             .loginItem = std::make_shared<ManualLoginItem>(),
             .pasteboard = std::make_shared<RecordingPasteboard>(),
             .mainQueue = mainQueue,
@@ -118,7 +120,7 @@ bool panelShot(const QString& out, const std::string& machines, const char* mach
 }
 
 // The watch machine after a few minutes of the user's fixes: the call app quit, then OBS, then the capture
-// daemon went idle; the recent-changes group opened, and scrolled to, to see them.
+// daemon went idle; the recent-changes group opened to see them.
 bool recentChangesShot(const QString& out, const std::string& machines) {
     Scene scene(machines + "/watch-mac");
     PopoverPanel panel(scene.delegate->engine(), scene.mainQueue);
@@ -129,11 +131,8 @@ bool recentChangesShot(const QString& out, const std::string& machines) {
         scene.delegate->engine()->refresh();
         scene.settle();
     }
-    panel.view()->recentChangesGroup()->header()->click();
+    panel.view()->recentChangesGroup()->header()->click(); // the list scrolls to show the group
     scene.settle();
-    QScrollBar* bar = panel.view()->scrollArea()->verticalScrollBar();
-    bar->setValue(bar->maximum()); // scrolled down to the group, as the user who opened it would
-    QCoreApplication::processEvents();
     return save(panel, out + "/popover-recent-changes.png");
 }
 
@@ -150,6 +149,21 @@ bool quitShot(const QString& out, const std::string& machines) {
     panel.view()->findingCard("Discord-9230")->quitButton()->click();
     scene.settle();
     return save(panel, out + "/popover-quitting.png");
+}
+
+// Two apps muted, and the group that lists them opened: each name with its own Unmute.
+bool mutedShot(const QString& out, const std::string& machines) {
+    Scene scene(machines + "/blocking-mac");
+    PopoverPanel panel(scene.delegate->engine(), scene.mainQueue);
+    panel.openAt(QRect(600, 0, 22, 22));
+    scene.settle();
+    for (const char* id : {"Loom-4410", "DisplayLink Manager-3301"}) {
+        panel.view()->findingCard(id)->muteButton()->click();
+        scene.settle();
+    }
+    panel.view()->mutedGroup()->header()->click();
+    scene.settle();
+    return save(panel, out + "/popover-muted.png");
 }
 
 bool trayShot(const QString& file) {
@@ -219,6 +233,7 @@ int main(int argc, char** argv) {
     }
     ok &= recentChangesShot(out, machines);
     ok &= quitShot(out, machines);
+    ok &= mutedShot(out, machines);
     ok &= trayShot(out + "/tray-icons.png");
     return ok ? 0 : 1;
 }

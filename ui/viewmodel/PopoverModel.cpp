@@ -44,7 +44,8 @@ StatusCardModel PopoverModel::statusFor(const DiagnosticSnapshot& snapshot) {
 
 std::vector<ScrollEntry> PopoverModel::entriesFor(const DiagnosticSnapshot& snapshot,
                                                   const PopoverViewState& state,
-                                                  std::vector<RecentChangeRow> recentChanges) {
+                                                  std::vector<RecentChangeRow> recentChanges,
+                                                  const std::vector<std::string>& mutedNames) {
     std::vector<ScrollEntry> entries;
     if (!snapshot.activeFindings.empty()) {
         entries.emplace_back(SectionHeaderModel{appsSection});
@@ -70,6 +71,14 @@ std::vector<ScrollEntry> PopoverModel::entriesFor(const DiagnosticSnapshot& snap
         }
         entries.emplace_back(std::move(group));
     }
+    if (!mutedNames.empty()) {
+        entries.emplace_back(MutedGroupModel{
+            .label = MutedGroupModel::labelPrefix + countText(static_cast<long long>(mutedNames.size())) +
+                     MutedGroupModel::labelSuffix,
+            .expanded = state.showMuted,
+            .names = mutedNames,
+        });
+    }
     entries.emplace_back(TipsGroupModel{.expanded = state.showBrowserTips, .tips = troubleshootingTips()});
     entries.emplace_back(RecentChangesGroupModel{
         .expanded = state.showRecentChanges,
@@ -83,9 +92,9 @@ PopoverModel PopoverModel::from(const DiagnosticSnapshot& snapshot, const Popove
     return PopoverModel{
         .header = headerFor(snapshot),
         .status = statusFor(snapshot),
-        .entries = entriesFor(snapshot, state, std::move(recentChanges)),
-        .footer = FooterModel::from(settings.quietWhenClear, settings.launchAtLogin, settings.mutedCount,
-                                    state.copied),
+        .entries = entriesFor(snapshot, state, std::move(recentChanges), settings.mutedNames),
+        .footer = FooterModel::from(settings.quietWhenClear, settings.launchAtLogin,
+                                    settings.mutedNames.size(), state.copied),
     };
 }
 
@@ -95,6 +104,7 @@ std::string scrollEntryKey(const ScrollEntry& entry) {
         std::string operator()(const FindingCardModel& m) const { return "finding:" + m.id; }
         std::string operator()(const DisplayIssueCardModel& m) const { return "display:" + m.id; }
         std::string operator()(const StandbyGroupModel&) const { return "standby"; }
+        std::string operator()(const MutedGroupModel&) const { return "muted"; }
         std::string operator()(const TipsGroupModel&) const { return "tips"; }
         std::string operator()(const RecentChangesGroupModel&) const { return "recent-changes"; }
     };

@@ -40,7 +40,7 @@ struct StatusCardModel {
 struct PopoverSettings {
     bool quietWhenClear;
     bool launchAtLogin;
-    std::size_t mutedCount;
+    std::vector<std::string> mutedNames; // in the order shown
 };
 
 // Everything the popover draws, decided from one snapshot, the engine's settings and the view's own
@@ -64,7 +64,8 @@ struct PopoverModel {
     static StatusCardModel statusFor(const DiagnosticSnapshot& snapshot);
     static std::vector<ScrollEntry> entriesFor(const DiagnosticSnapshot& snapshot,
                                                const PopoverViewState& state,
-                                               std::vector<RecentChangeRow> recentChanges = {});
+                                               std::vector<RecentChangeRow> recentChanges = {},
+                                               const std::vector<std::string>& mutedNames = {});
 };
 
 } // namespace framewell

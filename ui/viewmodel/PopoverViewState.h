@@ -9,6 +9,7 @@ namespace framewell {
 struct PopoverViewState {
     bool copied = false;            // "Copied!" shows while true
     bool showStandby = false;       // the standby group is open; kept while the group is absent
+    bool showMuted = false;         // the muted apps' group is open; kept while nothing is muted
     bool showBrowserTips = false;   // the tips group is open; reopened every time the view comes on screen
     bool showRecentChanges = false; // the recent-changes group is open; closed until the user opens it
     QuitProgress quitting;

@@ -22,6 +22,21 @@ struct StandbyGroupModel {
     bool operator==(const StandbyGroupModel&) const = default;
 };
 
+// "Muted apps (N)": the names the user muted, each with an Unmute of its own; the footer's "Unmute (N)"
+// brings them all back at once.
+struct MutedGroupModel {
+    std::string label;
+    bool expanded;
+    std::vector<std::string> names;
+
+    static constexpr const char* labelPrefix = "Muted apps (";
+    static constexpr const char* labelSuffix = ")";
+    static constexpr const char* unmuteTitle = "Unmute";
+    // What assistive technology reads for the Unmute beside a name: "Unmute " and the name.
+    static constexpr const char* unmutePrefix = "Unmute ";
+    bool operator==(const MutedGroupModel&) const = default;
+};
+
 struct TipsGroupModel {
     bool expanded;
     std::vector<TroubleshootingTip> tips;
@@ -43,7 +58,7 @@ struct RecentChangesGroupModel {
 
 // One direct child of the scroll area's stack, in display order.
 using ScrollEntry = std::variant<SectionHeaderModel, FindingCardModel, DisplayIssueCardModel,
-                                 StandbyGroupModel, TipsGroupModel, RecentChangesGroupModel>;
+                                 StandbyGroupModel, MutedGroupModel, TipsGroupModel, RecentChangesGroupModel>;
 
 // A stable key per entry, so that a widget drawn for an entry keeps its identity across snapshots as
 // long as its record keeps its id. Findings and issues live in separate key spaces.

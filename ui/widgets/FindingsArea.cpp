@@ -4,6 +4,7 @@
 #include "DisclosureHeader.h"
 #include "DisplayIssueCard.h"
 #include "FindingCard.h"
+#include "MutedGroup.h"
 #include "RecentChangesGroup.h"
 #include "StandbyGroup.h"
 #include "TextLabel.h"
@@ -146,6 +147,14 @@ QWidget* FindingsArea::presentEntry(const ScrollEntry& entry, QWidget* existing,
             }
             return group;
         }
+        QWidget* operator()(const MutedGroupModel& m) const {
+            auto* group = area->presentGroup<MutedGroup>(existing, m, theme, &FindingsArea::onMutedToggled);
+            if (!existing) {
+                FindingsArea* a = area;
+                group->onUnmute = [a](const std::string& name) { report(a->onUnmute, name); };
+            }
+            return group;
+        }
         QWidget* operator()(const TipsGroupModel& m) const {
             return area->presentGroup<TipsGroup>(existing, m, theme, &FindingsArea::onTipsToggled);
         }
@@ -201,6 +210,18 @@ void FindingsArea::setHeightLimit(std::optional<int> limit) {
 
 void FindingsArea::scrollToTop() {
     verticalScrollBar()->setValue(0);
+}
+
+void FindingsArea::reveal(QWidget* entry) {
+    if (!entry || entry->parentWidget() != content_) {
+        return;
+    }
+    QScrollBar* bar = verticalScrollBar();
+    int value = bar->value();
+    int shown = viewport()->height();
+    value = std::max(value, entry->geometry().bottom() + 1 - shown);
+    value = std::min(value, entry->y());
+    bar->setValue(value);
 }
 
 bool FindingsArea::eventFilter(QObject* watched, QEvent* event) {
@@ -269,6 +290,10 @@ DisplayIssueCard* FindingsArea::displayIssueCard(const std::string& id) const {
 
 StandbyGroup* FindingsArea::standbyGroup() const {
     return entryAs<StandbyGroup>("standby");
+}
+
+MutedGroup* FindingsArea::mutedGroup() const {
+    return entryAs<MutedGroup>("muted");
 }
 
 RecentChangesGroup* FindingsArea::recentChangesGroup() const {

@@ -15,6 +15,7 @@ namespace framewell {
 
 class DisplayIssueCard;
 class FindingCard;
+class MutedGroup;
 class StandbyGroup;
 class Theme;
 class RecentChangesGroup;
@@ -42,6 +43,8 @@ public:
     std::function<void(const std::string& id)> onMute;
     std::function<void(const std::string& id)> onStandbyQuit;
     std::function<void(bool expanded)> onStandbyToggled;
+    std::function<void(const std::string& name)> onUnmute;
+    std::function<void(bool expanded)> onMutedToggled;
     std::function<void(bool expanded)> onTipsToggled;
     std::function<void(bool expanded)> onRecentChangesToggled;
     // The height the area wants changed.
@@ -50,6 +53,7 @@ public:
     FindingCard* findingCard(const std::string& id) const;
     DisplayIssueCard* displayIssueCard(const std::string& id) const;
     StandbyGroup* standbyGroup() const;
+    MutedGroup* mutedGroup() const;
     TipsGroup* tipsGroup() const;
     RecentChangesGroup* recentChangesGroup() const;
     // Top to bottom.
@@ -65,6 +69,8 @@ public:
     // The height the area takes without a limit.
     int naturalHeight() const { return natural_; }
     void scrollToTop();
+    // Scrolls as little as shows all of `entry` (one of entries()), or as much of it from its top as fits.
+    void reveal(QWidget* entry);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -4,6 +4,8 @@
 #include "FindingsArea.h"
 #include "FooterControls.h"
 #include "HeaderBar.h"
+#include "MutedGroup.h"
+#include "RecentChangesGroup.h"
 #include "StandbyGroup.h"
 #include "StatusCard.h"
 #include "Theme.h"
@@ -81,16 +83,24 @@ PopoverView::PopoverView(std::shared_ptr<RerudeDozizuvEngine> engine, std::share
             engine_->quitApp(*finding, false); // never forced, never arms a card
         }
     };
-    // A group opens or closes in the view's state, and the redraw shows it.
-    auto disclosure = [this](bool PopoverViewState::*open) {
-        return [this, open](bool expanded) {
+    // A group opens or closes in the view's state, and the redraw shows it; one the user opens is scrolled
+    // into sight (the recent changes sit at the bottom of the list).
+    auto disclosure = [this](bool PopoverViewState::*open, std::function<QWidget*()> group) {
+        return [this, open, group](bool expanded) {
             state_.*open = expanded;
             redrawNow();
+            if (expanded) {
+                findings_->reveal(group());
+            }
         };
     };
-    findings_->onStandbyToggled = disclosure(&PopoverViewState::showStandby);
-    findings_->onTipsToggled = disclosure(&PopoverViewState::showBrowserTips);
-    findings_->onRecentChangesToggled = disclosure(&PopoverViewState::showRecentChanges);
+    findings_->onStandbyToggled =
+        disclosure(&PopoverViewState::showStandby, [this] { return standbyGroup(); });
+    findings_->onTipsToggled = disclosure(&PopoverViewState::showBrowserTips, [this] { return tipsGroup(); });
+    findings_->onRecentChangesToggled =
+        disclosure(&PopoverViewState::showRecentChanges, [this] { return recentChangesGroup(); });
+    findings_->onMutedToggled = disclosure(&PopoverViewState::showMuted, [this] { return mutedGroup(); });
+    findings_->onUnmute = [this](const std::string& name) { engine_->unmute(name); };
     findings_->onHeightChanged = [this] {
         if (auto* l = this->layout()) {
             l->activate();
@@ -163,7 +173,7 @@ void PopoverView::redrawNow() {
         PopoverSettings{
             .quietWhenClear = engine_->quietWhenClear(),
             .launchAtLogin = engine_->launchAtLogin(),
-            .mutedCount = engine_->mutedNames().size(),
+            .mutedNames = {engine_->mutedNames().begin(), engine_->mutedNames().end()},
         },
         state_.showRecentChanges ? recentChangeRows(engine_->recentChanges(), engine_->dateFormatter())
                                  : std::vector<RecentChangeRow>{});
@@ -278,6 +288,10 @@ DisplayIssueCard* PopoverView::displayIssueCard(const std::string& id) const {
 
 StandbyGroup* PopoverView::standbyGroup() const {
     return findings_->standbyGroup();
+}
+
+MutedGroup* PopoverView::mutedGroup() const {
+    return findings_->mutedGroup();
 }
 
 TipsGroup* PopoverView::tipsGroup() const {

@@ -20,6 +20,7 @@ class DisplayIssueCard;
 class FindingCard;
 class FindingsArea;
 class FooterControls;
+class MutedGroup;
 class HeaderBar;
 class StandbyGroup;
 class StatusCard;
@@ -70,6 +71,7 @@ public:
     FindingCard* findingCard(const std::string& id) const;
     DisplayIssueCard* displayIssueCard(const std::string& id) const;
     StandbyGroup* standbyGroup() const;
+    MutedGroup* mutedGroup() const;
     TipsGroup* tipsGroup() const;
     RecentChangesGroup* recentChangesGroup() const;
     // The direct children of the scroll area's stack, top to bottom.
