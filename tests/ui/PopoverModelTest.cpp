@@ -107,6 +107,23 @@ TEST(PopoverModel, SectionsAppearOnlyWithTheirRecordsInFixedOrder) {
                                         "display:display-virtual", "standby", "tips", "recent-changes"}));
 }
 
+// The blocking headline is the first display issue's title: that card does not say it again.
+TEST(PopoverModel, TheDisplayCardWhoseTitleIsTheHeadlineShowsItsDetailAlone) {
+    auto s = snapshot(WatchSeverity::blocking);
+    s.displayIssues = {mirrorIssue(), virtualIssue()};
+    ASSERT_EQ(PopoverModel::statusFor(s).headline, "Display Mirroring is turned on");
+    auto entries = PopoverModel::entriesFor(s, PopoverViewState{});
+    auto mirror = std::get<DisplayIssueCardModel>(entries[1]);
+    EXPECT_FALSE(mirror.showsTitle);
+    EXPECT_EQ(mirror.title, "Display Mirroring is turned on") << "kept for assistive technology";
+    EXPECT_TRUE(std::get<DisplayIssueCardModel>(entries[2]).showsTitle);
+
+    s.displayIssues = {virtualIssue(), mirrorIssue()};
+    entries = PopoverModel::entriesFor(s, PopoverViewState{});
+    EXPECT_FALSE(std::get<DisplayIssueCardModel>(entries[1]).showsTitle);
+    EXPECT_TRUE(std::get<DisplayIssueCardModel>(entries[2]).showsTitle);
+}
+
 // Every muted name, in the order given, in a group after the helpers and closed until opened; no group
 // while nothing is muted.
 TEST(PopoverModel, MutedAppsAreListedAfterTheHelpers) {

@@ -43,6 +43,12 @@ TEST(PopoverView, DrawsSectionsCardsAndGroupsInOrder) {
     EXPECT_TRUE(is<FindingCard>(entries[1]) && is<FindingCard>(entries[2]));
     EXPECT_EQ(static_cast<QLabel*>(entries[3])->text(), "DISPLAY & CABLE");
     EXPECT_TRUE(is<DisplayIssueCard>(entries[4]) && is<DisplayIssueCard>(entries[5]));
+    // The status card's headline is not said again by the first display card.
+    auto* mirror = p.view->displayIssueCard("display-mirror");
+    EXPECT_FALSE(mirror->titleLabel()->isVisibleTo(mirror));
+    EXPECT_TRUE(mirror->detailLabel()->isVisibleTo(mirror));
+    EXPECT_EQ(mirror->accessibleName(), "Display Mirroring is turned on");
+    EXPECT_TRUE(p.view->displayIssueCard("display-virtual")->titleLabel()->isVisibleTo(entries[5]));
     EXPECT_TRUE(is<StandbyGroup>(entries[6]));
     EXPECT_TRUE(is<TipsGroup>(entries[7]));
     EXPECT_TRUE(is<RecentChangesGroup>(entries[8]));

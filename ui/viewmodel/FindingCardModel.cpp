@@ -34,8 +34,9 @@ StandbyRowModel StandbyRowModel::from(const CulpritFinding& finding) {
     return StandbyRowModel{.id = finding.id, .name = finding.name, .showsQuit = finding.canQuit};
 }
 
-DisplayIssueCardModel DisplayIssueCardModel::from(const DisplayIssue& issue) {
-    return DisplayIssueCardModel{.id = issue.id, .title = issue.title, .detail = issue.detail};
+DisplayIssueCardModel DisplayIssueCardModel::from(const DisplayIssue& issue, bool showsTitle) {
+    return DisplayIssueCardModel{
+        .id = issue.id, .title = issue.title, .detail = issue.detail, .showsTitle = showsTitle};
 }
 
 } // namespace framewell

@@ -51,17 +51,20 @@ struct StandbyRowModel {
     static StandbyRowModel from(const CulpritFinding& finding);
 };
 
-// One card under "DISPLAY & CABLE": always orange, whatever the issue's severity; no buttons.
+// One card under "DISPLAY & CABLE": always orange, whatever the issue's severity; no buttons. The card
+// whose title the status card already shows as its headline shows its detail alone (its title stays its
+// accessible name).
 struct DisplayIssueCardModel {
     std::string id;
     std::string title;
     std::string detail;
+    bool showsTitle = true;
 
     static constexpr const char* symbol = "display.trianglebadge.exclamationmark";
 
     bool operator==(const DisplayIssueCardModel&) const = default;
 
-    static DisplayIssueCardModel from(const DisplayIssue& issue);
+    static DisplayIssueCardModel from(const DisplayIssue& issue, bool showsTitle = true);
 };
 
 } // namespace framewell

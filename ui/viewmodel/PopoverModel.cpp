@@ -55,8 +55,11 @@ std::vector<ScrollEntry> PopoverModel::entriesFor(const DiagnosticSnapshot& snap
     }
     if (!snapshot.displayIssues.empty()) {
         entries.emplace_back(SectionHeaderModel{displaySection});
-        for (const auto& issue : snapshot.displayIssues) {
-            entries.emplace_back(DisplayIssueCardModel::from(issue));
+        // The status card's headline is the first issue's title in the blocking state: it is not said twice.
+        const std::string headline = snapshot.summaryHeadline();
+        for (std::size_t i = 0; i < snapshot.displayIssues.size(); ++i) {
+            const DisplayIssue& issue = snapshot.displayIssues[i];
+            entries.emplace_back(DisplayIssueCardModel::from(issue, i > 0 || issue.title != headline));
         }
     }
     if (!snapshot.standbyFindings.empty()) {
