@@ -5,6 +5,7 @@
 #include "ui/widgets/DisclosureHeader.h"
 #include "ui/widgets/DisplayIssueCard.h"
 #include "ui/widgets/FindingCard.h"
+#include "ui/widgets/FindingsArea.h"
 #include "ui/widgets/FooterControls.h"
 #include "ui/widgets/MutedGroup.h"
 #include "ui/widgets/RecentChangesGroup.h"
@@ -325,6 +326,29 @@ TEST(PopoverView, ScrollAreaTakesItsContentUpTo380) {
     int content = clear.view->scrollArea()->widget()->heightForWidth(PopoverView::fixedWidth - 28);
     EXPECT_LT(content, PopoverView::scrollMaxHeight);
     EXPECT_EQ(clear.view->scrollArea()->height(), content);
+}
+
+// The scroll indicator stands in the view's margin: the cards keep their width and stay aligned with the
+// status card whether the list scrolls or not.
+TEST(PopoverView, TheCardsDoNotMoveWhenTheListStartsOrStopsScrolling) {
+    Popover p("watch-mac", true);
+    auto* area = static_cast<FindingsArea*>(p.view->scrollArea());
+    FindingCard* zoom = p.card("zoom.us-9120");
+    auto right = [&](QWidget* w) { return w->mapTo(p.view.get(), QPoint(w->width(), 0)).x(); };
+    const int statusRight = right(p.view->statusCard());
+    auto scrolls = [&] { return area->scrollIndicator()->isVisibleTo(p.view.get()); };
+
+    ASSERT_TRUE(scrolls());
+    EXPECT_EQ(right(zoom), statusRight);
+    QRect indicator = area->scrollIndicator()->geometry();
+    EXPECT_GT(indicator.left(), statusRight);
+    EXPECT_LE(indicator.right(), p.view->width());
+
+    p.click(p.view->tipsGroup()->header()); // closed, and one card less: the rest fits
+    p.click(p.card("OBS Studio-8120")->muteButton());
+    p.fixture.settle();
+    ASSERT_FALSE(scrolls());
+    EXPECT_EQ(right(zoom), statusRight);
 }
 
 TEST(PopoverView, RedrawsOnTheTurnAfterTheEngineAnnouncesAChange) {

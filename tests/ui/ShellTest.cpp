@@ -8,6 +8,7 @@
 #include "ui/shell/PopoverPanel.h"
 #include "ui/shell/ResultsWindow.h"
 #include "ui/viewmodel/PanelPlacement.h"
+#include "ui/widgets/FindingsArea.h"
 #include "ui/widgets/FooterControls.h"
 #include "ui/widgets/PopoverView.h"
 
@@ -115,7 +116,7 @@ TEST(PopoverPanel, ShortensItsFindingsToTheRoomBelowTheIconAndKeepsTheFooterOnSc
     QWidget* footer = view->footer();
     EXPECT_LE(footer->mapTo(&panel, QPoint(0, footer->height())).y(), panel.height());
     EXPECT_LT(view->scrollArea()->height(), PopoverView::scrollMaxHeight);
-    EXPECT_TRUE(view->scrollArea()->verticalScrollBar()->isVisibleTo(view));
+    EXPECT_TRUE(static_cast<FindingsArea*>(view->scrollArea())->scrollIndicator()->isVisibleTo(view));
 
     // A new snapshot with one finding less keeps it to the room it has.
     t.fixture.machine->send(4410, 9); // Loom

@@ -38,7 +38,7 @@ void report(const std::function<void(const std::string&)>& handler, const std::s
 
 FindingsArea::FindingsArea(int contentWidth, QWidget* parent)
     : QScrollArea(parent), contentWidth_(contentWidth), content_(new QWidget),
-      layout_(new QVBoxLayout(content_)) {
+      layout_(new QVBoxLayout(content_)), indicator_(new QScrollBar(Qt::Vertical, parent ? parent : this)) {
     layout_->setContentsMargins(0, 0, 0, 0);
     layout_->setSpacing(10);
     // No alignment: an aligned layout takes the height its size hint gives, which for wrapped texts is
@@ -54,6 +54,35 @@ FindingsArea::FindingsArea(int contentWidth, QWidget* parent)
     viewport()->setAutoFillBackground(false);
     content_->setAutoFillBackground(false);
     content_->installEventFilter(this);
+
+    // The area's own bar keeps the range and the position (wheel, keyboard, ensureVisible); the
+    // indicator shows and moves them.
+    QScrollBar* own = verticalScrollBar();
+    indicator_->setFocusPolicy(Qt::NoFocus);
+    indicator_->hide();
+    connect(own, &QScrollBar::rangeChanged, indicator_, [this, own](int low, int high) {
+        indicator_->setRange(low, high);
+        indicator_->setPageStep(own->pageStep());
+    });
+    connect(own, &QScrollBar::valueChanged, indicator_, &QScrollBar::setValue);
+    connect(indicator_, &QScrollBar::valueChanged, own, &QScrollBar::setValue);
+}
+
+void FindingsArea::moveEvent(QMoveEvent* event) {
+    QScrollArea::moveEvent(event);
+    placeIndicator();
+}
+
+void FindingsArea::resizeEvent(QResizeEvent* event) {
+    QScrollArea::resizeEvent(event);
+    placeIndicator();
+}
+
+void FindingsArea::placeIndicator() {
+    if (indicator_->parentWidget() == parentWidget()) {
+        indicator_->setGeometry(geometry().right() + 1 + barGap, y(), barWidth, height());
+        indicator_->raise();
+    }
 }
 
 void FindingsArea::present(const std::vector<ScrollEntry>& entries, const Theme& theme) {
@@ -179,20 +208,15 @@ void FindingsArea::fitHeight() {
     }
     natural_ = std::min(wanted, maxHeight);
     int height = limit_ ? std::min(natural_, std::max(*limit_, 0)) : natural_;
-    // Decided here, not by the scroll area: its "as needed" rule measures the content at the width left
-    // beside a scroll bar that is already showing, and then keeps the bar for content that fits.
-    auto policy = wanted > height ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff;
-    if (verticalScrollBarPolicy() != policy) {
-        setVerticalScrollBarPolicy(policy);
-        layout_->setContentsMargins(0, 0, policy == Qt::ScrollBarAlwaysOn ? barGap : 0, 0);
+    bool scrolls = wanted > height;
+    if (indicator_->isHidden() == scrolls) {
+        indicator_->setVisible(scrolls);
     }
     bool changed = this->height() != height || minimumHeight() != height;
     if (changed) {
         setFixedHeight(height);
     }
-    int innerWidth = policy == Qt::ScrollBarAlwaysOn ? contentWidth_ - barWidth : contentWidth_;
-    int innerHeight = content_->heightForWidth(innerWidth);
-    QSize contentSize(innerWidth, std::max(innerHeight < 0 ? wanted : innerHeight, height));
+    QSize contentSize(contentWidth_, std::max(wanted, height));
     if (content_->size() != contentSize) {
         content_->resize(contentSize);
     }
@@ -254,8 +278,8 @@ void FindingsArea::styleScrollBar(const Theme& theme) {
             .arg(handle.green())
             .arg(handle.blue())
             .arg(handle.alpha());
-    if (verticalScrollBar()->styleSheet() != sheet) {
-        verticalScrollBar()->setStyleSheet(sheet);
+    if (indicator_->styleSheet() != sheet) {
+        indicator_->setStyleSheet(sheet);
     }
 }
 

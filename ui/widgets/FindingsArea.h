@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+class QScrollBar;
 class QVBoxLayout;
 
 namespace framewell {
@@ -25,11 +26,15 @@ class TipsGroup;
 // kept by its entry's key, so a card stays the same widget while its record keeps its id. It takes the
 // height of its content up to maxHeight (or a lower limit that a short screen sets) and scrolls beyond.
 // Presses and disclosure clicks are only reported, with the record's id; the view decides what they do.
+//
+// The scroll indicator is not the area's own scroll bar, which would take its width from the cards when
+// it comes and give it back when it goes, so that the cards moved: it is a sibling that stands in the
+// parent's margin, `barGap` right of the area, driven by the area's (hidden) bar.
 class FindingsArea : public QScrollArea {
 public:
     static constexpr int maxHeight = 380;
     static constexpr int barWidth = 8;
-    static constexpr int barGap = 3; // between the cards and the scroll indicator
+    static constexpr int barGap = 3; // between the cards and the scroll indicator; the parent leaves room
     // The least height worth showing when the screen is short: a section header and the top of a card.
     static constexpr int minimumShown = 64;
 
@@ -69,11 +74,15 @@ public:
     // The height the area takes without a limit.
     int naturalHeight() const { return natural_; }
     void scrollToTop();
+    // The indicator beside the area; shown only while the content is taller than the area.
+    QScrollBar* scrollIndicator() const { return indicator_; }
     // Scrolls as little as shows all of `entry` (one of entries()), or as much of it from its top as fits.
     void reveal(QWidget* entry);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     QWidget* presentEntry(const ScrollEntry& entry, QWidget* existing, const Theme& theme);
@@ -82,11 +91,13 @@ private:
     Group* presentGroup(QWidget* existing, const Model& model, const Theme& theme,
                         std::function<void(bool expanded)> FindingsArea::*toggled);
     void styleScrollBar(const Theme& theme);
+    void placeIndicator();
     template <typename T> T* entryAs(const std::string& key) const;
 
     int contentWidth_;
     QWidget* content_;
     QVBoxLayout* layout_;
+    QScrollBar* indicator_;
     std::map<std::string, QWidget*> widgets_;
     std::vector<std::string> order_;
     bool fitPending_ = false;

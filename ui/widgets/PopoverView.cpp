@@ -44,6 +44,8 @@ PopoverView::PopoverView(std::shared_ptr<RerudeDozizuvEngine> engine, std::share
       findings_(new FindingsArea(fixedWidth - 2 * padding, this)), divider_(new QWidget(this)),
       footer_(new FooterControls(this)) {
     static_assert(scrollMaxHeight == FindingsArea::maxHeight);
+    static_assert(padding > FindingsArea::barGap + FindingsArea::barWidth,
+                  "the indicator stands in the padding");
     setFixedWidth(fixedWidth);
     onQuitApplication = [] { QCoreApplication::quit(); };
 
