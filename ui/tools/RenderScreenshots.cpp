@@ -37,6 +37,7 @@ class FixedDates final : public DateFormatter {
 public:
     std::string mediumDateShortTime(std::chrono::system_clock::time_point) const override { return "-"; }
     std::string shortTime(std::chrono::system_clock::time_point) const override { return "20:14"; }
+    std::string mediumTime(std::chrono::system_clock::time_point) const override { return "20:14:05"; }
 };
 
 struct Scene {
