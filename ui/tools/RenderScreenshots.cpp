@@ -24,6 +24,8 @@
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <map>
+#include <mutex>
 #include <QApplication>
 #include <QDir>
 #include <QPainter>
@@ -33,11 +35,26 @@ namespace {
 
 using namespace framewell;
 
-class FixedDates final : public DateFormatter {
+// The scans of a picture run within moments: the picture says when each one is meant to have run.
+class StoryDates final : public DateFormatter {
 public:
+    void tell(std::chrono::system_clock::time_point scan, std::string time) {
+        std::lock_guard lock(mutex_);
+        times_[scan] = std::move(time);
+    }
     std::string mediumDateShortTime(std::chrono::system_clock::time_point) const override { return "-"; }
-    std::string shortTime(std::chrono::system_clock::time_point) const override { return "20:14"; }
-    std::string mediumTime(std::chrono::system_clock::time_point) const override { return "20:14:05"; }
+    std::string shortTime(std::chrono::system_clock::time_point when) const override {
+        return mediumTime(when).substr(0, 5);
+    }
+    std::string mediumTime(std::chrono::system_clock::time_point when) const override {
+        std::lock_guard lock(mutex_);
+        auto found = times_.find(when);
+        return found == times_.end() ? "20:14:05" : found->second;
+    }
+
+private:
+    mutable std::mutex mutex_;
+    std::map<std::chrono::system_clock::time_point, std::string> times_;
 };
 
 struct Scene {
@@ -45,12 +62,13 @@ struct Scene {
     std::shared_ptr<ManualMainQueue> mainQueue = std::make_shared<ManualMainQueue>();
     std::shared_ptr<ManualSerialQueue> scans = ManualSerialQueue::create();
     std::shared_ptr<SimulatedMachine> machine;
+    std::shared_ptr<StoryDates> dates = std::make_shared<StoryDates>();
     std::unique_ptr<FramewellAppDelegate> delegate;
 
     explicit Scene(const std::string& machineDir) : machine(SimulatedMachine::load(machineDir)) {
         delegate = std::make_unique<FramewellAppDelegate>(Services{
             .machine = machine->services(),
-            .dates = std::make_shared<FixedDates>(),
+            .dates = dates,
             .defaults = std::make_shared<JsonFileUserDefaults>(
                 std::filesystem::path(settings.filePath("settings.json").toStdString())),
             .loginItem = std::make_shared<ManualLoginItem>(),
@@ -127,10 +145,13 @@ bool recentChangesShot(const QString& out, const std::string& machines) {
     PopoverPanel panel(scene.delegate->engine(), scene.mainQueue);
     panel.openAt(QRect(600, 0, 22, 22));
     scene.settle();
-    for (std::int32_t pid : {9120, 8120, 412}) { // zoom.us, OBS, replayd
+    const std::pair<std::int32_t, const char*> fixes[] = {
+        {9120, "20:14:05"}, {8120, "20:14:38"}, {412, "20:16:02"}};
+    for (const auto& [pid, time] : fixes) { // zoom.us, OBS, replayd
         scene.machine->send(pid, SIGKILL);
         scene.delegate->engine()->refresh();
         scene.settle();
+        scene.dates->tell(scene.delegate->engine()->snapshot().checkedAt, time);
     }
     panel.view()->recentChangesGroup()->header()->click(); // the list scrolls to show the group
     scene.settle();
