@@ -1,8 +1,8 @@
 #include "PlatformWiring.h"
 #include "services/icu/IcuDateFormatter.h"
+#include "services/linux/GraphicalSession.h"
 #include "services/linux/kernel/LinuxProcessInfo.h"
 #include "services/linux/kernel/LinuxSerialQueue.h"
-#include "services/linux/x11/GraphicalSession.h"
 #include "services/linux/x11/RandrDisplays.h"
 #include "services/linux/x11/X11DesktopActivation.h"
 #include "services/linux/x11/X11Workspace.h"
@@ -59,7 +59,7 @@ Services commandLineServices(MachineServices machine, std::shared_ptr<MainQueue>
 }
 
 std::optional<std::string> graphicalSessionUnavailable() {
-    return GraphicalSession::unavailableReason();
+    return GraphicalSession::prepare();
 }
 
 std::optional<std::filesystem::path> ownExecutable() {
