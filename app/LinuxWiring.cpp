@@ -1,10 +1,10 @@
 #include "PlatformWiring.h"
 #include "services/icu/IcuDateFormatter.h"
 #include "services/linux/GraphicalSession.h"
+#include "services/linux/SessionDesktopActivation.h"
 #include "services/linux/kernel/LinuxProcessInfo.h"
 #include "services/linux/kernel/LinuxSerialQueue.h"
 #include "services/linux/x11/RandrDisplays.h"
-#include "services/linux/x11/X11DesktopActivation.h"
 #include "services/linux/x11/X11Workspace.h"
 #include "services/linux/xdg/XdgAutostartLoginItem.h"
 #include "services/linux/xdg/XdgDirectories.h"
@@ -53,7 +53,7 @@ Services commandLineServices(MachineServices machine, std::shared_ptr<MainQueue>
         .pasteboard = std::make_shared<HeadlessPasteboard>(),
         .mainQueue = std::move(mainQueue),
         .makeSerialQueue = LinuxSerialQueue::factory(),
-        .desktopActivation = std::make_shared<X11DesktopActivation>(),
+        .desktopActivation = std::make_shared<SessionDesktopActivation>(),
         .warn = warn,
     };
 }

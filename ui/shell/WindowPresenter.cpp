@@ -1,5 +1,7 @@
 #include "WindowPresenter.h"
 
+#include "services/qt/LaunchActivation.h"
+
 #include <QEvent>
 #include <QPointer>
 #include <QTimer>
@@ -49,13 +51,30 @@ void WindowPresenter::present(QWidget& window, const LaunchContext& context) {
     window.show();
     window.raise();
     window.activateWindow();
+    QWindow* handle = window.windowHandle();
+    const bool exposed = handle && handle->isExposed();
+    if (handle && !context.activationToken.empty()) {
+        // The compositor takes a token for a surface it shows, once: now for a window on screen, else when
+        // its first picture has gone out, the turn after it was exposed.
+        if (exposed) {
+            LaunchActivation::activate(*handle, context);
+        } else {
+            QPointer<QWindow> later(handle);
+            new OnFirstExpose(handle, [later, context] {
+                QTimer::singleShot(0, later, [later, context] {
+                    if (later) {
+                        LaunchActivation::activate(*later, context);
+                    }
+                });
+            });
+        }
+    }
     if (!activation_) {
         return;
     }
     const auto id = static_cast<std::uint64_t>(window.winId());
     activation_->bringForward(id, context);
-    QWindow* handle = window.windowHandle();
-    if (handle && !handle->isExposed()) {
+    if (handle && !exposed) {
         new OnFirstExpose(handle,
                           [activation = activation_, id, context] { activation->bringForward(id, context); });
     }
