@@ -1,9 +1,10 @@
 #include "PlatformWiring.h"
 #include "services/icu/IcuDateFormatter.h"
 #include "services/linux/GraphicalSession.h"
-#include "services/linux/SessionDesktopActivation.h"
 #include "services/linux/kernel/LinuxProcessInfo.h"
 #include "services/linux/kernel/LinuxSerialQueue.h"
+#include "services/linux/SessionDesktopActivation.h"
+#include "services/linux/wayland/WaylandOutputDisplays.h"
 #include "services/linux/x11/RandrDisplays.h"
 #include "services/linux/x11/X11Workspace.h"
 #include "services/linux/xdg/XdgAutostartLoginItem.h"
@@ -16,11 +17,13 @@
 #include "services/posix/PosixUserCatalogFile.h"
 #include "text/UnicodeText.h"
 
+#include <cstdlib>
 #include <iostream>
 
 namespace framewell::platform {
 
-// The X11 desktop when an X server answers on $DISPLAY (also XWayland), else a headless one.
+// The X11 desktop when an X server answers on $DISPLAY (also XWayland), else a headless one; the displays
+// from the Wayland compositor where it tells them.
 MachineServices realMachine() {
     auto signals = std::make_shared<PosixSignals>();
     MachineServices machine{
@@ -36,6 +39,12 @@ MachineServices realMachine() {
         machine.workspace = std::make_shared<X11Workspace>(
             signals, DesktopEntryIndex::Locations::fromEnvironment(), FileManagerReveal::fromEnvironment());
         machine.displays = std::make_shared<RandrDisplays>();
+    }
+    // The compositor knows its outputs better than its XWayland, which copies them into RandR, and it is
+    // the only one to ask in a session without X.
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if (wayland && *wayland && WaylandOutputDisplays::offeredAt()) {
+        machine.displays = std::make_shared<WaylandOutputDisplays>();
     }
     return machine;
 }
