@@ -1,6 +1,5 @@
 #include "PopoverPanel.h"
 
-#include "services/qt/WindowPlacement.h"
 #include "ui/viewmodel/PanelPlacement.h"
 #include "ui/widgets/PopoverView.h"
 
@@ -35,10 +34,10 @@ PopoverPanel::PopoverPanel(std::shared_ptr<RerudeDozizuvEngine> engine, std::sha
     };
 }
 
-void PopoverPanel::openAt(std::optional<QRect> iconGeometry) {
+void PopoverPanel::openAt(std::optional<QRect> iconGeometry, bool followsPointer) {
     anchor_ =
         iconGeometry && iconGeometry->isValid() && !iconGeometry->isEmpty() ? iconGeometry : std::nullopt;
-    setPlaced(!anchor_ && !WindowPlacement::followsThePointer());
+    setPlaced(!anchor_ && !followsPointer);
     if (!anchor_ && !placed_) {
         QPoint pointer = QCursor::pos();
         anchor_ = QRect(pointer, QSize(0, 0));

@@ -27,10 +27,10 @@ public:
 
     PopoverView* view() const { return view_; }
 
-    // Opens anchored to the tray icon's rectangle, or at the pointer when the host gives none, as tall as
-    // the room between the icon and the far edge of its screen allows; or, where the window system places
-    // windows itself, as a window of its own.
-    void openAt(std::optional<QRect> iconGeometry);
+    // Opens anchored to the tray icon's rectangle, or at the pointer when the host gives none and
+    // `followsPointer` (the window system lets it go there), as tall as the room between the icon and the
+    // far edge of its screen allows; else as a window the window system places.
+    void openAt(std::optional<QRect> iconGeometry, bool followsPointer = true);
     bool isPlacedByWindowSystem() const { return placed_; }
     // A click on the tray icon that closed the panel must not open it again: the popup sees the press
     // first, closes, and the host may still deliver the click to the icon.

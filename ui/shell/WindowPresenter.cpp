@@ -1,7 +1,5 @@
 #include "WindowPresenter.h"
 
-#include "services/qt/LaunchActivation.h"
-
 #include <QEvent>
 #include <QPointer>
 #include <QTimer>
@@ -41,8 +39,9 @@ private:
 
 } // namespace
 
-WindowPresenter::WindowPresenter(std::shared_ptr<DesktopActivation> activation)
-    : activation_(std::move(activation)) {
+WindowPresenter::WindowPresenter(std::shared_ptr<DesktopActivation> activation,
+                                 std::shared_ptr<WindowSystem> windows)
+    : activation_(std::move(activation)), windows_(std::move(windows)) {
 }
 
 void WindowPresenter::present(QWidget& window, const LaunchContext& context) {
@@ -53,17 +52,17 @@ void WindowPresenter::present(QWidget& window, const LaunchContext& context) {
     window.activateWindow();
     QWindow* handle = window.windowHandle();
     const bool exposed = handle && handle->isExposed();
-    if (handle && !context.activationToken.empty()) {
+    if (handle && windows_ && !context.activationToken.empty()) {
         // The compositor takes a token for a surface it shows, once: now for a window on screen, else when
         // its first picture has gone out, the turn after it was exposed.
         if (exposed) {
-            LaunchActivation::activate(*handle, context);
+            windows_->activateForLaunch(*handle, context);
         } else {
             QPointer<QWindow> later(handle);
-            new OnFirstExpose(handle, [later, context] {
-                QTimer::singleShot(0, later, [later, context] {
+            new OnFirstExpose(handle, [later, context, windows = windows_] {
+                QTimer::singleShot(0, later, [later, context, windows] {
                     if (later) {
-                        LaunchActivation::activate(*later, context);
+                        windows->activateForLaunch(*later, context);
                     }
                 });
             });

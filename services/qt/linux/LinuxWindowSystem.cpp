@@ -1,4 +1,4 @@
-#include "services/qt/LaunchActivation.h"
+#include "LinuxWindowSystem.h"
 
 #include <cstring>
 #include <QGuiApplication>
@@ -29,13 +29,21 @@ struct ActivationBinding {
 
 } // namespace
 
-bool LaunchActivation::activate(QWindow& window, const LaunchContext& context) {
+bool LinuxWindowSystem::panelFollowsPointer() {
+    const QString platform = QGuiApplication::platformName();
+    if (platform.startsWith(QLatin1String("wayland"))) {
+        return false;
+    }
+    return !(platform == QLatin1String("xcb") && !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"));
+}
+
+bool LinuxWindowSystem::activateForLaunch(QWindow& window, const LaunchContext& context) {
     if (context.activationToken.empty() ||
         !QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
         return false;
     }
-    // The toolkit's own connection and the window's surface: the token has to name a surface of the
-    // connection that sends it. (Qt 6.4 has no public call for either; this one has served since Qt 5.)
+    // The toolkit's own connection and the window's surface. Qt 6.4 has no public call for either; the
+    // native interface has given both since Qt 5.
     QPlatformNativeInterface* native = QGuiApplication::platformNativeInterface();
     if (!native) {
         return false;
