@@ -4,7 +4,9 @@
 #include "services/linux/kernel/LinuxProcessInfo.h"
 #include "services/linux/kernel/LinuxSerialQueue.h"
 #include "services/linux/SessionDesktopActivation.h"
+#include "services/linux/SessionWorkspace.h"
 #include "services/linux/wayland/WaylandOutputDisplays.h"
+#include "services/linux/wayland/WaylandSocket.h"
 #include "services/linux/x11/RandrDisplays.h"
 #include "services/linux/x11/X11Workspace.h"
 #include "services/linux/xdg/XdgAutostartLoginItem.h"
@@ -22,8 +24,8 @@
 
 namespace framewell::platform {
 
-// The X11 desktop when an X server answers on $DISPLAY (also XWayland), else a headless one; the displays
-// from the Wayland compositor where it tells them.
+// The X11 desktop when an X server answers on $DISPLAY (also XWayland), the Wayland one when a compositor
+// answers on $WAYLAND_DISPLAY, both under XWayland; else a headless one.
 MachineServices realMachine() {
     auto signals = std::make_shared<PosixSignals>();
     MachineServices machine{
@@ -40,11 +42,22 @@ MachineServices realMachine() {
             signals, DesktopEntryIndex::Locations::fromEnvironment(), FileManagerReveal::fromEnvironment());
         machine.displays = std::make_shared<RandrDisplays>();
     }
-    // The compositor knows its outputs better than its XWayland, which copies them into RandR, and it is
-    // the only one to ask in a session without X.
-    const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    if (wayland && *wayland && WaylandOutputDisplays::offeredAt()) {
-        machine.displays = std::make_shared<WaylandOutputDisplays>();
+    const char* waylandDisplay = std::getenv("WAYLAND_DISPLAY");
+    const char* runtimeDir = std::getenv("XDG_RUNTIME_DIR");
+    auto socket = waylandDisplay && *waylandDisplay
+                      ? WaylandSocket::path(waylandDisplay, runtimeDir ? runtimeDir : "")
+                      : std::nullopt;
+    if (socket && WaylandSocket::probe(*socket) == WaylandSocket::State::answers) {
+        // Its native clients have no X11 window to tell who they are: they are known by the program they
+        // run.
+        auto x11 = std::dynamic_pointer_cast<X11Workspace>(machine.workspace);
+        machine.workspace =
+            std::make_shared<SessionWorkspace>(x11, signals, DesktopEntryIndex::Locations::fromEnvironment(),
+                                               FileManagerReveal::fromEnvironment());
+        // The compositor knows its outputs better than its XWayland, which copies them into RandR.
+        if (WaylandOutputDisplays::offeredAt()) {
+            machine.displays = std::make_shared<WaylandOutputDisplays>();
+        }
     }
     return machine;
 }
