@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 
 extern char** environ;
 
@@ -150,6 +151,27 @@ std::optional<std::string> ChildProcess::readLine(std::chrono::milliseconds time
         ssize_t got = ::read(output_, chunk, sizeof chunk);
         if (got <= 0) {
             return std::nullopt;
+        }
+        buffered_.append(chunk, static_cast<std::size_t>(got));
+    }
+}
+
+std::optional<std::string> ChildProcess::readToEnd(std::chrono::milliseconds timeout) {
+    auto end = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+        auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+        if (output_ < 0 || left.count() <= 0) {
+            return std::nullopt;
+        }
+        pollfd p{output_, POLLIN, 0};
+        if (::poll(&p, 1, static_cast<int>(left.count())) <= 0) {
+            continue;
+        }
+        char chunk[4096];
+        ssize_t got = ::read(output_, chunk, sizeof chunk);
+        if (got <= 0) {
+            return std::exchange(buffered_, {});
         }
         buffered_.append(chunk, static_cast<std::size_t>(got));
     }

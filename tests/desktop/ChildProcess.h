@@ -32,6 +32,9 @@ public:
 
     // One line of standard output without its newline; nothing at end of output or after `timeout`.
     std::optional<std::string> readLine(std::chrono::milliseconds timeout);
+    // What is left of standard output up to its end, the last line with or without its newline; nothing
+    // when the end did not come within `timeout`.
+    std::optional<std::string> readToEnd(std::chrono::milliseconds timeout);
 
     // The exit code, or 128 + the signal that ended it; nothing if it still runs after `timeout`.
     std::optional<int> waitForExit(std::chrono::milliseconds timeout);
