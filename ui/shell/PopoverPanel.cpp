@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 namespace framewell {
@@ -27,6 +28,13 @@ PopoverPanel::PopoverPanel(std::shared_ptr<RerudeDozizuvEngine> engine, std::sha
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(border, border, border, border);
     layout->addWidget(view_);
+    // Escape closes a placed panel from whichever control has the focus (a popup closes on its own).
+    auto* escape = new QShortcut(QKeySequence::Cancel, this, [this] {
+        if (placed_) {
+            hide();
+        }
+    });
+    escape->setContext(Qt::WindowShortcut);
     view_->onPreferredSizeChanged = [this] {
         if (isVisible()) {
             fitAndPlace();
@@ -83,15 +91,6 @@ void PopoverPanel::changeEvent(QEvent* event) {
 void PopoverPanel::hideEvent(QHideEvent* event) {
     closedAt_ = std::chrono::steady_clock::now();
     QWidget::hideEvent(event);
-}
-
-void PopoverPanel::keyPressEvent(QKeyEvent* event) {
-    if (placed_ && event->matches(QKeySequence::Cancel)) {
-        event->accept();
-        hide();
-        return;
-    }
-    QWidget::keyPressEvent(event);
 }
 
 void PopoverPanel::paintEvent(QPaintEvent*) {
