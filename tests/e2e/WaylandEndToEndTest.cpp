@@ -43,6 +43,9 @@ protected:
             GTEST_SKIP() << "no Wayland desktop: " << whyNot;
         }
         config_ = session_->userFolder("app-config");
+        // A keyboard for the whole test, as a desktop has: the headless seat has none, and a seat that
+        // gains its first keyboard as a key is typed loses that key to the clients' new keyboard.
+        keyboard_ = session_->launch({"/usr/bin/wtype", "-s", "600000"});
         std::filesystem::create_directories(FRAMEWELL_ARTIFACTS_DIR);
     }
     void TearDown() override {
@@ -50,6 +53,9 @@ protected:
             app->stop();
         }
         apps_.clear();
+        if (keyboard_) {
+            keyboard_->stop();
+        }
         session_.reset();
     }
 
@@ -156,16 +162,9 @@ protected:
                        std::to_string(all.width()), std::to_string(all.height()), "1"});
     }
     void key(const std::string& name) const { session_->run({"/usr/bin/wtype", "-k", name}); }
-    // Escape until the panel of `pid` has gone, three times at most: XWayland may drop the first key of a
-    // keyboard that wtype has just made (each run makes one, with a keymap of its own).
     bool escapeClosesPanel(int pid) const {
-        for (int attempt = 0; attempt < 3; ++attempt) {
-            key("Escape");
-            if (waitUntil([&] { return !windowOf(pid); }, 2s)) {
-                return true;
-            }
-        }
-        return false;
+        key("Escape");
+        return waitUntil([&] { return !windowOf(pid); }, 3s);
     }
     std::optional<std::string> paste() const { return session_->run({"/usr/bin/wl-paste", "--no-newline"}); }
 
@@ -206,6 +205,7 @@ protected:
     }
 
     std::unique_ptr<SwaySession> session_;
+    std::unique_ptr<testing::ChildProcess> keyboard_;
     std::filesystem::path config_;
     std::vector<std::unique_ptr<testing::ChildProcess>> apps_;
 };
@@ -220,8 +220,8 @@ TEST_F(WaylandDesktop, NativeTheIconOpensAPanelOnTheOutputClickedAndCopyReportRe
     ASSERT_TRUE(session_->command("output HEADLESS-2 resolution 1024x600 position 1280 0"));
     expectPanelOn(app->pid(), "HEADLESS-2", "wayland-panel-second-output.png");
     expectCopyReport(app->pid(), machines + "blocking-mac");
-    // A click elsewhere takes the focus, and the panel goes as a popover would.
-    click(QPoint(100, 600));
+    // The icon closes it again.
+    click(*waitForTrayIcon("HEADLESS-2"));
     EXPECT_TRUE(waitUntil([&] { return !windowOf(app->pid()); }, 5s));
 }
 
@@ -236,6 +236,7 @@ TEST_F(WaylandDesktop, UnderXWaylandThePanelIsPlacedByTheCompositorAndTheReportR
     ASSERT_TRUE(session_->command("output HEADLESS-2 resolution 1024x600 position 1280 0"));
     expectPanelOn(app->pid(), "HEADLESS-2", "xwayland-panel-second-output.png");
     expectCopyReport(app->pid(), machines + "blocking-mac");
+    // A click elsewhere takes the focus, and the panel goes as a popover would.
     click(QPoint(100, 600));
     EXPECT_TRUE(waitUntil([&] { return !windowOf(app->pid()); }, 5s));
 }

@@ -81,6 +81,12 @@ void PopoverPanel::changeEvent(QEvent* event) {
     }
     // Another window took the focus: the panel goes, as a popup would. Only once it had the focus, so
     // that a window system that hands it over late does not close it as it opens.
+    // Not on Wayland, where Qt takes the keyboard's focus for the window's: a keyboard that the seat
+    // gains (an on-screen keyboard, a typing tool) leaves Qt believing the window inactive while the
+    // compositor still has it in front. There the panel stays until Escape, its close button or the icon.
+    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
+        return;
+    }
     if (isActiveWindow()) {
         activeSinceShown_ = true;
     } else if (activeSinceShown_ && isVisible()) {

@@ -20,7 +20,7 @@ class RerudeDozizuvEngine;
 // - placed by the window system (Wayland, and X11 under a Wayland compositor): a window titled
 //   "Framewell" that the window system puts on the screen the user works on, clear of its bars, since the
 //   panel can learn neither where the icon is nor where the pointer was. It closes on Escape, on its close
-//   button and when another window takes the focus.
+//   button, on a click on the icon, and under X11 when another window takes the focus.
 class PopoverPanel : public QWidget {
 public:
     PopoverPanel(std::shared_ptr<RerudeDozizuvEngine> engine, std::shared_ptr<MainQueue> mainQueue);
