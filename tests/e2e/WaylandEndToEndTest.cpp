@@ -3,6 +3,7 @@
 // wl-paste.
 #include "tests/desktop/SwaySession.h"
 
+#include <csignal>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -248,6 +249,82 @@ TEST_F(WaylandDesktop, ADeadWaylandSocketFallsBackToXWaylandWithoutAWord) {
     EXPECT_TRUE(app->running());
     std::ifstream log(artifact("wayland-dead-socket.log"));
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(log), {}), "");
+}
+
+TEST_F(WaylandDesktop, ALaterLaunchWithAnActivationTokenBringsTheWindowToTheFront) {
+    testing::ChildProcess* app = startApp({"--simulate", machines + "clear-mac"}, {}, "wayland-reopen.log");
+    ASSERT_TRUE(waitForTrayIcon("HEADLESS-1"));
+    const std::vector<std::string> env = {"XDG_CONFIG_HOME=" + config_.string()};
+    ASSERT_TRUE(session_->run({FRAMEWELL_BINARY}, env)) << "the later launch did not hand over";
+    ASSERT_TRUE(waitUntil([&] { auto w = windowOf(app->pid()); return w && w->focused; }, 10s))
+        << "no results window";
+
+    // Another window takes the focus; a launch without a token may not take it back.
+    auto other = session_->launch({FRAMEWELL_TEST_WINDOW});
+    ASSERT_TRUE(other && other->readLine(10s) == "ready");
+    ASSERT_TRUE(waitUntil([&] { return !windowOf(app->pid())->focused; }, 5s));
+    ASSERT_TRUE(session_->run({FRAMEWELL_BINARY}, env));
+    std::this_thread::sleep_for(1s);
+    EXPECT_FALSE(windowOf(app->pid())->focused);
+
+    // The launcher's token, as a launcher hands it to the program it starts.
+    std::optional<std::string> token = session_->run({FRAMEWELL_ACTIVATION_TOKEN});
+    ASSERT_TRUE(token && !token->empty());
+    token->pop_back();
+    std::vector<std::string> launched = env;
+    launched.push_back("XDG_ACTIVATION_TOKEN=" + *token);
+    ASSERT_TRUE(session_->run({FRAMEWELL_BINARY}, launched));
+    EXPECT_TRUE(waitUntil([&] { return windowOf(app->pid())->focused; }, 5s))
+        << "the token did not bring the window forward";
+    screenshot("wayland-reopen.png");
+    other->stop();
+}
+
+TEST_F(WaylandDesktop, ANativeWaylandAppIsNamedFromItsDesktopEntryAndQuitWithSigterm) {
+    // An app of the user's own catalog, with a desktop entry of its own and a native Wayland window.
+    const std::filesystem::path bin = session_->userFolder("bin");
+    std::filesystem::create_symlink(FRAMEWELL_WAYLAND_TEST_WINDOW, bin / "vidcapd");
+    const std::filesystem::path applications = session_->userFolder("data/applications");
+    std::ofstream(applications / "org.example.Vidcap.desktop")
+        << "[Desktop Entry]\nType=Application\nName=Vidcap Recorder\nExec=" << (bin / "vidcapd").string() << " %U\n";
+    std::filesystem::create_directories(config_ / "framewell");
+    std::ofstream(config_ / "framewell" / "watchers.json")
+        << R"([{"displayName": "Vidcap", "matchSubstrings": ["vidcapd"], "activeCpuThreshold": 0,)"
+        << R"( "plainExplanation": "Vidcap keeps a screen capture open.", "fixHint": "Quit Vidcap."}])";
+    auto vidcap = session_->launch({(bin / "vidcapd").string(), "Vidcap"});
+    ASSERT_TRUE(vidcap && vidcap->readLine(10s) == "ready");
+    ASSERT_TRUE(windowOf(vidcap->pid(), "Vidcap")) << "the app has no window";
+    EXPECT_EQ(windowOf(vidcap->pid(), "Vidcap")->shell, "xdg_shell");
+
+    auto report = session_->run({FRAMEWELL_BINARY, "--report", "--json"}, {"XDG_CONFIG_HOME=" + config_.string()});
+    ASSERT_TRUE(report);
+    json findings = json::parse(*report)["activeFindings"];
+    ASSERT_EQ(findings.size(), 1u) << *report;
+    EXPECT_EQ(findings[0]["name"], "Vidcap Recorder");
+    EXPECT_EQ(findings[0]["pid"], vidcap->pid());
+    EXPECT_EQ(findings[0]["appURL"],
+              "file://" + std::filesystem::canonical(FRAMEWELL_WAYLAND_TEST_WINDOW).string());
+    EXPECT_EQ(findings[0]["canQuit"], true);
+
+    testing::ChildProcess* app = startApp({}, {}, "wayland-native-app.log");
+    expectPanelOn(app->pid(), "HEADLESS-1", "wayland-native-app.png");
+    // The card's Quit is the first dark capsule from the top of the panel.
+    std::optional<SwayWindow> panel = windowOf(app->pid());
+    QImage shot = screenshot("wayland-native-app.png");
+    std::optional<QPoint> quit;
+    for (int y = panel->rect.top(); y < panel->rect.bottom() && !quit; ++y) {
+        int run = 0;
+        for (int x = panel->rect.left(); x < panel->rect.right(); ++x) {
+            run = (shot.pixel(x, y) & 0xFFFFFF) == 0x686868 ? run + 1 : 0;
+            if (run == 30) {
+                quit = QPoint(x - 10, y + 4);
+                break;
+            }
+        }
+    }
+    ASSERT_TRUE(quit) << "no Quit button in the panel";
+    click(*quit);
+    EXPECT_EQ(vidcap->waitForExit(5s), 128 + SIGTERM);
 }
 
 } // namespace
