@@ -3,10 +3,9 @@
 #include "tests/support/TemporaryFolder.h"
 #include "text/NumberText.h"
 
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
-
-#include <filesystem>
 #include <regex>
 #include <sys/socket.h>
 #include <sys/stat.h>

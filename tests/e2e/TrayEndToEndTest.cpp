@@ -185,7 +185,8 @@ TEST(TrayEndToEnd, BlockingMachineFromTheTrayIconToTheClipboardAndBack) {
 
     // A second launch hands the running one a reopen request and leaves.
     desktop.run({"xdotool", "key", "Escape"});
-    auto second = Spawned::start({FRAMEWELL_BINARY}, session.env(desktop), session.artifact("e2e-second.log"));
+    auto second =
+        Spawned::start({FRAMEWELL_BINARY}, session.env(desktop), session.artifact("e2e-second.log"));
     ASSERT_TRUE(second);
     EXPECT_EQ(second->wait(10s), std::optional<int>(0));
     steps.done("second launch to its exit");
@@ -222,8 +223,8 @@ TEST(TrayEndToEnd, OnAScaledShortScreenThePanelKeepsAboveABottomTrayWithItsFoote
     std::string machine = std::string(FRAMEWELL_SOURCE_DIR) + "/tests/data/machines/many-findings";
     auto env = session.env(desktop);
     env.push_back("QT_SCALE_FACTOR=2");
-    session.app =
-        Spawned::start({FRAMEWELL_BINARY, "--simulate", machine}, env, session.artifact("e2e-scaled-app.log"));
+    session.app = Spawned::start({FRAMEWELL_BINARY, "--simulate", machine}, env,
+                                 session.artifact("e2e-scaled-app.log"));
     ASSERT_TRUE(session.app);
 
     std::optional<QRect> icon;

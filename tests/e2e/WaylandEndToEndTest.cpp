@@ -39,7 +39,8 @@ protected:
         std::string whyNot;
         // Under sway's default policy an activation only marks a window urgent; "smart" lets a window on
         // the visible workspace take the focus, as most desktops do.
-        session_ = SwaySession::start({.bar = true, .swayConfig = {"focus_on_window_activation smart"}}, whyNot);
+        session_ =
+            SwaySession::start({.bar = true, .swayConfig = {"focus_on_window_activation smart"}}, whyNot);
         if (!session_) {
             GTEST_SKIP() << "no Wayland desktop: " << whyNot;
         }
@@ -76,7 +77,8 @@ protected:
     std::vector<SwayWindow> windows() const {
         std::vector<SwayWindow> found;
         json tree = json::parse(session_->tree(), nullptr, false);
-        std::function<void(const json&, const std::string&)> walk = [&](const json& node, std::string output) {
+        std::function<void(const json&, const std::string&)> walk = [&](const json& node,
+                                                                        std::string output) {
             if (node.value("type", "") == "output") {
                 output = node.value("name", "");
             }
@@ -114,12 +116,13 @@ protected:
     }
     std::map<std::string, QRect> outputs() const {
         std::map<std::string, QRect> found;
-        json list = json::parse(session_->run({"/usr/bin/swaymsg", "-r", "-t", "get_outputs"}).value_or("[]"), nullptr,
-                                false);
+        json list = json::parse(session_->run({"/usr/bin/swaymsg", "-r", "-t", "get_outputs"}).value_or("[]"),
+                                nullptr, false);
         for (const json& o : list) {
             if (o.value("active", false)) {
                 const json& r = o["rect"];
-                found[o["name"]] = QRect(r["x"].get<int>(), r["y"].get<int>(), r["width"].get<int>(), r["height"].get<int>());
+                found[o["name"]] = QRect(r["x"].get<int>(), r["y"].get<int>(), r["width"].get<int>(),
+                                         r["height"].get<int>());
             }
         }
         return found;
@@ -196,7 +199,8 @@ protected:
         // "Copy report" sits in the footer, at the panel's bottom right.
         click(QPoint(panel->rect.x() + 298, panel->rect.bottom() - 24));
         std::optional<std::string> report;
-        ASSERT_TRUE(waitUntil([&] { return (report = paste()) && report->starts_with("Framewell Report ("); }, 5s))
+        ASSERT_TRUE(
+            waitUntil([&] { return (report = paste()) && report->starts_with("Framewell Report ("); }, 5s))
             << "wl-paste: " << report.value_or("(no selection)");
         // The first line is the scan's date; the rest is the report of the machine.
         auto expected = session_->run({FRAMEWELL_BINARY, "--simulate", machine, "--report"},
@@ -212,7 +216,8 @@ protected:
 };
 
 TEST_F(WaylandDesktop, NativeTheIconOpensAPanelOnTheOutputClickedAndCopyReportReachesTheClipboard) {
-    testing::ChildProcess* app = startApp({"--simulate", machines + "blocking-mac"}, {}, "wayland-native.log");
+    testing::ChildProcess* app =
+        startApp({"--simulate", machines + "blocking-mac"}, {}, "wayland-native.log");
     expectPanelOn(app->pid(), "HEADLESS-1", "wayland-panel.png");
     EXPECT_EQ(windowOf(app->pid())->shell, "xdg_shell");
     EXPECT_TRUE(escapeClosesPanel(app->pid())) << "Escape left the panel open";
@@ -256,7 +261,12 @@ TEST_F(WaylandDesktop, ALaterLaunchWithAnActivationTokenBringsTheWindowToTheFron
     ASSERT_TRUE(waitForTrayIcon("HEADLESS-1"));
     const std::vector<std::string> env = {"XDG_CONFIG_HOME=" + config_.string()};
     ASSERT_TRUE(session_->run({FRAMEWELL_BINARY}, env)) << "the later launch did not hand over";
-    ASSERT_TRUE(waitUntil([&] { auto w = windowOf(app->pid()); return w && w->focused; }, 10s))
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            auto w = windowOf(app->pid());
+            return w && w->focused;
+        },
+        10s))
         << "no results window";
 
     // Another window takes the focus; a launch without a token may not take it back.
@@ -286,7 +296,8 @@ TEST_F(WaylandDesktop, ANativeWaylandAppIsNamedFromItsDesktopEntryAndQuitWithSig
     std::filesystem::create_symlink(FRAMEWELL_WAYLAND_TEST_WINDOW, bin / "vidcapd");
     const std::filesystem::path applications = session_->userFolder("data/applications");
     std::ofstream(applications / "org.example.Vidcap.desktop")
-        << "[Desktop Entry]\nType=Application\nName=Vidcap Recorder\nExec=" << (bin / "vidcapd").string() << " %U\n";
+        << "[Desktop Entry]\nType=Application\nName=Vidcap Recorder\nExec=" << (bin / "vidcapd").string()
+        << " %U\n";
     std::filesystem::create_directories(config_ / "framewell");
     std::ofstream(config_ / "framewell" / "watchers.json")
         << R"([{"displayName": "Vidcap", "matchSubstrings": ["vidcapd"], "activeCpuThreshold": 0,)"
@@ -296,7 +307,8 @@ TEST_F(WaylandDesktop, ANativeWaylandAppIsNamedFromItsDesktopEntryAndQuitWithSig
     ASSERT_TRUE(windowOf(vidcap->pid(), "Vidcap")) << "the app has no window";
     EXPECT_EQ(windowOf(vidcap->pid(), "Vidcap")->shell, "xdg_shell");
 
-    auto report = session_->run({FRAMEWELL_BINARY, "--report", "--json"}, {"XDG_CONFIG_HOME=" + config_.string()});
+    auto report =
+        session_->run({FRAMEWELL_BINARY, "--report", "--json"}, {"XDG_CONFIG_HOME=" + config_.string()});
     ASSERT_TRUE(report);
     json findings = json::parse(*report)["activeFindings"];
     ASSERT_EQ(findings.size(), 1u) << *report;

@@ -28,12 +28,9 @@ PopoverPanel::PopoverPanel(std::shared_ptr<RerudeDozizuvEngine> engine, std::sha
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(border, border, border, border);
     layout->addWidget(view_);
-    // Escape closes a placed panel from whichever control has the focus (a popup closes on its own).
-    auto* escape = new QShortcut(QKeySequence::Cancel, this, [this] {
-        if (placed_) {
-            hide();
-        }
-    });
+    // Escape closes the panel from whichever control has the focus (a window, unlike a popup, would not
+    // close by itself).
+    auto* escape = new QShortcut(QKeySequence::Cancel, this, [this] { hide(); });
     escape->setContext(Qt::WindowShortcut);
     view_->onPreferredSizeChanged = [this] {
         if (isVisible()) {
