@@ -53,6 +53,9 @@ int main() {
     }
     std::printf("%s\n", token.c_str());
     xdg_activation_token_v1_destroy(request);
+    xdg_activation_v1_destroy(activation);
+    wl_registry_destroy(registry);
+    wl_display_roundtrip(display);
     wl_display_disconnect(display);
     return 0;
 }

@@ -54,7 +54,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     static const wl_registry_listener listener{global, globalRemove};
-    wl_registry_add_listener(wl_display_get_registry(display), &listener, nullptr);
+    wl_registry* registry = wl_display_get_registry(display);
+    wl_registry_add_listener(registry, &listener, nullptr);
     wl_display_roundtrip(display);
     if (!manager) {
         std::fprintf(stderr, "virtual-pointer: no zwlr_virtual_pointer_manager_v1\n");
@@ -80,6 +81,11 @@ int main(int argc, char** argv) {
     }
     pause(200); // a device that goes at once may take its last events with it
     zwlr_virtual_pointer_v1_destroy(pointer);
+    zwlr_virtual_pointer_manager_v1_destroy(manager);
+    if (seat) {
+        wl_seat_destroy(seat);
+    }
+    wl_registry_destroy(registry);
     wl_display_roundtrip(display);
     wl_display_disconnect(display);
     return 0;

@@ -51,10 +51,14 @@ struct DataControlClipboard::Session {
     zwlr_data_control_manager_v1* manager = nullptr;
     zwlr_data_control_device_v1* device = nullptr;
     zwlr_data_control_source_v1* source = nullptr;
+    zwlr_data_control_offer_v1* offer = nullptr; // the selection now, as the device last announced it
     std::string text;
 
     ~Session() {
         dropSource();
+        if (offer) {
+            zwlr_data_control_offer_v1_destroy(offer);
+        }
         if (device) {
             zwlr_data_control_device_v1_destroy(device);
         }
@@ -116,12 +120,16 @@ struct DataControlClipboard::Session {
         }
     }
 
-    // What the device reports of other programs' selections is not needed: offers are destroyed as
-    // they come, as the protocol asks of a client that does not read them.
-    static void dataOffer(void*, zwlr_data_control_device_v1*, zwlr_data_control_offer_v1* offer) {
-        zwlr_data_control_offer_v1_destroy(offer);
+    // The device announces each selection (ours too) with an offer, which is not read here but must be
+    // kept until the next selection replaces it, as the protocol asks.
+    static void dataOffer(void*, zwlr_data_control_device_v1*, zwlr_data_control_offer_v1*) {}
+    static void selection(void* data, zwlr_data_control_device_v1*, zwlr_data_control_offer_v1* offer) {
+        auto* self = static_cast<Session*>(data);
+        if (self->offer && self->offer != offer) {
+            zwlr_data_control_offer_v1_destroy(self->offer);
+        }
+        self->offer = offer;
     }
-    static void selection(void*, zwlr_data_control_device_v1*, zwlr_data_control_offer_v1*) {}
     static void finished(void* data, zwlr_data_control_device_v1*) {
         auto* self = static_cast<Session*>(data);
         zwlr_data_control_device_v1_destroy(self->device);
