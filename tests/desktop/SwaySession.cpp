@@ -1,5 +1,7 @@
 #include "SwaySession.h"
 
+#include "tests/support/WaitUntil.h"
+
 #include <chrono>
 #include <csignal>
 #include <fstream>
@@ -27,9 +29,7 @@ std::optional<std::pair<uid_t, gid_t>> userIds(const char* name) {
 
 bool runQuietly(const std::vector<std::string>& argv) {
     std::string whyNot;
-    auto child = ChildProcess::start(
-        argv[0], {argv.begin() + 1, argv.end()},
-        {.environment = {}, .captureOutput = false, .errorLog = {}, .passAsFd3 = -1}, whyNot);
+    auto child = ChildProcess::start(argv[0], {argv.begin() + 1, argv.end()}, {}, whyNot);
     return child && child->waitForExit(30s) == 0;
 }
 
@@ -124,12 +124,9 @@ std::unique_ptr<SwaySession> SwaySession::start(const Options& options, std::str
          "WLR_LIBINPUT_NO_DEVICES=1", "WLR_RENDERER=pixman", "XDG_CURRENT_DESKTOP=sway",
          "XDG_SESSION_TYPE=wayland", "LANG=C.UTF-8", "/usr/bin/dbus-run-session", "--", "/usr/bin/sway", "-c",
          (session->root_ / "config/sway/config").string()});
-    session->compositor_ = ChildProcess::start(argv[0], {argv.begin() + 1, argv.end()},
-                                               {.environment = {},
-                                                .captureOutput = false,
-                                                .errorLog = (session->root_ / "sway.log").string(),
-                                                .passAsFd3 = -1},
-                                               whyNot);
+    session->compositor_ = ChildProcess::start(
+        argv[0], {argv.begin() + 1, argv.end()},
+        {.errors = (session->root_ / "sway.log").string(), .ownProcessGroup = true}, whyNot);
     if (!session->compositor_) {
         return nullptr;
     }
@@ -219,9 +216,8 @@ std::unique_ptr<ChildProcess> SwaySession::launch(const std::vector<std::string>
     command.insert(command.end(), argv.begin(), argv.end());
     command = asUser(command);
     std::string whyNot;
-    return ChildProcess::start(
-        command[0], {command.begin() + 1, command.end()},
-        {.environment = {}, .captureOutput = true, .errorLog = errorLog, .passAsFd3 = -1}, whyNot);
+    return ChildProcess::start(command[0], {command.begin() + 1, command.end()},
+                               {.captureOutput = true, .errors = errorLog}, whyNot);
 }
 
 std::optional<std::string> SwaySession::run(const std::vector<std::string>& argv,
@@ -230,8 +226,8 @@ std::optional<std::string> SwaySession::run(const std::vector<std::string>& argv
     if (!child) {
         return std::nullopt;
     }
-    std::optional<std::string> output = child->readToEnd(20s);
-    return child->waitForExit(20s) == 0 ? output : std::nullopt;
+    std::string output = child->readAll(20s);
+    return child->waitForExit(20s) == 0 ? std::optional(output) : std::nullopt;
 }
 
 std::string SwaySession::tree() const {

@@ -2,6 +2,7 @@
 // Wayland and on X11 through XWayland, clicked with a virtual pointer, read back with swaymsg, grim and
 // wl-paste.
 #include "tests/desktop/SwaySession.h"
+#include "tests/support/WaitUntil.h"
 
 #include <csignal>
 #include <fstream>

@@ -1,6 +1,7 @@
 #include "services/linux/wayland/DataControlClipboard.h"
 #include "services/linux/wayland/WaylandOutputDisplays.h"
 #include "tests/desktop/SwaySession.h"
+#include "tests/support/WaitUntil.h"
 
 #include <gtest/gtest.h>
 #include <thread>
