@@ -8,10 +8,12 @@ namespace {
 TEST(ReopenRequest, EveryContextTravelsAndComesBackWhole) {
     const LaunchContext cases[] = {
         {},
-        {.startupId = {}, .timestamp = 1},
-        {.startupId = {}, .timestamp = 4294967295u},
-        {.startupId = "xfce4-panel/|usr|bin|framewell/4711-0-host_TIME8812345", .timestamp = 8812345},
-        {.startupId = std::string(255, 'i'), .timestamp = 0},
+        {.startupId = {}, .timestamp = 1, .activationToken = {}},
+        {.startupId = {}, .timestamp = 4294967295u, .activationToken = {}},
+        {.startupId = "xfce4-panel/|usr|bin|framewell/4711-0-host_TIME8812345",
+         .timestamp = 8812345,
+         .activationToken = {}},
+        {.startupId = std::string(255, 'i'), .timestamp = 0, .activationToken = {}},
         {.startupId = {}, .timestamp = 0, .activationToken = "bc7a0d2e53bd4f6f9fd0a3b0ce1c1f00"},
         {.startupId = std::string(255, 'i'),
          .timestamp = 4294967295u,
@@ -29,7 +31,7 @@ TEST(ReopenRequest, EveryContextTravelsAndComesBackWhole) {
 TEST(ReopenRequest, AnIdThatCannotTravelIsLeftOutAndTheTimeStillGoes) {
     for (std::string id : {std::string("two words"), std::string("caf\xc3\xa9"), std::string(256, 'i'),
                            std::string("tab\there"), std::string("new\nline")}) {
-        EXPECT_EQ(ReopenRequest::encode({.startupId = id, .timestamp = 7}), "show-results time=7\n") << id;
+        EXPECT_EQ(ReopenRequest::encode({.startupId = id, .timestamp = 7, .activationToken = {}}), "show-results time=7\n") << id;
         EXPECT_EQ(ReopenRequest::encode({.startupId = "s", .timestamp = 0, .activationToken = id}),
                   "show-results startup-id=s\n")
             << id;
