@@ -25,7 +25,7 @@ using testing::EngineFixture;
 using testing::qtApp;
 
 // The tray item without a tray (the offscreen platform has none): the icon's wanted state still shows
-// in QSystemTrayIcon's visibility, tooltip and icon.
+// in the toolkit's tray icon's visibility, tooltip and icon.
 struct Tray {
     explicit Tray(const std::string& machine) : fixture(EngineFixture::machinePath(machine)) {
         qtApp();
@@ -40,19 +40,19 @@ struct Tray {
 
 TEST(FramewellTrayItem, HiddenWhenClearOnlyAfterTheStartUpReveal) {
     Tray clear("clear-mac");
-    EXPECT_TRUE(clear.item->trayIcon().isVisible());
+    EXPECT_TRUE(clear.item->trayIcon().isShown());
     EXPECT_EQ(clear.item->trayIcon().toolTip(), "Framewell: No obvious Mac display issue found");
     clear.fixture.mainQueue->advance(60);
     clear.fixture.settle();
-    EXPECT_FALSE(clear.item->trayIcon().isVisible());
+    EXPECT_FALSE(clear.item->trayIcon().isShown());
     clear.fixture.engine->setQuietWhenClear(false);
     clear.fixture.mainQueue->runDue();
-    EXPECT_TRUE(clear.item->trayIcon().isVisible());
+    EXPECT_TRUE(clear.item->trayIcon().isShown());
 
     Tray watch("watch-mac");
     watch.fixture.mainQueue->advance(60);
     watch.fixture.settle();
-    EXPECT_TRUE(watch.item->trayIcon().isVisible());
+    EXPECT_TRUE(watch.item->trayIcon().isShown());
     EXPECT_EQ(watch.item->shownModel()->symbol, "eye.trianglebadge.exclamationmark");
 }
 
@@ -60,7 +60,7 @@ TEST(FramewellTrayItem, AMachineWhoseProcessListCannotBeReadIsNeverHiddenAsClear
     Tray t("ps-cannot-start");
     t.fixture.mainQueue->advance(60);
     t.fixture.settle();
-    EXPECT_TRUE(t.item->trayIcon().isVisible()) << "hide-when-clear is on, but nothing was looked at";
+    EXPECT_TRUE(t.item->trayIcon().isShown()) << "hide-when-clear is on, but nothing was looked at";
     EXPECT_EQ(t.item->trayIcon().toolTip(), "Framewell: Could not read the list of running apps");
     EXPECT_EQ(t.item->shownModel()->symbol, "eye.trianglebadge.exclamationmark");
 }
@@ -283,8 +283,13 @@ TEST(FramewellApp, ALaterLaunchHandsOverBeforeAnythingOfTheToolkitIsMade) {
                 ++toolkitAsks;
                 return std::shared_ptr<Pasteboard>();
             },
+        .makeTrayIcon =
+            [&](const QString&) {
+                ++toolkitAsks;
+                return std::unique_ptr<TrayIcon>();
+            },
         .makeAppearance =
-            [&](TrayAppearance::GlyphForPanel) {
+            [&](TrayAppearance::GlyphForPanel, const TrayIcon&) {
                 ++toolkitAsks;
                 return std::unique_ptr<TrayAppearance>();
             },
