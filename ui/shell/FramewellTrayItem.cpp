@@ -169,8 +169,9 @@ void FramewellTrayItem::togglePanel(std::optional<QPoint> at) {
     }
     std::optional<QRect> geometry = icon_->geometry();
     if (!geometry && at) {
-        // A StatusNotifier host names the point of the click, on its panel: the panel opens from there.
-        geometry = QRect(*at - QPoint(1, 1), QSize(2, 2));
+        // A StatusNotifier host names the point of the click, on its panel: the panel opens from there,
+        // kept off a panel that reserves its room (PanelPlacement).
+        geometry = QRect(*at, QSize(1, 1));
     }
     panel_->openAt(geometry);
 }
