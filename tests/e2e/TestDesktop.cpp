@@ -47,7 +47,7 @@ bool TestDesktop::startServer(std::string& why, const std::string& size) {
 }
 
 bool TestDesktop::startTray(std::string& why, std::optional<unsigned> tint, const std::string& edge) {
-    std::vector<std::string> argv = {"trayer",      "--edge",  edge,      "--align", "right",
+    std::vector<std::string> argv = {"trayer",      "--edge",  edge,       "--align", "right",
                                      "--widthtype", "request", "--height", "32"};
     if (tint) {
         // trayer tints only a "transparent" strip; alpha 0 makes the tint opaque.

@@ -29,7 +29,8 @@ public:
     // A 32-pixel bar on `edge` ("top" or "bottom") that, like many small panels, reserves no space.
     // Without a tint the strip has the toolkit's default background (a light grey); with one, the strip
     // is that colour.
-    bool startTray(std::string& why, std::optional<unsigned> tint = std::nullopt, const std::string& edge = "top");
+    bool startTray(std::string& why, std::optional<unsigned> tint = std::nullopt,
+                   const std::string& edge = "top");
     void stopTray() { tray_.reset(); }
     // Openbox, with its stock four desktops, once it manages windows.
     bool startWindowManager(std::string& why);

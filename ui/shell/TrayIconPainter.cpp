@@ -25,7 +25,7 @@ QImage TrayIconPainter::image(const MenuBarItemModel& model, int size, const Loo
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
     if (!look.plate) {
-        drawContent(painter, model, size, look.glyph);
+        drawContent(painter, model, size, look.glyph, 0.84);
         return canvas;
     }
     // The plate fills the icon but for a pixel's margin at the larger sizes; the content sits inside it.
@@ -34,18 +34,18 @@ QImage TrayIconPainter::image(const MenuBarItemModel& model, int size, const Loo
     painter.setPen(Qt::NoPen);
     painter.setBrush(QColor::fromRgba(plateColour));
     painter.drawRoundedRect(plate, size * 0.22, size * 0.22);
-    int inset = std::max(2, static_cast<int>(std::lround(size * 0.12)));
+    int inset = std::max(2, static_cast<int>(std::lround(size * 0.09)));
     int inner = size - 2 * inset;
     painter.translate(inset, inset);
-    drawContent(painter, model, inner, look.glyph);
+    drawContent(painter, model, inner, look.glyph, 0.94); // the plate is the margin
     return canvas;
 }
 
 void TrayIconPainter::drawContent(QPainter& painter, const MenuBarItemModel& model, int size,
-                                  const QColor& colour) {
+                                  const QColor& colour, double fill) {
     QString symbol = QString::fromStdString(model.symbol);
     if (!model.count) {
-        int glyph = static_cast<int>(std::lround(size * 0.84));
+        int glyph = static_cast<int>(std::lround(size * fill));
         int offset = (size - glyph) / 2;
         painter.drawPixmap(offset, offset, SymbolImage::render(symbol, glyph, colour));
         return;

@@ -7,6 +7,7 @@
 #include <QFont>
 #include <QIcon>
 #include <QImage>
+#include <QPainter>
 
 namespace framewell {
 
@@ -44,7 +45,9 @@ public:
 
 private:
     static QFont countFont(int pixels);
-    static void drawContent(QPainter& painter, const MenuBarItemModel& model, int size, const QColor& colour);
+    // `fill`: the share of `size` the symbol alone takes.
+    static void drawContent(QPainter& painter, const MenuBarItemModel& model, int size, const QColor& colour,
+                            double fill);
 };
 
 } // namespace framewell
