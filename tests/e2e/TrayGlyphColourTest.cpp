@@ -4,6 +4,7 @@
 #include "tests/support/IconLegibility.h"
 
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <map>
 #include <sstream>
@@ -250,6 +251,45 @@ TEST(TrayGlyphColour, StatusNotifierPixmapsFollowTheDesktopColourScheme) {
             EXPECT_GT(after.value_or(0), 180);
         }
     }
+}
+
+// A GTK desktop that tells its dark theme through XSETTINGS (here xsettingsd, as Xfce's, MATE's and
+// Cinnamon's settings daemons do) and runs no portal: the StatusNotifier icon is the light glyph alone,
+// without the plate that stands in where nothing is known.
+TEST(TrayGlyphColour, AStatusNotifierIconFollowsADarkThemeToldThroughXSettings) {
+    TestDesktop desktop;
+    std::string why;
+    if (!desktop.startServer(why)) {
+        GTEST_SKIP() << why;
+    }
+    Home home;
+    const std::filesystem::path config = home.root / "xsettingsd.conf";
+    std::ofstream(config) << "Net/ThemeName \"Adwaita-dark\"\n";
+    ChildProcess::Options settingsOptions{.environment = {desktop.displayEnv()},
+                                          .captureOutput = false,
+                                          .errorLog = "/dev/null",
+                                          .passAsFd3 = -1};
+    auto settings = ChildProcess::start("xsettingsd", {"-c", config.string()}, settingsOptions, why);
+    if (!settings) {
+        GTEST_SKIP() << "no xsettingsd (scripts/install-deps test installs it): " << why;
+    }
+    std::this_thread::sleep_for(300ms); // it takes the selection
+    auto bus = PrivateBus::start("", why);
+    ASSERT_TRUE(bus) << why;
+    ChildProcess::Options options{.environment = {"DBUS_SESSION_BUS_ADDRESS=" + bus->address()},
+                                  .captureOutput = true,
+                                  .errorLog = {},
+                                  .passAsFd3 = -1};
+    auto host = ChildProcess::start(FRAMEWELL_FAKE_STATUS_NOTIFIER_HOST, {}, options, why);
+    ASSERT_TRUE(host) << why;
+    ASSERT_TRUE(nextLineStarting(*host, "ready", 5s));
+    auto app = home.start(desktop, bus->address());
+    ASSERT_TRUE(app);
+    auto first = nextLineStarting(*host, "icon ", 10s);
+    ASSERT_TRUE(first) << "the item never registered or sent no pixmap";
+    std::optional<int> grey = glyphGreyOf(*first);
+    ASSERT_TRUE(grey);
+    EXPECT_GT(*grey, 180) << "a light glyph, with no dark plate behind it";
 }
 
 } // namespace
