@@ -1,7 +1,7 @@
 #include "Session.h"
 #include "StatusNotifierClient.h"
 #include "TestDesktop.h"
-#include "tests/desktop/ChildProcess.h"
+#include "tests/desktop/DiesWithTest.h"
 #include "tests/desktop/PrivateBus.h"
 #include "tests/support/IconLegibility.h"
 #include "XfcePanel.h"
@@ -14,10 +14,10 @@ namespace framewell {
 namespace {
 
 using testing::ChildProcess;
+using testing::diesWithTest;
 using testing::IconLegibility;
 using testing::PrivateBus;
 using testing::Session;
-using testing::Spawned;
 using testing::StatusNotifierClient;
 using testing::TestDesktop;
 using testing::XfcePanel;
@@ -68,16 +68,14 @@ TEST(StatusNotifierTray, AWatcherThatComesAfterTheAppGetsTheItemItsMenuAndALegib
     auto env = session.env(desktop);
     env.push_back("DBUS_SESSION_BUS_ADDRESS=" + bus->address());
     std::string machine = std::string(FRAMEWELL_SOURCE_DIR) + "/tests/data/machines/blocking-mac";
-    session.app =
-        Spawned::start({FRAMEWELL_BINARY, "--simulate", machine}, env, session.artifact("sni-app.log"));
+    session.app = session.launch({"--simulate", machine}, env, "sni-app.log");
     ASSERT_TRUE(session.app);
     std::this_thread::sleep_for(1500ms);
 
-    ChildProcess::Options options{.environment = {"DBUS_SESSION_BUS_ADDRESS=" + bus->address()},
-                                  .captureOutput = true,
-                                  .errorLog = {},
-                                  .passAsFd3 = -1};
-    auto host = ChildProcess::start(FRAMEWELL_FAKE_STATUS_NOTIFIER_HOST, {}, options, why);
+    auto host = ChildProcess::start(
+        FRAMEWELL_FAKE_STATUS_NOTIFIER_HOST, {},
+        diesWithTest({.environment = {"DBUS_SESSION_BUS_ADDRESS=" + bus->address()}, .captureOutput = true}),
+        why);
     ASSERT_TRUE(host) << why;
     ASSERT_TRUE(lineStarting(*host, "ready", 5s));
     ASSERT_TRUE(lineStarting(*host, "icon ", 10s)) << "the item never registered with the later watcher";
@@ -160,8 +158,8 @@ TEST(StatusNotifierTray, OnXfcePanelLightAndDarkTheIconStandsOutFromThePanel) {
         auto env = session.env(desktop);
         env.push_back("DBUS_SESSION_BUS_ADDRESS=" + bus->address());
         std::string machine = std::string(FRAMEWELL_SOURCE_DIR) + "/tests/data/machines/watch-mac";
-        session.app = Spawned::start({FRAMEWELL_BINARY, "--simulate", machine}, env,
-                                     session.artifact(dark ? "xfce-dark-app.log" : "xfce-light-app.log"));
+        session.app =
+            session.launch({"--simulate", machine}, env, dark ? "xfce-dark-app.log" : "xfce-light-app.log");
         ASSERT_TRUE(session.app);
 
         auto client = StatusNotifierClient::connect(bus->address());

@@ -1,8 +1,10 @@
 #pragma once
 
-#include "Spawned.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/TemporaryFolder.h"
 
 #include <chrono>
+#include <memory>
 #include <optional>
 #include <QImage>
 #include <QRect>
@@ -63,7 +65,7 @@ public:
     long currentDesktop() const;
     unsigned long activeWindow() const;
 
-    // Runs a short X client (xdotool, xclip) on this display and returns its output.
+    // Runs a short X client (xdotool, xclip) on this display and returns its standard output.
     std::string run(std::vector<std::string> argv) const;
 
     template <typename Condition> static bool waitFor(Condition done, std::chrono::milliseconds timeout) {
@@ -80,10 +82,10 @@ public:
 private:
     std::string name_;
     _XDisplay* display_ = nullptr;
-    std::optional<Spawned> server_;
-    std::optional<Spawned> tray_;
-    std::optional<Spawned> windowManager_;
-    std::string scratch_;
+    std::unique_ptr<ChildProcess> server_;
+    std::unique_ptr<ChildProcess> tray_;
+    std::unique_ptr<ChildProcess> windowManager_;
+    std::optional<TemporaryFolder> scratch_; // openbox's home
 };
 
 } // namespace framewell::testing

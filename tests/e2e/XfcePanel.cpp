@@ -1,6 +1,8 @@
 #include "XfcePanel.h"
 
 #include "StatusNotifierClient.h"
+#include "tests/desktop/DiesWithTest.h"
+#include "tests/support/WaitUntil.h"
 
 #include <fstream>
 #include <unistd.h>
@@ -62,13 +64,11 @@ std::unique_ptr<XfcePanel> XfcePanel::start(const std::string& display, const st
     std::string pattern = (fs::temp_directory_path() / "framewell-xfce-XXXXXX").string();
     panel->config_ = ::mkdtemp(pattern.data());
     writeConfig(panel->config_, dark);
-    ChildProcess::Options options{.environment = {"DISPLAY=" + display,
-                                                  "DBUS_SESSION_BUS_ADDRESS=" + busAddress,
-                                                  "XDG_CONFIG_HOME=" + panel->config_.string(),
-                                                  "NO_AT_BRIDGE=1", "GTK_A11Y=none", "SESSION_MANAGER="},
-                                  .captureOutput = false,
-                                  .errorLog = (panel->config_ / "log").string(),
-                                  .passAsFd3 = -1};
+    const ChildProcess::Options options =
+        diesWithTest({.environment = {"DISPLAY=" + display, "DBUS_SESSION_BUS_ADDRESS=" + busAddress,
+                                      "XDG_CONFIG_HOME=" + panel->config_.string(), "NO_AT_BRIDGE=1",
+                                      "GTK_A11Y=none", "SESSION_MANAGER="},
+                      .errors = (panel->config_ / "log").string()});
     panel->settings_ = ChildProcess::start(daemon->string(), {}, options, why);
     if (!panel->settings_) {
         return nullptr;

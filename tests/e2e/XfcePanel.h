@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tests/desktop/ChildProcess.h"
+#include "tests/support/ChildProcess.h"
 
 #include <filesystem>
 #include <memory>

@@ -1,10 +1,9 @@
-#include "EngineFixture.h"
 #include "QtTestApp.h"
 #include "RecordingTrayIcon.h"
+#include "tests/support/EngineHarness.h"
 #include "ui/shell/FirstRunHint.h"
 #include "ui/shell/FramewellTrayItem.h"
 
-#include <fstream>
 #include <gtest/gtest.h>
 #include <QPushButton>
 #include <QTest>
@@ -12,17 +11,17 @@
 namespace framewell {
 namespace {
 
-using testing::EngineFixture;
+using testing::EngineHarness;
 using testing::qtApp;
 using testing::RecordingTrayIcon;
 
 struct Item {
-    explicit Item(const std::string& machine, const std::string& settings = "")
-        : fixture(EngineFixture::machinePath(machine)) {
+    explicit Item(const std::string& machine, const std::string& settings = "") : fixture(machine) {
         qtApp();
         if (!settings.empty()) {
-            std::ofstream(fixture.settingsFile()) << settings;
+            fixture.writeSettings(settings);
         }
+        fixture.create();
         auto recording = std::make_unique<RecordingTrayIcon>();
         icon = recording.get();
         item = std::make_unique<FramewellTrayItem>(fixture.engine, fixture.mainQueue, nullptr,
@@ -34,7 +33,7 @@ struct Item {
         fixture.mainQueue->advance(61);
         fixture.settle();
     }
-    EngineFixture fixture;
+    EngineHarness fixture;
     RecordingTrayIcon* icon;
     std::unique_ptr<FramewellTrayItem> item;
 };
@@ -50,7 +49,7 @@ TEST(FirstRunHint, TheFirstHideIsExplainedOnceAtTheIconAndTheAnswerIsKept) {
     ASSERT_NE(first.item->hint(), nullptr);
     EXPECT_TRUE(first.item->hint()->isVisible());
     EXPECT_TRUE(first.icon->isShown()) << "the icon stays beside its note";
-    EXPECT_EQ(first.fixture.settingsText(), "") << "nothing is written before the user could see it";
+    EXPECT_EQ(first.fixture.settingsText(), "<absent>") << "nothing is written before the user could see it";
     EXPECT_NE(first.item->words().hintTitle.find("menu bar icon"), std::string::npos) << "a simulated Mac";
 
     QTest::mouseClick(first.item->hint()->dismissButton(), Qt::LeftButton);
@@ -90,7 +89,7 @@ TEST(FirstRunHint, NoHintWhileTheIconStays) {
     item.pastTheReveal();
     EXPECT_EQ(item.item->hint(), nullptr);
     EXPECT_TRUE(item.icon->isShown());
-    EXPECT_EQ(item.fixture.settingsText(), "");
+    EXPECT_EQ(item.fixture.settingsText(), "<absent>");
 }
 
 // The menu the icon shows, and what each entry does.
