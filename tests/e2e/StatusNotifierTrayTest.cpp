@@ -120,6 +120,15 @@ TEST(StatusNotifierTray, AWatcherThatComesAfterTheAppGetsTheItemItsMenuAndALegib
         EXPECT_GE(IconLegibility::figure(*icon, panel), 3.0);
     }
 
+    // A host that does not draw menus asks for the menu at a point: the toolkit's menu opens there.
+    const QRect underPoint(600, 14, 200, 200);
+    QImage before = desktop.screenshot(underPoint);
+    ASSERT_TRUE(client->call("ContextMenu", 600, 12));
+    EXPECT_TRUE(TestDesktop::waitFor([&] { return desktop.screenshot(underPoint) != before; }, 5s))
+        << "no menu at the point";
+    desktop.run({"xdotool", "key", "Escape"});
+    EXPECT_TRUE(TestDesktop::waitFor([&] { return desktop.screenshot(underPoint) == before; }, 5s));
+
     // A host's click at a point of its panel (a top panel at x 300) opens the panel from there.
     ASSERT_TRUE(client->call("Activate", 300, 12));
     std::optional<TestDesktop::TopWindow> panel;
