@@ -42,7 +42,7 @@ struct RerudeDozizuvEngine::State {
     explicit State(Services given)
         : mainQueue(given.mainQueue), services(withoutMainQueue(std::move(given))), scan(services.machine),
           userCatalog(services.machine.userCatalog, services.warn),
-          snapshot(DiagnosticSnapshot::placeholder(std::chrono::system_clock::now())) {}
+          snapshot(DiagnosticSnapshot::placeholder(std::chrono::system_clock::now(), services.machine.platform)) {}
 
     static Services withoutMainQueue(Services given) {
         given.mainQueue.reset();

@@ -1,16 +1,20 @@
 #pragma once
 
+#include "CheckState.h"
 #include "CulpritFinding.h"
 #include "DisplayIssue.h"
+#include "Platform.h"
 #include "WatchSeverity.h"
 
 #include <chrono>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace framewell {
 
 class DateFormatter;
+struct DiagnosisWords;
 
 // Whether the scan could read the process table, on which the daemon's load and every app finding rest.
 // A scan that could not read it found nothing because it could not look, which must never read as clear.
@@ -30,12 +34,33 @@ struct DiagnosticSnapshot {
     std::vector<CulpritFinding> standbyFindings;
     std::vector<DisplayIssue> displayIssues;
     ProcessTableState processTable = ProcessTableState::read;
+    // The machine's platform: which checks applied to it, and whose words its texts are in.
+    Platform platform = Platform::mac;
+    // The capture service's load: a Mac's replayd, read from the process table (unreadable with it); a
+    // Linux desktop's screen casts are notChecked.
+    CheckState captureService = CheckState::read;
+    // Mirroring, from the active display list; applies to every machine.
+    CheckState displayList = CheckState::read;
+    // Virtual and wireless displays, from system_profiler's display report: a Mac's; notApplicable on Linux.
+    CheckState systemProfiler = CheckState::read;
 
     // The value an engine holds before its first scan completes.
-    static DiagnosticSnapshot placeholder(std::chrono::system_clock::time_point createdAt);
+    static DiagnosticSnapshot placeholder(std::chrono::system_clock::time_point createdAt,
+                                          Platform platform = Platform::mac);
+
+    // The texts below are in the words of `platform` (DiagnosisWords::of).
+    const DiagnosisWords& words() const;
 
     std::string summaryHeadline() const;
     std::string summarySubtext() const;
+    // What a reader of the headline alone (the tray's tooltip) must also be told: which display checks
+    // could not run, when the headline does not say so already. Empty in every other case.
+    std::string summaryNote() const;
+    // The headline tells that the process table could not be read (or was not yet), rather than what the
+    // scan found.
+    bool headlineTellsAppsUnread() const;
+    // The headline tells which display checks could not run.
+    bool headlineTellsDisplaysUnread() const;
     // How the report carries the texts that come from the machine (app names, uptimes): as they are, for
     // the clipboard and a file; or printable() for a terminal, where an escape sequence in an app's name
     // would act on the terminal and a line feed would start a line the scan never wrote.
@@ -48,6 +73,10 @@ struct DiagnosticSnapshot {
 
 private:
     std::string daemonText() const;
+    // Which display checks could not run, in the words of `which`: empty when all that apply could.
+    std::string_view displaysUnread(std::string_view mirroring, std::string_view virtualDisplays,
+                                    std::string_view both) const;
+
 };
 
 } // namespace framewell

@@ -42,7 +42,7 @@ std::vector<std::string> lines(const Scan& before, const Scan& after) {
     std::vector<std::string> texts;
     for (const MachineChange& change : changesBetween(outcome(before, 0s), outcome(after, 5s))) {
         EXPECT_EQ(change.seenAt, std::chrono::system_clock::time_point(5s)) << "stamped with the later scan";
-        texts.push_back(recentChangeText(change));
+        texts.push_back(recentChangeText(change, InterfaceWords::of(Platform::mac)));
     }
     return texts;
 }
@@ -127,7 +127,8 @@ TEST(RecentChanges, TheLastTwentyNewestFirstWithTheirTimes) {
                                outcome(next, std::chrono::seconds(scan))));
         previous = next;
     }
-    const auto rows = recentChangeRows(log.newestFirst(), testing::FixedDateFormatter());
+    const auto rows =
+        recentChangeRows(log.newestFirst(), testing::FixedDateFormatter(), InterfaceWords::of(Platform::mac));
     ASSERT_EQ(rows.size(), RecentChanges::capacity);
     EXPECT_EQ(rows.front(), (RecentChangeRow{.time = "9:41 AM", .text = "App 12 started"}));
     EXPECT_EQ(rows[1].text, "App 11 quit");

@@ -7,11 +7,10 @@
 
 namespace framewell {
 
-TipsGroup::TipsGroup(QWidget* parent) : DisclosureGroup(6, 8, parent) {
-    setLabel(TipsGroupModel::label);
-}
+TipsGroup::TipsGroup(QWidget* parent) : DisclosureGroup(6, 8, parent) {}
 
 void TipsGroup::present(const TipsGroupModel& model, const Theme& theme) {
+    setLabel(model.label);
     while (tips_.size() < model.tips.size()) {
         auto* row = new QWidget(this);
         auto* layout = new QVBoxLayout(row);
