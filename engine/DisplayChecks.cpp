@@ -38,7 +38,8 @@ bool mentionsVirtualDisplay(std::string_view profilerReport) {
 
 DisplayCheckResult checkDisplays(DisplayServices& displays, ChildProcesses& processes, Platform platform) {
     const DiagnosisWords& words = DiagnosisWords::of(platform);
-    DisplayCheckResult result{.issues = {}, .displayList = CheckState::read, .systemProfiler = CheckState::read};
+    DisplayCheckResult result{
+        .issues = {}, .displayList = CheckState::read, .systemProfiler = CheckState::read};
 
     ActiveDisplayList list = displays.activeDisplayList(maxCheckedDisplays);
     if (list.error != 0) {

@@ -18,7 +18,8 @@ constexpr DiagnosisWords macWords{
 
     .clearSubtext = "This scan can\u2019t verify video frames or copy protection. If audio plays without a "
                     "picture, try the checks below.",
-    .watchSubtext = "Check the macOS screen-sharing indicator. App activity alone cannot confirm a recording.",
+    .watchSubtext =
+        "Check the macOS screen-sharing indicator. App activity alone cannot confirm a recording.",
     .blockingSubtext = "Try one directly connected display, then replay the same scene.",
     .checkingSubtext = "The first scan of this computer is still running.",
     .appsUnreadSentence =
@@ -55,8 +56,9 @@ constexpr DiagnosisWords macWords{
     .activeFindingHeadline = "Check sharing status",
     .standbyFindingHeadline = "Open",
     .mirroringTitle = "Display Mirroring is turned on",
-    .mirroringDetail = "Mirroring your screen (including to AirPlay, Sidecar, or a second monitor) often breaks "
-                       "HDCP copy protection and blacks out streaming video.",
+    .mirroringDetail =
+        "Mirroring your screen (including to AirPlay, Sidecar, or a second monitor) often breaks "
+        "HDCP copy protection and blacks out streaming video.",
     .virtualTitle = "Virtual or wireless display detected",
     .virtualDetail =
         "Turn off any virtual or wireless display temporarily and check whether the picture returns.",

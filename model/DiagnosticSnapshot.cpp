@@ -48,7 +48,8 @@ const DiagnosisWords& DiagnosticSnapshot::words() const {
     return DiagnosisWords::of(platform);
 }
 
-std::string_view DiagnosticSnapshot::displaysUnread(std::string_view mirroring, std::string_view virtualDisplays,
+std::string_view DiagnosticSnapshot::displaysUnread(std::string_view mirroring,
+                                                    std::string_view virtualDisplays,
                                                     std::string_view both) const {
     if (unread(displayList)) {
         return unread(systemProfiler) ? both : mirroring;
@@ -77,7 +78,8 @@ std::string DiagnosticSnapshot::summaryHeadline() const {
     const DiagnosisWords& w = words();
     if (overall != WatchSeverity::blocking) {
         if (processTable == ProcessTableState::unreadable) {
-            return std::string(headlineTellsDisplaysUnread() ? w.appsAndDisplaysUnreadHeadline : w.appsUnreadHeadline);
+            return std::string(headlineTellsDisplaysUnread() ? w.appsAndDisplaysUnreadHeadline
+                                                             : w.appsUnreadHeadline);
         }
         if (processTable == ProcessTableState::notYetRead) {
             return std::string(w.checkingHeadline);
@@ -156,7 +158,8 @@ std::string DiagnosticSnapshot::daemonText() const {
     case ProcessTableState::notYetRead:
         return std::string(w.captureNotYet);
     }
-    return replaydActive ? text::filled(w.captureBusy, {formatOneDecimal(replaydCPU)}) : std::string(w.captureIdle);
+    return replaydActive ? text::filled(w.captureBusy, {formatOneDecimal(replaydCPU)})
+                         : std::string(w.captureIdle);
 }
 
 std::string DiagnosticSnapshot::plainEnglishReport(const DateFormatter& dates, RecordTexts texts) const {

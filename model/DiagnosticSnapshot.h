@@ -76,7 +76,6 @@ private:
     // Which display checks could not run, in the words of `which`: empty when all that apply could.
     std::string_view displaysUnread(std::string_view mirroring, std::string_view virtualDisplays,
                                     std::string_view both) const;
-
 };
 
 } // namespace framewell

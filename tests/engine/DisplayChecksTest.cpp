@@ -1,4 +1,5 @@
 #include "engine/DisplayChecks.h"
+
 #include "services/simulated/SimulatedMachine.h"
 #include "tests/support/Fixtures.h"
 
@@ -32,7 +33,8 @@ TEST(DisplayChecks, RealSingleAndDualDisplayReportsAreClean) {
     for (const char* file : {"spdisplays-plain-single-06-gt730.txt", "spdisplays-plain-dual-02.txt",
                              "spdisplays-plain-extract-macos11-m1.txt", "spdisplays-plain-vm-vbox-01.txt",
                              "spdisplays-plain-dual-04-dualgpu.txt"}) {
-        EXPECT_EQ(check({{1, false}, {2, false}}, testing::fixture(std::string("macos/") + file)), Ids{}) << file;
+        EXPECT_EQ(check({{1, false}, {2, false}}, testing::fixture(std::string("macos/") + file)), Ids{})
+            << file;
     }
 }
 
@@ -41,7 +43,8 @@ TEST(DisplayChecks, MirroringFirstThenVirtualDisplay) {
     EXPECT_EQ(check({{1, true}, {2, true}}, real + "      AirPLAY Display:\n"),
               (Ids{"display-mirror", "display-virtual"}));
     EXPECT_EQ(check({{1, false}}, "Virtual Device: Yes"), Ids{"display-virtual"});
-    EXPECT_EQ(check({{1, false}}, "VirtualScreenProperty"), Ids{"display-virtual"}) << "a word inside a name counts";
+    EXPECT_EQ(check({{1, false}}, "VirtualScreenProperty"), Ids{"display-virtual"})
+        << "a word inside a name counts";
     EXPECT_EQ(check({{1, false}}, "Dummy HDMI plug"), Ids{"display-virtual"});
     EXPECT_EQ(check({{1, false}}, "SIDECAR"), Ids{"display-virtual"});
 }
@@ -49,7 +52,8 @@ TEST(DisplayChecks, MirroringFirstThenVirtualDisplay) {
 TEST(DisplayChecks, FailuresSkipOnlyTheirOwnTest) {
     EXPECT_EQ(check({{1, true}}, "Sidecar Display:", /*error=*/1000), Ids{"display-virtual"});
     EXPECT_EQ(check({{1, true}, {2, true}}, std::nullopt), Ids{"display-mirror"});
-    EXPECT_EQ(check({{1, true}}, std::string("Sidecar \xff")), Ids{"display-mirror"}) << "not UTF-8: no report";
+    EXPECT_EQ(check({{1, true}}, std::string("Sidecar \xff")), Ids{"display-mirror"})
+        << "not UTF-8: no report";
     EXPECT_EQ(check({}, ""), Ids{});
 }
 
@@ -85,7 +89,8 @@ TEST(DisplayChecks, EachCheckTellsWhetherItCouldLook) {
 // A Linux desktop has no system profiler: it is never run there, and its absence is no failure. The
 // display list is checked as on a Mac, and a mirror is told in Linux's words.
 TEST(DisplayChecks, OnLinuxOnlyTheDisplayListApplies) {
-    const DisplayCheckResult found = run({{1, true}, {2, true}}, "AirPlay Display:", 0, Platform::linuxDesktop);
+    const DisplayCheckResult found =
+        run({{1, true}, {2, true}}, "AirPlay Display:", 0, Platform::linuxDesktop);
     EXPECT_EQ(found.displayList, CheckState::read);
     EXPECT_EQ(found.systemProfiler, CheckState::notApplicable);
     ASSERT_EQ(found.issues.size(), 1u) << "the profiler's words were not looked at";

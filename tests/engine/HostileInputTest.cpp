@@ -175,14 +175,16 @@ TEST(HostileInput, OutputThatIsNotUtf8EmptiesTheTableButTheScanCarriesOn) {
     const DiagnosticSnapshot snapshot = scanOf(machine);
     EXPECT_FALSE(snapshot.replaydActive);
     EXPECT_TRUE(snapshot.activeFindings.empty());
-    EXPECT_EQ(snapshot.displayIssues, std::vector<DisplayIssue>{virtualDisplayIssue(DiagnosisWords::of(Platform::mac))});
+    EXPECT_EQ(snapshot.displayIssues,
+              std::vector<DisplayIssue>{virtualDisplayIssue(DiagnosisWords::of(Platform::mac))});
     EXPECT_EQ(snapshot.overall, WatchSeverity::blocking);
     EXPECT_EQ(snapshot.processTable, ProcessTableState::unreadable);
     EXPECT_EQ(scanOf(machineWith(ps)).overall, WatchSeverity::watch);
 
     const DiagnosticSnapshot unreadableProfiler = scanOf(machineWith(zoomLine, "Virtual Display \xff\n"));
     EXPECT_TRUE(unreadableProfiler.displayIssues.empty());
-    EXPECT_EQ(unreadableProfiler.systemProfiler, CheckState::unreadable) << "a report that is not UTF-8 is none";
+    EXPECT_EQ(unreadableProfiler.systemProfiler, CheckState::unreadable)
+        << "a report that is not UTF-8 is none";
     EXPECT_EQ(unreadableProfiler.activeFindings.size(), 1u);
 }
 

@@ -47,12 +47,13 @@ TEST(PopoverModel, AScanThatCouldNotLookSaysSoInTheStatusCard) {
     s.processTable = ProcessTableState::unreadable;
     EXPECT_EQ(PopoverModel::headerFor(s).symbol, "eye.circle.fill");
     EXPECT_EQ(PopoverModel::headerFor(s).tint, SeverityTint::yellow);
-    EXPECT_EQ(PopoverModel::statusFor(s),
-              (StatusCardModel{.tint = SeverityTint::yellow,
-                               .headline = "Could not read the list of running apps",
-                               .subtext = "The process list (ps) could not be read, so apps and the screen-capture "
-                                          "daemon were not checked. Framewell tries again every 5 seconds.",
-                               .captureActivity = std::nullopt}));
+    EXPECT_EQ(
+        PopoverModel::statusFor(s),
+        (StatusCardModel{.tint = SeverityTint::yellow,
+                         .headline = "Could not read the list of running apps",
+                         .subtext = "The process list (ps) could not be read, so apps and the screen-capture "
+                                    "daemon were not checked. Framewell tries again every 5 seconds.",
+                         .captureActivity = std::nullopt}));
 }
 
 TEST(PopoverModel, BeforeTheFirstScanNothingIsShownInTheAllClearGreen) {
@@ -89,7 +90,8 @@ TEST(PopoverModel, CaptureActivityRowDependsOnDaemonFlagAlone) {
 TEST(PopoverModel, SectionsAppearOnlyWithTheirRecordsInFixedOrder) {
     PopoverViewState state;
     auto clear = snapshot(WatchSeverity::clear);
-    EXPECT_EQ(keys(PopoverModel::entriesFor(clear, state)), (std::vector<std::string>{"tips", "recent-changes"}));
+    EXPECT_EQ(keys(PopoverModel::entriesFor(clear, state)),
+              (std::vector<std::string>{"tips", "recent-changes"}));
 
     auto displayOnly = snapshot(WatchSeverity::blocking);
     displayOnly.displayIssues = {mirrorIssue()};
@@ -114,13 +116,15 @@ TEST(PopoverModel, RecentChangesGroupIsClosedByDefaultAndFilledOnlyOpen) {
     auto entries = PopoverModel::entriesFor(snapshot(WatchSeverity::clear), state, rows);
     const std::string label = "Recent changes";
     const std::string nothingYet = "Nothing has changed since Framewell started.";
-    EXPECT_EQ(std::get<RecentChangesGroupModel>(entries.back()),
-              (RecentChangesGroupModel{.expanded = false, .rows = {}, .label = label, .nothingYet = nothingYet}));
+    EXPECT_EQ(
+        std::get<RecentChangesGroupModel>(entries.back()),
+        (RecentChangesGroupModel{.expanded = false, .rows = {}, .label = label, .nothingYet = nothingYet}));
     state.showRecentChanges = true;
     state.appeared();
     entries = PopoverModel::entriesFor(snapshot(WatchSeverity::clear), state, rows);
-    EXPECT_EQ(std::get<RecentChangesGroupModel>(entries.back()),
-              (RecentChangesGroupModel{.expanded = true, .rows = rows, .label = label, .nothingYet = nothingYet}));
+    EXPECT_EQ(
+        std::get<RecentChangesGroupModel>(entries.back()),
+        (RecentChangesGroupModel{.expanded = true, .rows = rows, .label = label, .nothingYet = nothingYet}));
 }
 
 TEST(PopoverModel, StandbyAndTipsGroupsFollowTheViewState) {
@@ -165,7 +169,8 @@ TEST(PopoverModel, FindingCardButtonsAndColours) {
     };
     QuitArming arming;
     for (const auto& c : cases) {
-        auto card = FindingCardModel::from(finding("Zoom", 5, c.canQuit, c.withApp, c.severity), arming, InterfaceWords::of(Platform::mac));
+        auto card = FindingCardModel::from(finding("Zoom", 5, c.canQuit, c.withApp, c.severity), arming,
+                                           InterfaceWords::of(Platform::mac));
         EXPECT_EQ(card.quitLabel, c.quitLabel);
         EXPECT_EQ(card.showsFinder, c.finder);
         EXPECT_EQ(card.urgent, c.urgent);
@@ -224,7 +229,8 @@ TEST(PopoverModel, FooterTitles) {
     const FooterModel muted = FooterModel::from(false, true, 3, true, InterfaceWords::of(Platform::mac));
     EXPECT_EQ(muted.unmuteTitle, "Unmute (3)");
     EXPECT_EQ(muted.copyTitle, "Copied!");
-    EXPECT_EQ(FooterModel::from(false, false, 1234, false, InterfaceWords::of(Platform::mac)).unmuteTitle, "Unmute (1234)");
+    EXPECT_EQ(FooterModel::from(false, false, 1234, false, InterfaceWords::of(Platform::mac)).unmuteTitle,
+              "Unmute (1234)");
 }
 
 TEST(PopoverModel, TipsAreTheFixedTexts) {

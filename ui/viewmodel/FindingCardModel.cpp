@@ -8,7 +8,8 @@ FindingCardModel FindingCardModel::from(const CulpritFinding& finding, const Qui
                                         const InterfaceWords& words) {
     std::optional<std::string> quitLabel;
     if (finding.canQuit) {
-        quitLabel = text::filled(arming.isArmed(finding) ? words.forceQuitApp : words.quitApp, {finding.name});
+        quitLabel =
+            text::filled(arming.isArmed(finding) ? words.forceQuitApp : words.quitApp, {finding.name});
     }
     return FindingCardModel{
         .id = finding.id,

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "model/CulpritFinding.h"
 #include "InterfaceWords.h"
+#include "model/CulpritFinding.h"
 #include "model/DisplayIssue.h"
 #include "QuitArming.h"
 

@@ -28,11 +28,13 @@ constexpr InterfaceWords macWords{
     .tip1Title = "1. Check the menu bar for screen sharing",
     .tip1Body = "Stop any active sharing or recording. Replay the same scene. Leave unrelated apps running.",
     .tip2Title = "2. Fix Paramount+ in Sorrel",
-    .tip2Body = "For error 3304, choose View \u2192 Open Page in WebKit in Sorrel. If you hear sound over a black "
-                "picture, refresh the tab with \u2318R.",
+    .tip2Body =
+        "For error 3304, choose View \u2192 Open Page in WebKit in Sorrel. If you hear sound over a black "
+        "picture, refresh the tab with \u2318R.",
     .tip3Title = "3. Test the MacBook screen alone",
-    .tip3Body = "Open the lid and disconnect external displays. If the picture returns, reconnect the monitor "
-                "directly and test the cable or dock.",
+    .tip3Body =
+        "Open the lid and disconnect external displays. If the picture returns, reconnect the monitor "
+        "directly and test the cable or dock.",
     .recentLabel = "Recent changes",
     .recentNothingYet = "Nothing has changed since Framewell started.",
 
@@ -86,9 +88,9 @@ constexpr InterfaceWords linuxWords{
     .tip1Title = "1. Check the top bar or tray for screen sharing",
     .tip1Body = "Stop any active sharing or recording. Replay the same scene. Leave unrelated apps running.",
     .tip2Title = "2. Let the browser play protected video",
-    .tip2Body = "In Firefox, turn on Settings \u2192 General \u2192 Play DRM-controlled content; in Chrome, allow "
-                "protected content in its site settings. If you hear sound over a black picture, refresh the "
-                "tab with Ctrl+R.",
+    .tip2Body =
+        "Firefox: turn on Play DRM-controlled content in its settings. Chrome: allow protected content "
+        "in its site settings. If you hear sound over a black picture, refresh the tab with Ctrl+R.",
     .tip3Title = "3. Test one screen alone",
     .tip3Body = "Disconnect external displays (on a laptop, keep its own screen). If the picture returns, "
                 "reconnect the monitor directly and test the cable or dock.",

@@ -53,8 +53,8 @@ struct InterfaceWords {
     std::string_view quitFramewell;
 
     // The lines of Recent changes.
-    std::string_view changeVerdict;       // the headline before, the headline after
-    std::string_view changeStarted;       // {}: a finding's name, in each of the four below
+    std::string_view changeVerdict; // the headline before, the headline after
+    std::string_view changeStarted; // {}: a finding's name, in each of the four below
     std::string_view changeQuit;
     std::string_view changeActive;
     std::string_view changeIdle;

@@ -25,7 +25,8 @@ std::string traySymbol(WatchSeverity overall) {
 // The tray's tooltip may be all a user reads: a check that could not run goes on a line of its own when
 // the headline does not say so.
 std::string trayName(const DiagnosticSnapshot& snapshot) {
-    std::string name = text::filled(InterfaceWords::of(snapshot.platform).trayName, {snapshot.summaryHeadline()});
+    std::string name =
+        text::filled(InterfaceWords::of(snapshot.platform).trayName, {snapshot.summaryHeadline()});
     if (const std::string note = snapshot.summaryNote(); !note.empty()) {
         name += '\n';
         name += note;

@@ -63,8 +63,8 @@ std::string recentChangeText(const MachineChange& change, const InterfaceWords& 
     return std::string(words.changeProfilerReadAgain);
 }
 
-std::vector<RecentChangeRow> recentChangeRows(const std::deque<MachineChange>& changes, const DateFormatter& dates,
-                                              const InterfaceWords& words) {
+std::vector<RecentChangeRow> recentChangeRows(const std::deque<MachineChange>& changes,
+                                              const DateFormatter& dates, const InterfaceWords& words) {
     std::vector<RecentChangeRow> rows;
     rows.reserve(changes.size());
     for (const MachineChange& change : changes) {

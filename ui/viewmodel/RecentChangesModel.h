@@ -23,7 +23,7 @@ struct RecentChangeRow {
 std::string recentChangeText(const MachineChange& change, const InterfaceWords& words);
 
 // The rows in the order given (the engine keeps them newest first).
-std::vector<RecentChangeRow> recentChangeRows(const std::deque<MachineChange>& changes, const DateFormatter& dates,
-                                              const InterfaceWords& words);
+std::vector<RecentChangeRow> recentChangeRows(const std::deque<MachineChange>& changes,
+                                              const DateFormatter& dates, const InterfaceWords& words);
 
 } // namespace framewell

@@ -12,8 +12,7 @@
 namespace framewell {
 
 HeaderBar::HeaderBar(QWidget* parent)
-    : QWidget(parent), icon_(new QLabel(this)), title_(new QLabel(this)),
-      badge_(new CapsuleBadge(this)),
+    : QWidget(parent), icon_(new QLabel(this)), title_(new QLabel(this)), badge_(new CapsuleBadge(this)),
       refresh_(new ActionButton(ActionButton::Kind::borderless, Theme::text(12, QFont::Medium), this)),
       iconSize_(Theme::scaled(16)) { // a symbol beside 14-point type
     auto* layout = new QHBoxLayout(this);

@@ -7,7 +7,8 @@
 
 namespace framewell {
 
-TipsGroup::TipsGroup(QWidget* parent) : DisclosureGroup(6, 8, parent) {}
+TipsGroup::TipsGroup(QWidget* parent) : DisclosureGroup(6, 8, parent) {
+}
 
 void TipsGroup::present(const TipsGroupModel& model, const Theme& theme) {
     setLabel(model.label);
