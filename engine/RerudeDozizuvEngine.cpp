@@ -208,8 +208,7 @@ void RerudeDozizuvEngine::setMutedNames(std::set<std::string> names) {
         mutedNamesKey, std::vector<std::string>(state_->mutedNames.begin(), state_->mutedNames.end()));
 }
 
-void RerudeDozizuvEngine::publish(DiagnosticSnapshot snapshot,
-                                  std::map<std::int32_t, ProcessStartTime> starts,
+void RerudeDozizuvEngine::publish(DiagnosticSnapshot snapshot, std::map<std::int32_t, ProcessStartTime> starts,
                                   const std::set<std::string>& mutedInScan) {
     // The placeholder before the first scan saw nothing, so the first scan changed nothing.
     if (state_->snapshot.processTable != ProcessTableState::notYetRead) {
@@ -244,28 +243,28 @@ void RerudeDozizuvEngine::refresh() {
     // after this request's step above (both queues are first in, first out), and it is still the last job,
     // so the order of publishing is kept. Without this a ps that hangs until its time limit stacks up one
     // scan per tick, which then run in a burst.
-    if (const auto& latest = state_->latestScan; latest && !latest->started.load() &&
-                                                 latest->muted == state_->mutedNames &&
-                                                 latest->userWatchers == userWatchers) {
+    if (const auto& latest = state_->latestScan;
+        latest && !latest->started.load() && latest->muted == state_->mutedNames &&
+        latest->userWatchers == userWatchers) {
         return;
     }
     auto request = std::make_shared<ScanRequest>(state_->mutedNames, userWatchers);
     state_->latestScan = request;
-    state_->queue->async(
-        [weak = weak_from_this(), request = std::move(request), weakQueue = state_->mainQueue] {
-            request->started.store(true);
-            auto engine = weak.lock();
-            auto mainQueue = weakQueue.lock();
-            if (!engine || !mainQueue) {
-                return;
-            }
-            CulpritScan::Result result = engine->state_->scan.scan(request->muted, *request->userWatchers);
-            // The reference moves into the publish step, so this thread lets go of the engine before the main
-            // thread can: the engine is then normally destroyed on the main thread.
-            mainQueue->post([engine = std::move(engine), result = std::move(result), request]() mutable {
-                engine->publish(std::move(result.snapshot), std::move(result.findingStarts), request->muted);
-            });
+    state_->queue->async([weak = weak_from_this(), request = std::move(request),
+                          weakQueue = state_->mainQueue] {
+        request->started.store(true);
+        auto engine = weak.lock();
+        auto mainQueue = weakQueue.lock();
+        if (!engine || !mainQueue) {
+            return;
+        }
+        CulpritScan::Result result = engine->state_->scan.scan(request->muted, *request->userWatchers);
+        // The reference moves into the publish step, so this thread lets go of the engine before the main
+        // thread can: the engine is then normally destroyed on the main thread.
+        mainQueue->post([engine = std::move(engine), result = std::move(result), request]() mutable {
+            engine->publish(std::move(result.snapshot), std::move(result.findingStarts), request->muted);
         });
+    });
 }
 
 void RerudeDozizuvEngine::stopScanning() {

@@ -15,8 +15,7 @@ using Kind = MachineChange::Kind;
 // Names muted on one side only: their findings come and go by the user's hand.
 std::set<std::string> mutesBetween(const std::set<std::string>& a, const std::set<std::string>& b) {
     std::set<std::string> changed;
-    std::set_symmetric_difference(a.begin(), a.end(), b.begin(), b.end(),
-                                  std::inserter(changed, changed.end()));
+    std::set_symmetric_difference(a.begin(), a.end(), b.begin(), b.end(), std::inserter(changed, changed.end()));
     return changed;
 }
 
@@ -59,8 +58,7 @@ std::vector<MachineChange> changesBetween(const ScanOutcome& beforeScan, const S
     const auto seenAt = afterScan.snapshot.checkedAt;
     std::vector<MachineChange> changes;
     auto add = [&](Kind kind, std::string subject = {}, std::string detail = {}) {
-        changes.push_back(
-            {.seenAt = seenAt, .kind = kind, .subject = std::move(subject), .detail = std::move(detail)});
+        changes.push_back({.seenAt = seenAt, .kind = kind, .subject = std::move(subject), .detail = std::move(detail)});
     };
 
     const bool readBefore = before.processTable == ProcessTableState::read;
@@ -72,8 +70,7 @@ std::vector<MachineChange> changesBetween(const ScanOutcome& beforeScan, const S
     };
     const bool verdictChanged = differ(beforeScan.snapshot, afterScan.snapshot) && differ(before, after);
     if (verdictChanged) {
-        add(Kind::verdictChanged, beforeScan.snapshot.summaryHeadline(),
-            afterScan.snapshot.summaryHeadline());
+        add(Kind::verdictChanged, beforeScan.snapshot.summaryHeadline(), afterScan.snapshot.summaryHeadline());
     }
     // When the scan on the side that could not look has a headline that says so, the verdict line tells
     // the check's change already: a line of its own would say it twice.

@@ -3,11 +3,11 @@
 // that must take exactly one process's rows out of the table.
 #include "engine/CulpritScan.h"
 #include "engine/ProcessTable.h"
+#include "text/UnicodeText.h"
 #include "Require.h"
 #include "services/DateFormatter.h"
 #include "services/simulated/SimulatedMachine.h"
 #include "tests/support/FixedDateFormatter.h"
-#include "text/UnicodeText.h"
 
 #include <algorithm>
 #include <charconv>

@@ -1,7 +1,8 @@
 #include "SnapshotJson.h"
 
-#include <cstdio>
 #include <nlohmann/json.hpp>
+
+#include <cstdio>
 
 namespace framewell {
 
@@ -66,9 +67,7 @@ std::string rfc3339Utc(std::chrono::system_clock::time_point when) {
     return text;
 }
 
-template <typename T> json orNull(const std::optional<T>& value) {
-    return value ? json(*value) : json(nullptr);
-}
+template <typename T> json orNull(const std::optional<T>& value) { return value ? json(*value) : json(nullptr); }
 
 json findingJson(const CulpritFinding& f) {
     return json{
@@ -108,8 +107,7 @@ std::string escapeDelAndC1(const std::string& dumped) {
         unsigned code = 0;
         if (byte == 0x7F) {
             code = 0x7F;
-        } else if (byte == 0xC2 && i + 1 < dumped.size() &&
-                   static_cast<unsigned char>(dumped[i + 1]) >= 0x80 &&
+        } else if (byte == 0xC2 && i + 1 < dumped.size() && static_cast<unsigned char>(dumped[i + 1]) >= 0x80 &&
                    static_cast<unsigned char>(dumped[i + 1]) <= 0x9F) {
             code = static_cast<unsigned char>(dumped[++i]);
         } else {

@@ -3,16 +3,17 @@
 #include "tests/support/CommandRun.h"
 #include "tests/support/TemporaryFolder.h"
 
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <csignal>
 #include <fcntl.h>
 #include <filesystem>
-#include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 #include <regex>
+#include <sys/stat.h>
 #include <sched.h>
 #include <sys/mount.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -43,26 +44,25 @@ TEST(CommandLine, ExampleMachinesGiveTheirReports) {
     const Case cases[] = {
         {"idle-mac", "Status: No obvious Mac display issue found\n"
                      "macOS Screen Capture Daemon (replayd): Idle\n"},
-        {"obs-recording", "Status: Check for screen sharing\n"
-                          "macOS Screen Capture Daemon (replayd): CPU activity (2.3% CPU)\n"
-                          "\n"
-                          "Apps to check:\n"
-                          "- OBS Studio (14.2% CPU, up 1h 5m): OBS keeps macOS Display Capture alive "
-                          "whenever a screen source is "
-                          "in your scene \u2014 even when you are not recording.\n"
-                          "\n"
-                          "Other open helpers:\n"
-                          "- BetterDisplay (0.4% CPU)\n"},
-        {"sidecar-mirror", "Status: Display Mirroring is turned on\n"
-                           "macOS Screen Capture Daemon (replayd): Idle\n"
-                           "\n"
-                           "Display & Cable Findings:\n"
-                           "- Display Mirroring is turned on: Mirroring your screen (including to AirPlay, "
-                           "Sidecar, or a second "
-                           "monitor) often breaks HDCP copy protection and blacks out streaming video.\n"
-                           "- Virtual or wireless display detected: Turn off any virtual or wireless display "
-                           "temporarily and check "
-                           "whether the picture returns.\n"},
+        {"obs-recording",
+         "Status: Check for screen sharing\n"
+         "macOS Screen Capture Daemon (replayd): CPU activity (2.3% CPU)\n"
+         "\n"
+         "Apps to check:\n"
+         "- OBS Studio (14.2% CPU, up 1h 5m): OBS keeps macOS Display Capture alive whenever a screen source is "
+         "in your scene \u2014 even when you are not recording.\n"
+         "\n"
+         "Other open helpers:\n"
+         "- BetterDisplay (0.4% CPU)\n"},
+        {"sidecar-mirror",
+         "Status: Display Mirroring is turned on\n"
+         "macOS Screen Capture Daemon (replayd): Idle\n"
+         "\n"
+         "Display & Cable Findings:\n"
+         "- Display Mirroring is turned on: Mirroring your screen (including to AirPlay, Sidecar, or a second "
+         "monitor) often breaks HDCP copy protection and blacks out streaming video.\n"
+         "- Virtual or wireless display detected: Turn off any virtual or wireless display temporarily and check "
+         "whether the picture returns.\n"},
     };
     for (const Case& c : cases) {
         auto result = runProgram(binary, {"--simulate", examples + c.machine, "--report"});
@@ -127,8 +127,8 @@ std::string reportFromJson(const nlohmann::json& j) {
     };
     auto cpu = [](const nlohmann::json& f) { return formatOneDecimal(f.at("cpuPercent").get<double>()); };
     section(j.at("activeFindings"), "Apps to check:", [&](const nlohmann::json& f) {
-        return f.at("name").get<std::string>() + " (" + cpu(f) + "% CPU, up " +
-               f.at("uptime").get<std::string>() + "): " + f.at("plainExplanation").get<std::string>();
+        return f.at("name").get<std::string>() + " (" + cpu(f) + "% CPU, up " + f.at("uptime").get<std::string>() +
+               "): " + f.at("plainExplanation").get<std::string>();
     });
     section(j.at("displayIssues"), "Display & Cable Findings:", [](const nlohmann::json& issue) {
         return issue.at("title").get<std::string>() + ": " + issue.at("detail").get<std::string>();
@@ -142,8 +142,7 @@ std::string reportFromJson(const nlohmann::json& j) {
 TEST(CommandLine, JsonAndTextReportsAgreeOnEveryExampleMachine) {
     std::vector<std::filesystem::path> machines;
     for (const char* folder : {"/examples/machines", "/tests/data/machines"}) {
-        for (const auto& entry :
-             std::filesystem::directory_iterator(std::string(FRAMEWELL_SOURCE_DIR) + folder)) {
+        for (const auto& entry : std::filesystem::directory_iterator(std::string(FRAMEWELL_SOURCE_DIR) + folder)) {
             machines.push_back(entry.path());
         }
     }
@@ -155,9 +154,8 @@ TEST(CommandLine, JsonAndTextReportsAgreeOnEveryExampleMachine) {
         ASSERT_EQ(json.exitCode, 0) << json.errors;
         EXPECT_EQ(json.errors, "");
         const auto j = nlohmann::json::parse(json.output);
-        EXPECT_TRUE(std::regex_match(
-            j.at("checkedAt").get<std::string>(),
-            std::regex("20[0-9]{2}-[01][0-9]-[0-3][0-9]T[0-2][0-9]:[0-5][0-9]:[0-6][0-9]Z")));
+        EXPECT_TRUE(std::regex_match(j.at("checkedAt").get<std::string>(),
+                                     std::regex("20[0-9]{2}-[01][0-9]-[0-3][0-9]T[0-2][0-9]:[0-5][0-9]:[0-6][0-9]Z")));
         EXPECT_EQ(afterDateLine(text.output), reportFromJson(j));
         EXPECT_EQ(j.at("subtext").get<std::string>().empty(), false);
     }
@@ -175,8 +173,8 @@ TEST(CommandLine, BadMachineIsOneLineOnStderrAndStatusTwo) {
         std::string err;
     };
     const Case cases[] = {
-        {{"--simulate", dir.string(), "--report"},
-         "framewell: " + (dir / "displays.json").string() + ": \"error\" must be an integer\n"},
+        {{"--simulate", dir.string(), "--report"}, "framewell: " + (dir / "displays.json").string() +
+                                                       ": \"error\" must be an integer\n"},
         {{"--simulate", (dir / "missing").string(), "--report"},
          "framewell: " + (dir / "missing").string() + ": no such machine directory\n"},
         {{"--report", "--simulate"}, "framewell: --simulate needs a machine directory\n"},
@@ -234,8 +232,8 @@ TEST(CommandLine, MachineFileThatCannotBeReadIsOneLineAndStatusTwo) {
     auto result = runProgram(binary, {"--simulate", folder.path().string(), "--report"});
     EXPECT_EQ(result.exitCode, 2);
     EXPECT_EQ(result.output, "");
-    EXPECT_EQ(result.errors, "framewell: " + (folder / "ps.txt").string() +
-                                 ": cannot be read (Too many levels of symbolic links)\n");
+    EXPECT_EQ(result.errors,
+              "framewell: " + (folder / "ps.txt").string() + ": cannot be read (Too many levels of symbolic links)\n");
 }
 
 // An app name from a machine folder may hold an escape sequence (here one that retitles the terminal
@@ -336,8 +334,7 @@ TEST(CommandLine, HelpVersionAndIgnoredArguments) {
     EXPECT_NE(help.output.find("--simulate DIR"), std::string::npos);
     auto version = runProgram(binary, {"--version"});
     EXPECT_EQ(version.exitCode, 0);
-    EXPECT_TRUE(std::regex_match(version.output, std::regex("framewell [0-9]+\\.[0-9]+\\.[0-9]+\n")))
-        << version.output;
+    EXPECT_TRUE(std::regex_match(version.output, std::regex("framewell [0-9]+\\.[0-9]+\\.[0-9]+\n"))) << version.output;
     auto unknown = runProgram(binary, {"-psn_0_4711", "--report", "--bogus"});
     EXPECT_EQ(unknown.exitCode, 0);
 }

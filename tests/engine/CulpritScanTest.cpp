@@ -1,5 +1,4 @@
 #include "engine/CulpritScan.h"
-
 #include "services/simulated/SimulatedMachine.h"
 #include "tests/support/Fixtures.h"
 #include "tests/support/TemporaryFolder.h"
@@ -77,10 +76,8 @@ TEST(Activity, ThresholdsDaemonAndDisplayLinkRule) {
         {busy + "5 5.9 00:01 /Applications/zoom.us.app/Contents/MacOS/zoom.us\n", WatchSeverity::watch},
         {idle + "5 5.9 00:01 /Applications/zoom.us.app/Contents/MacOS/zoom.us\n", WatchSeverity::clear},
         {idle + "5 6.0 00:01 /Applications/zoom.us.app/Contents/MacOS/zoom.us\n", WatchSeverity::watch},
-        {busy + "5 1.9 00:01 /Applications/BetterDisplay.app/Contents/MacOS/BetterDisplay\n",
-         WatchSeverity::clear},
-        {busy + "5 2.0 00:01 /Applications/BetterDisplay.app/Contents/MacOS/BetterDisplay\n",
-         WatchSeverity::watch},
+        {busy + "5 1.9 00:01 /Applications/BetterDisplay.app/Contents/MacOS/BetterDisplay\n", WatchSeverity::clear},
+        {busy + "5 2.0 00:01 /Applications/BetterDisplay.app/Contents/MacOS/BetterDisplay\n", WatchSeverity::watch},
         {idle + "5 0.0 00:01 /Applications/DisplayLink Manager.app/Contents/MacOS/DisplayLinkUserAgent\n",
          WatchSeverity::watch},
     };
@@ -95,17 +92,15 @@ TEST(Activity, ThresholdsDaemonAndDisplayLinkRule) {
 }
 
 TEST(Matching, HelpersRenderersAndSubprocessesNeverMatch) {
-    for (const char* command :
-         {"/Applications/OBS.app/Contents/Frameworks/OBS Helper.app/Contents/MacOS/OBS Helper",
-          "/Applications/zoom.us.app/Contents/MacOS/ZOOM HELPER",
-          "/Applications/Discord.app/Contents/Frameworks/Discord RENDERER",
-          "/Applications/Loom.app/Contents/MacOS/Loom --type=gpu-process"}) {
+    for (const char* command : {"/Applications/OBS.app/Contents/Frameworks/OBS Helper.app/Contents/MacOS/OBS Helper",
+                                "/Applications/zoom.us.app/Contents/MacOS/ZOOM HELPER",
+                                "/Applications/Discord.app/Contents/Frameworks/Discord RENDERER",
+                                "/Applications/Loom.app/Contents/MacOS/Loom --type=gpu-process"}) {
         DiagnosticSnapshot s = scan("5 50.0 00:01 " + std::string(command) + "\n");
         EXPECT_TRUE(s.activeFindings.empty() && s.standbyFindings.empty()) << command;
     }
     // "helper" without the leading space is an ordinary word.
-    EXPECT_EQ(scan("5 50.0 00:01 /Applications/OBS.app/Contents/MacOS/obshelper\n").activeFindings.size(),
-              1u);
+    EXPECT_EQ(scan("5 50.0 00:01 /Applications/OBS.app/Contents/MacOS/obshelper\n").activeFindings.size(), 1u);
 }
 
 TEST(Matching, FindingWithoutApplication) {
@@ -122,23 +117,21 @@ TEST(Matching, FindingWithoutApplication) {
     EXPECT_EQ(f.uptime, "1h 5m");
     EXPECT_FALSE(f.canQuit);
     EXPECT_EQ(f.plainExplanation.substr(0, 40), "OBS keeps macOS Display Capture alive wh");
-    EXPECT_EQ(f.fixHint,
-              "Quit OBS (\u2318Q) or hide/remove your Display Capture source, then reload Netflix.");
+    EXPECT_EQ(f.fixHint, "Quit OBS (\u2318Q) or hide/remove your Display Capture source, then reload Netflix.");
 }
 
 TEST(Matching, FindingWithApplicationTakesItsNameBundleAndPolicy) {
     const std::string ps = "812 1.0 00:10 /Applications/OBS.app/Contents/MacOS/OBS\n"
                            "813 1.0 00:10 /Applications/Loom.app/Contents/MacOS/Loom\n"
                            "814 1.0 00:10 /Applications/Kap.app/Contents/MacOS/Kap\n";
-    DiagnosticSnapshot s = scan(
-        ps, {app(812, "OBS"), app(813, "Loom Beta", ActivationPolicy::accessory), app(814, std::nullopt)});
+    DiagnosticSnapshot s =
+        scan(ps, {app(812, "OBS"), app(813, "Loom Beta", ActivationPolicy::accessory), app(814, std::nullopt)});
     ASSERT_EQ(s.standbyFindings.size(), 3u);
     std::map<std::string, CulpritFinding> byId;
     for (const auto& f : s.standbyFindings) {
         byId.emplace(f.id, f);
     }
-    ASSERT_TRUE(byId.contains("OBS-812") && byId.contains("Loom Beta-813") &&
-                byId.contains("Screen Recorder-814"));
+    ASSERT_TRUE(byId.contains("OBS-812") && byId.contains("Loom Beta-813") && byId.contains("Screen Recorder-814"));
     EXPECT_TRUE(byId.at("OBS-812").canQuit);
     EXPECT_EQ(byId.at("OBS-812").bundleId, "com.example.app");
     EXPECT_EQ(byId.at("OBS-812").appURL, FileUrl::fromPath("/Applications/Example.app"));
@@ -169,8 +162,7 @@ TEST(Muting, ByDisplayNamePassesTheEntryOverEvenForNamedApps) {
     const std::string ps = "5 9.0 00:01 /Applications/zoom.us.app/Contents/MacOS/zoom.us\n";
     EXPECT_EQ(ids(scan(ps, {app(5, "zoom.us")}).activeFindings), std::vector<std::string>{"zoom.us-5"});
     EXPECT_TRUE(scan(ps, {app(5, "zoom.us")}, {"Zoom"}).activeFindings.empty());
-    EXPECT_TRUE(scan(ps, {app(5, "zoom.us")}, {"zoom"}).activeFindings.size() == 1u)
-        << "names are case-sensitive";
+    EXPECT_TRUE(scan(ps, {app(5, "zoom.us")}, {"zoom"}).activeFindings.size() == 1u) << "names are case-sensitive";
 }
 
 TEST(FindingTable, OneFindingPerNameByTheReplaceRule) {
@@ -181,11 +173,9 @@ TEST(FindingTable, OneFindingPerNameByTheReplaceRule) {
     auto tie = scan("5 2.0" + zoom + "6 2.0" + zoom, {app(5, "Zoom"), app(6, "Zoom")});
     EXPECT_EQ(ids(tie.standbyFindings), std::vector<std::string>{"Zoom-5"});
 
-    // A stored watch at 3.0 gives way to a clear at 5.0 (Zoom's threshold is 6.0): the tests are joined by
-    // "or".
+    // A stored watch at 3.0 gives way to a clear at 5.0 (Zoom's threshold is 6.0): the tests are joined by "or".
     auto lowerSeverity = scan("5 3.0 00:01 /Applications/Loom.app/x\n"
-                              "6 5.0" +
-                                  zoom,
+                              "6 5.0" + zoom,
                               {app(5, "Same"), app(6, "Same")});
     EXPECT_TRUE(lowerSeverity.activeFindings.empty());
     EXPECT_EQ(ids(lowerSeverity.standbyFindings), std::vector<std::string>{"Same-6"});
@@ -326,8 +316,7 @@ TEST(Scan, ALinuxCaptureIsNotReadAsAMacWhoseProfilerFailed) {
 TEST(Scan, RealMacTableIsClearUntilACaptureAppRuns) {
     const std::string table = testing::fixture("macos/ps-macos-mojave.txt");
     EXPECT_EQ(scan(table).overall, WatchSeverity::clear);
-    DiagnosticSnapshot s =
-        scan(table + " 9001 4.2 2-01:00:00 /Applications/Microsoft Teams.app/Contents/MacOS/Teams\n");
+    DiagnosticSnapshot s = scan(table + " 9001 4.2 2-01:00:00 /Applications/Microsoft Teams.app/Contents/MacOS/Teams\n");
     EXPECT_EQ(ids(s.standbyFindings), std::vector<std::string>{"Microsoft Teams-9001"});
     EXPECT_EQ(s.standbyFindings[0].uptime, "2d 1h");
 }

@@ -1,5 +1,4 @@
 #include "engine/DisplayChecks.h"
-
 #include "services/simulated/SimulatedMachine.h"
 #include "tests/support/Fixtures.h"
 
@@ -33,8 +32,7 @@ TEST(DisplayChecks, RealSingleAndDualDisplayReportsAreClean) {
     for (const char* file : {"spdisplays-plain-single-06-gt730.txt", "spdisplays-plain-dual-02.txt",
                              "spdisplays-plain-extract-macos11-m1.txt", "spdisplays-plain-vm-vbox-01.txt",
                              "spdisplays-plain-dual-04-dualgpu.txt"}) {
-        EXPECT_EQ(check({{1, false}, {2, false}}, testing::fixture(std::string("macos/") + file)), Ids{})
-            << file;
+        EXPECT_EQ(check({{1, false}, {2, false}}, testing::fixture(std::string("macos/") + file)), Ids{}) << file;
     }
 }
 
@@ -43,8 +41,7 @@ TEST(DisplayChecks, MirroringFirstThenVirtualDisplay) {
     EXPECT_EQ(check({{1, true}, {2, true}}, real + "      AirPLAY Display:\n"),
               (Ids{"display-mirror", "display-virtual"}));
     EXPECT_EQ(check({{1, false}}, "Virtual Device: Yes"), Ids{"display-virtual"});
-    EXPECT_EQ(check({{1, false}}, "VirtualScreenProperty"), Ids{"display-virtual"})
-        << "a word inside a name counts";
+    EXPECT_EQ(check({{1, false}}, "VirtualScreenProperty"), Ids{"display-virtual"}) << "a word inside a name counts";
     EXPECT_EQ(check({{1, false}}, "Dummy HDMI plug"), Ids{"display-virtual"});
     EXPECT_EQ(check({{1, false}}, "SIDECAR"), Ids{"display-virtual"});
 }
@@ -52,8 +49,7 @@ TEST(DisplayChecks, MirroringFirstThenVirtualDisplay) {
 TEST(DisplayChecks, FailuresSkipOnlyTheirOwnTest) {
     EXPECT_EQ(check({{1, true}}, "Sidecar Display:", /*error=*/1000), Ids{"display-virtual"});
     EXPECT_EQ(check({{1, true}, {2, true}}, std::nullopt), Ids{"display-mirror"});
-    EXPECT_EQ(check({{1, true}}, std::string("Sidecar \xff")), Ids{"display-mirror"})
-        << "not UTF-8: no report";
+    EXPECT_EQ(check({{1, true}}, std::string("Sidecar \xff")), Ids{"display-mirror"}) << "not UTF-8: no report";
     EXPECT_EQ(check({}, ""), Ids{});
 }
 

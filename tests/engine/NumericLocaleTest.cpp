@@ -110,13 +110,11 @@ TEST_F(CommaLocale, NumbersAreWrittenAndReadWithAPoint) {
 TEST_F(CommaLocale, JsonNumbersKeepTheirPoint) {
     ASSERT_EQ(printfOneDecimal(12.5), "12,5") << "the comma locale is not in effect";
     MachineFiles files;
-    files.psOutput =
-        "  312  0.35    02:10:05 /usr/libexec/replayd\n"
-        " 4800  12.5       07:00 /Applications/zoom.us.app/Contents/Frameworks/caphost.app/caphost\n";
-    const DiagnosticSnapshot snapshot =
-        CulpritScan(SimulatedMachine::fromFiles(std::move(files))->services(), [] {
-            return std::chrono::system_clock::time_point();
-        }).performScan({});
+    files.psOutput = "  312  0.35    02:10:05 /usr/libexec/replayd\n"
+                     " 4800  12.5       07:00 /Applications/zoom.us.app/Contents/Frameworks/caphost.app/caphost\n";
+    const DiagnosticSnapshot snapshot = CulpritScan(SimulatedMachine::fromFiles(std::move(files))->services(), [] {
+                                            return std::chrono::system_clock::time_point();
+                                        }).performScan({});
     const std::string text = snapshotJson(snapshot);
     EXPECT_NE(text.find("\"replaydCPU\": 0.35,"), std::string::npos) << text;
     EXPECT_NE(text.find("\"cpuPercent\": 12.5,"), std::string::npos) << text;

@@ -26,9 +26,7 @@ CulpritFinding finding(std::string name, double cpu, std::string uptime, WatchSe
 }
 
 DisplayIssue issue(std::string id, std::string title) {
-    return DisplayIssue{.id = std::move(id),
-                        .title = std::move(title),
-                        .detail = "Its detail.",
+    return DisplayIssue{.id = std::move(id), .title = std::move(title), .detail = "Its detail.",
                         .severity = WatchSeverity::blocking};
 }
 
@@ -39,9 +37,7 @@ DiagnosticSnapshot snapshot(WatchSeverity overall) {
     return s;
 }
 
-std::string report(const DiagnosticSnapshot& s) {
-    return s.plainEnglishReport(testing::FixedDateFormatter());
-}
+std::string report(const DiagnosticSnapshot& s) { return s.plainEnglishReport(testing::FixedDateFormatter()); }
 
 TEST(SummaryTexts, HeadlineAndSubtextByVerdict) {
     struct Case {
@@ -50,22 +46,15 @@ TEST(SummaryTexts, HeadlineAndSubtextByVerdict) {
         std::string headline;
         std::string subtext;
     };
-    const std::string clearSubtext =
-        "This scan can\u2019t verify video frames or copy protection. If audio plays "
-        "without a picture, try the checks below.";
+    const std::string clearSubtext = "This scan can\u2019t verify video frames or copy protection. If audio plays "
+                                     "without a picture, try the checks below.";
     const Case cases[] = {
         {WatchSeverity::clear, {}, "No obvious Mac display issue found", clearSubtext},
-        {WatchSeverity::watch,
-         {},
-         "Check for screen sharing",
+        {WatchSeverity::watch, {}, "Check for screen sharing",
          "Check the macOS screen-sharing indicator. App activity alone cannot confirm a recording."},
-        {WatchSeverity::blocking,
-         {},
-         "Check your display setup",
+        {WatchSeverity::blocking, {}, "Check your display setup",
          "Try one directly connected display, then replay the same scene."},
-        {WatchSeverity::blocking,
-         {issue("display-mirror", "First"), issue("display-virtual", "Second")},
-         "First",
+        {WatchSeverity::blocking, {issue("display-mirror", "First"), issue("display-virtual", "Second")}, "First",
          "Try one directly connected display, then replay the same scene."},
     };
     for (const Case& c : cases) {
@@ -84,10 +73,9 @@ TEST(SummaryTexts, AScanThatCouldNotLookSaysSoEverywhere) {
     DiagnosticSnapshot s = snapshot(WatchSeverity::watch);
     s.processTable = ProcessTableState::unreadable;
     EXPECT_EQ(s.summaryHeadline(), "Could not read the list of running apps");
-    EXPECT_EQ(report(s),
-              "Framewell Report (Dec 19, 2026 at 9:41 AM)\n"
-              "Status: Could not read the list of running apps\n"
-              "macOS Screen Capture Daemon (replayd): Not checked (could not read the list of running apps)");
+    EXPECT_EQ(report(s), "Framewell Report (Dec 19, 2026 at 9:41 AM)\n"
+                         "Status: Could not read the list of running apps\n"
+                         "macOS Screen Capture Daemon (replayd): Not checked (could not read the list of running apps)");
 
     s.overall = WatchSeverity::blocking;
     s.displayIssues = {issue("display-mirror", "Display Mirroring is turned on")};
@@ -330,28 +318,24 @@ TEST(Report, StatusLineMatchesHeadlineAndRepeats) {
 // stay, and so does everything printable, non-ASCII included. The clipboard's report keeps them verbatim.
 TEST(Report, ForATerminalTheMachinesTextsLoseTheirControlCharacters) {
     const std::string hostile =
-        std::string("Zo\x1b[2J\tom\r\nStatus: forged\x7f\xc2\x85\xc2\x9b\xc2\xa0\xff") + '\0' +
-        "\u00e9\u2014";
+        std::string("Zo\x1b[2J\tom\r\nStatus: forged\x7f\xc2\x85\xc2\x9b\xc2\xa0\xff") + '\0' + "\u00e9\u2014";
     DiagnosticSnapshot s = snapshot(WatchSeverity::watch);
     s.activeFindings = {finding(hostile, 3, "1m\x07", WatchSeverity::watch)};
     s.standbyFindings = {finding("Loom\x9b", 0, "", WatchSeverity::clear)};
 
     const std::string r = "\uFFFD";
-    const std::string printableName = "Zo" + r + "[2J" + r + "om" + r + r + "Status: forged" + r + r + r +
-                                      "\u00a0" + r + r + "\u00e9\u2014";
+    const std::string printableName =
+        "Zo" + r + "[2J" + r + "om" + r + r + "Status: forged" + r + r + r + "\u00a0" + r + r + "\u00e9\u2014";
     EXPECT_EQ(s.plainEnglishReport(testing::FixedDateFormatter(), DiagnosticSnapshot::RecordTexts::printable),
               "Framewell Report (Dec 19, 2026 at 9:41 AM)\n"
               "Status: Check for screen sharing\n"
               "macOS Screen Capture Daemon (replayd): Idle\n"
               "\n"
               "Apps to check:\n"
-              "- " +
-                  printableName + " (3.0% CPU, up 1m" + r + "): " + printableName +
-                  " explains itself.\n"
-                  "\n"
-                  "Other open helpers:\n"
-                  "- Loom" +
-                  r + " (0.0% CPU)");
+              "- " + printableName + " (3.0% CPU, up 1m" + r + "): " + printableName + " explains itself.\n"
+              "\n"
+              "Other open helpers:\n"
+              "- Loom" + r + " (0.0% CPU)");
 
     const std::string verbatim = report(s);
     EXPECT_NE(verbatim.find("- " + hostile + " (3.0% CPU, up 1m\x07): "), std::string::npos);

@@ -144,9 +144,7 @@ TEST(SnapshotJson, EmptyListsAndTheStatesThatCouldNotLook) {
 // to the very same name (or, for bytes that are not UTF-8, to U+FFFD in their place).
 TEST(SnapshotJson, ControlCharactersAreEscapedAndTextsSurviveTheRoundTrip) {
     DiagnosticSnapshot s = everything();
-    const std::string hostile = std::string("Evil\x1b[2J\x07\x00 \x7f \xc2\x9b"
-                                            "31m \xc2\xa0ok\n",
-                                            24);
+    const std::string hostile = std::string("Evil\x1b[2J\x07\x00 \x7f \xc2\x9b" "31m \xc2\xa0ok\n", 24);
     s.activeFindings[0].name = hostile;
     s.standbyFindings[0].name = "bad \xff byte";
     const std::string text = snapshotJson(s);

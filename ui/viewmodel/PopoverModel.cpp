@@ -51,8 +51,7 @@ StatusCardModel PopoverModel::statusFor(const DiagnosticSnapshot& snapshot) {
     };
 }
 
-std::vector<ScrollEntry> PopoverModel::entriesFor(const DiagnosticSnapshot& snapshot,
-                                                  const PopoverViewState& state,
+std::vector<ScrollEntry> PopoverModel::entriesFor(const DiagnosticSnapshot& snapshot, const PopoverViewState& state,
                                                   std::vector<RecentChangeRow> recentChanges) {
     const InterfaceWords& words = InterfaceWords::of(snapshot.platform);
     std::vector<ScrollEntry> entries;

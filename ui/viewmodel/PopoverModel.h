@@ -58,12 +58,10 @@ struct PopoverModel {
     // `recentChanges`: the engine's change log as rows, newest first, in the same words (recentChangeRows);
     // only read while the group is open.
     static PopoverModel from(const DiagnosticSnapshot& snapshot, const PopoverViewState& state,
-                             const PopoverSettings& settings,
-                             std::vector<RecentChangeRow> recentChanges = {});
+                             const PopoverSettings& settings, std::vector<RecentChangeRow> recentChanges = {});
     static HeaderModel headerFor(const DiagnosticSnapshot& snapshot);
     static StatusCardModel statusFor(const DiagnosticSnapshot& snapshot);
-    static std::vector<ScrollEntry> entriesFor(const DiagnosticSnapshot& snapshot,
-                                               const PopoverViewState& state,
+    static std::vector<ScrollEntry> entriesFor(const DiagnosticSnapshot& snapshot, const PopoverViewState& state,
                                                std::vector<RecentChangeRow> recentChanges = {});
 };
 
