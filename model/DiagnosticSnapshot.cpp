@@ -1,8 +1,7 @@
 #include "DiagnosticSnapshot.h"
 
 #include "DiagnosisWords.h"
-#include "NumberText.h"
-#include "services/DateFormatter.h"
+#include "text/NumberText.h"
 #include "text/TextPattern.h"
 #include "text/UnicodeText.h"
 
@@ -162,12 +161,12 @@ std::string DiagnosticSnapshot::daemonText() const {
                          : std::string(w.captureIdle);
 }
 
-std::string DiagnosticSnapshot::plainEnglishReport(const DateFormatter& dates, RecordTexts texts) const {
+std::string DiagnosticSnapshot::plainEnglishReport(std::string_view checkedDate, RecordTexts texts) const {
     const DiagnosisWords& w = words();
     auto record = [texts](const std::string& text) {
         return texts == RecordTexts::printable ? text::printable(text) : text;
     };
-    std::string report = text::filled(w.reportTitle, {dates.mediumDateShortTime(checkedAt)});
+    std::string report = text::filled(w.reportTitle, {checkedDate});
     auto line = [&report](std::string_view text) {
         report += '\n';
         report += text;

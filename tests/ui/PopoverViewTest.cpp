@@ -23,7 +23,6 @@
 namespace framewell {
 namespace {
 
-using testing::EngineFixture;
 using testing::Popover;
 using testing::qtApp;
 using Request = SimulatedMachine::Request;
@@ -100,7 +99,7 @@ std::vector<std::string> shownTexts(const QWidget* view) {
 // A Mac whose display list cannot be read: the status card says which check could not run, never clear.
 TEST(PopoverView, TheStatusCardTellsADisplayCheckThatCouldNotRun) {
     testing::TemporaryFolder machine;
-    std::filesystem::copy(EngineFixture::machinePath("clear-mac"), machine.path(),
+    std::filesystem::copy(testing::EngineHarness::machinePath("clear-mac"), machine.path(),
                           std::filesystem::copy_options::recursive |
                               std::filesystem::copy_options::overwrite_existing);
     machine.write("displays.json", R"({"error": 1001, "displays": []})");
@@ -213,8 +212,9 @@ TEST(PopoverView, CopyReportPutsTheReportOnTheClipboardAndShowsCopiedFor1Point8S
     Popover p("blocking-mac");
     p.click(p.view->footer()->copyButton());
     ASSERT_TRUE(p.fixture.pasteboard->contents().has_value());
+    const DiagnosticSnapshot& shown = p.fixture.engine->snapshot();
     EXPECT_EQ(*p.fixture.pasteboard->contents(),
-              p.fixture.engine->snapshot().plainEnglishReport(*p.fixture.dates));
+              shown.plainEnglishReport(p.fixture.dates->mediumDateShortTime(shown.checkedAt)));
     EXPECT_EQ(p.copyTitle(), "Copied!");
     p.fixture.mainQueue->advance(1.7);
     EXPECT_EQ(p.copyTitle(), "Copied!");
