@@ -67,13 +67,15 @@ struct DiagnosticSnapshot {
 
     // Lines joined by "\n", none after the last. The first line carries `checkedDate`: checkedAt as the
     // caller formatted it in the user's locale and time zone (DateFormatter::mediumDateShortTime).
-    // Everything else is fixed text, record text and locale-free numbers.
+    // Everything else is fixed text, record text and locale-free numbers. A display check that could not
+    // run has a line of its own after the capture line; a normal scan's report has none.
     std::string plainEnglishReport(std::string_view checkedDate,
                                    RecordTexts texts = RecordTexts::verbatim) const;
 
 private:
     std::string daemonText() const;
-    // Which display checks could not run, in the words of `which`: empty when all that apply could.
+    // Which display checks could not run, as the one of the three texts given that says so: empty when
+    // every display check that applies to the machine could run.
     std::string_view displaysUnread(std::string_view mirroring, std::string_view virtualDisplays,
                                     std::string_view both) const;
 };
