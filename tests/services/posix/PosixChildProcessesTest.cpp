@@ -185,6 +185,7 @@ TEST(PosixChildProcesses, WithNoDescriptorLeftTheScanSaysItCouldNotLook) {
     auto machine = SimulatedMachine::fromFiles({});
     MachineServices services = machine->services();
     services.childProcesses = std::make_shared<PosixChildProcesses>();
+    services.platform = Platform::linuxDesktop; // this machine's tools: no system profiler to run
     CulpritScan scan(services);
     ASSERT_EQ(scan.performScan({}).processTable, ProcessTableState::read) << "ps works here";
 
