@@ -1,6 +1,7 @@
 #include "engine/CulpritScan.h"
 #include "services/simulated/SimulatedMachine.h"
 #include "tests/support/Fixtures.h"
+#include "tests/support/PrintedTime.h"
 
 #include <gtest/gtest.h>
 
@@ -233,7 +234,7 @@ TEST(Scan, NoProcessTableStillChecksDisplaysAndStampsTheEnd) {
     EXPECT_EQ(s.displayIssues[0].id, "display-virtual");
     EXPECT_EQ(s.overall, WatchSeverity::blocking);
     EXPECT_EQ(s.processTable, ProcessTableState::unreadable);
-    EXPECT_EQ(s.checkedAt, stamp);
+    EXPECT_EQ(testing::PrintedTime(s.checkedAt), testing::PrintedTime(stamp));
 }
 
 TEST(Scan, RealMacTableIsClearUntilACaptureAppRuns) {
