@@ -14,8 +14,7 @@ join() { local IFS='|'; printf '%s' "$*"; }
 # included headers, and paths in string literals.
 linux_only_calls=(pipe2 dup3 accept4 gettid syscall prctl clone splice vmsplice memfd_create getrandom eventfd
     signalfd 'epoll_[a-z_]+' 'inotify_[a-z_]+' 'timerfd_[a-z_]+' 'sched_[gs]etaffinity' secure_getenv
-    get_current_dir_name canonicalize_file_name strchrnul mempcpy 'pthread_[gs]etname_np'
-    posix_spawn_file_actions_addclosefrom_np)
+    get_current_dir_name canonicalize_file_name strchrnul mempcpy posix_spawn_file_actions_addclosefrom_np)
 linux_only_names=('program_invocation_(short_)?name' SOCK_CLOEXEC SOCK_NONBLOCK MSG_NOSIGNAL O_PATH O_TMPFILE
     _GNU_SOURCE __linux__ __gnu_linux__)
 linux_only_headers=('linux/' 'sys/(prctl|epoll|inotify|eventfd|timerfd|signalfd|sysinfo|syscall|sendfile)\.h'
@@ -28,6 +27,10 @@ linux_allowed=('services/linux/' 'services/qt/linux/' 'app/LinuxWiring\.cpp:' 't
     'tests/ui/(XEmbedTrayHost|StripColour)Test\.cpp:'
     # The Linux one-instance machinery (plain Unix sockets, descriptors under /proc), alone and in the binary.
     'tests/services/qt/linux/' 'tests/app/SingleInstanceTest\.cpp:')
+# Calls that each system spells its own way (glibc names any thread with two arguments, the Mac only the
+# calling one with one), allowed in the platforms' own backends and their tests alone.
+platform_spelled_calls=('pthread_[gs]etname_np')
+platform_allowed=("${linux_allowed[@]}" 'services/macos/' 'tests/services/macos/')
 
 # What the Mac's libc++ lacks for macOS 13 (or keeps experimental), forbidden everywhere: floating-point
 # to_chars and from_chars (their chars_format argument), std::format and <print> (floating point through
@@ -70,6 +73,8 @@ linux_except="^($(join "${linux_allowed[@]}"))"
 word='(^|[^A-Za-z0-9_])'
 include='#[[:space:]]*include[[:space:]]*'
 report "a Linux-only call" "$word($(join "${linux_only_calls[@]}"))[[:space:]]*\(" "$everywhere" "$linux_except"
+report "a call each platform spells its own way" "$word($(join "${platform_spelled_calls[@]}"))[[:space:]]*\(" \
+    "$everywhere" "^($(join "${platform_allowed[@]}"))"
 report "a Linux-only name" "$word($(join "${linux_only_names[@]}"))([^A-Za-z0-9_]|$)" "$everywhere" \
     "$linux_except"
 report "a Linux-only header" "$include[<\"]($(join "${linux_only_headers[@]}"))" "$everywhere" "$linux_except"

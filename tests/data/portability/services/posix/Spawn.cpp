@@ -8,3 +8,4 @@ int spawn(int* fds) {
 }
 #ifdef __linux__
 #endif
+void name() { ::pthread_setname_np("scan"); }

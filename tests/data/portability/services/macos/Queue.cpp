@@ -1,0 +1,1 @@
+void name() { ::pthread_setname_np("scan"); }
