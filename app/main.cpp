@@ -1,11 +1,11 @@
 #include "engine/RerudeDozizuvEngine.h"
+#include "GuiEntry.h"
 #include "model/SnapshotJson.h"
 #include "PlatformWiring.h"
 #include "services/posix/RunLoopMainQueue.h"
 #include "services/simulated/MachineCapture.h"
 #include "services/simulated/SimulatedMachine.h"
 #include "text/UnicodeText.h"
-#include "ui/GuiEntry.h"
 
 #include <chrono>
 #include <cstdio>
@@ -150,7 +150,8 @@ int printReport(framewell::MachineServices machine, bool json) {
         // see exactly what the machine showed.
         const auto texts = ::isatty(STDOUT_FILENO) ? framewell::DiagnosticSnapshot::RecordTexts::printable
                                                    : framewell::DiagnosticSnapshot::RecordTexts::verbatim;
-        std::cout << snapshot.plainEnglishReport(*dates, texts) << "\n";
+        std::cout << snapshot.plainEnglishReport(dates->mediumDateShortTime(snapshot.checkedAt), texts)
+                  << "\n";
     }
     std::cout.flush();
     return std::cout.good() ? 0 : 1;
@@ -194,7 +195,6 @@ int main(int argc, char** argv) {
             return 1;
         }
         framewell::Services services = framewell::platform::commandLineServices(std::move(machine), nullptr);
-        services.pasteboard = nullptr; // the interface brings the desktop's clipboard and main queue
         return framewell::runGui(std::move(services), argc, argv);
     }
     return printReport(std::move(machine), line.json);

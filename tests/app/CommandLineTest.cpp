@@ -1,19 +1,14 @@
-#include "model/NumberText.h"
 #include "tests/support/AnotherUser.h"
 #include "tests/support/CommandRun.h"
 #include "tests/support/TemporaryFolder.h"
+#include "text/NumberText.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include <algorithm>
-#include <csignal>
-#include <fcntl.h>
 #include <filesystem>
 #include <regex>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace framewell {
 namespace {

@@ -1,17 +1,17 @@
+// --report on this machine, with a stand-in /bin/ps put there by a private mount namespace (Linux's).
 #include "tests/support/TemporaryFolder.h"
+
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <csignal>
 #include <fcntl.h>
 #include <filesystem>
-#include <gtest/gtest.h>
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-// Linux's part of the command line's tests: a private mount namespace puts a tool of the test's own in
-// place of /bin/ps, and /proc tells which processes are left.
 namespace framewell {
 namespace {
 

@@ -1,4 +1,5 @@
-#include "EngineHarness.h"
+#include "services/icu/IcuDateFormatter.h"
+#include "tests/support/EngineHarness.h"
 #include "tests/support/PrintedTime.h"
 
 #include <gmock/gmock.h>
@@ -16,6 +17,7 @@ using P = EngineProperty;
 class EngineActionsTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        h.dates = std::make_shared<IcuDateFormatter>(); // the report's date line as the locale writes it
         h.create();
         h.settle();
         ASSERT_NE(h.finding("OBS Studio"), nullptr);
@@ -147,7 +149,9 @@ TEST_F(EngineActionsTest, MuteMatchesTheNameExactly) {
 TEST_F(EngineActionsTest, CopyReportReplacesTheClipboardWithTheLatestReport) {
     h.pasteboard->preload("what the user copied");
     engine().copyReport();
-    EXPECT_EQ(h.pasteboard->contents(), engine().snapshot().plainEnglishReport(*h.dates));
+    const DiagnosticSnapshot& shown = engine().snapshot();
+    EXPECT_EQ(h.pasteboard->contents(),
+              shown.plainEnglishReport(h.dates->mediumDateShortTime(shown.checkedAt)));
     EXPECT_THAT(*h.pasteboard->contents(), HasSubstr("- OBS Studio (3.2% CPU, up 12m)"));
     EXPECT_THAT(h.pasteboard->calls(), ElementsAre("clear", "setString"));
 }
@@ -190,10 +194,12 @@ TEST_F(EngineActionsTest, RecentChangesKeepWhatTheMachineDidNewestFirst) {
 
 TEST(EngineCopyBeforeFirstScanTest, CopiesThePlaceholderReportDatedAtConstruction) {
     EngineHarness h;
+    h.dates = std::make_shared<IcuDateFormatter>();
     auto& engine = h.create();
     engine->copyReport();
-    const std::string expected =
-        DiagnosticSnapshot::placeholder(engine->snapshot().checkedAt).plainEnglishReport(*h.dates);
+    const auto createdAt = engine->snapshot().checkedAt;
+    const std::string expected = DiagnosticSnapshot::placeholder(createdAt).plainEnglishReport(
+        h.dates->mediumDateShortTime(createdAt));
     EXPECT_EQ(h.pasteboard->contents(), expected);
     EXPECT_THAT(expected, HasSubstr("Status: Checking\u2026"));
 }

@@ -1,6 +1,6 @@
 // The engine following the user's catalog file, a real one in a temporary folder, on the virtual clock.
-#include "EngineHarness.h"
 #include "services/posix/PosixUserCatalogFile.h"
+#include "tests/support/EngineHarness.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -4,6 +4,7 @@
 #include "tests/desktop/TempDesktopEntries.h"
 #include "tests/desktop/TestWindowProcess.h"
 #include "tests/desktop/XServer.h"
+#include "tests/support/WaitUntil.h"
 
 #include <algorithm>
 #include <csignal>

@@ -8,4 +8,3 @@ int spawn(int* fds) {
 }
 #ifdef __linux__
 #endif
-void name() { ::pthread_setname_np("scan"); }

@@ -1,1 +1,0 @@
-void name() { ::pthread_setname_np("scan"); }
