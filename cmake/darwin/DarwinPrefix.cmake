@@ -79,14 +79,14 @@ framewell_prefix_package(nlohmann_json nlohmann_json::nlohmann_json nlohmann_jso
 framewell_prefix_package(FastFloat FastFloat::fast_float FastFloatConfigVersion.cmake)
 framewell_prefix_package(fmt fmt::fmt-header-only fmt-config-version.cmake FMT_HEADER_ONLY=1)
 
-# ICU's common library, which the Mac release bundles (docs/macos.md): text/ lower-cases with it, and the
-# portable tests also format dates with services/icu. ICU's headers rename each function after the major
+# ICU's common library, which the Mac release bundles (docs/macos.md): text/ lower-cases with it and asks
+# it for Unicode properties, and the portable tests also format dates with services/icu. ICU's headers rename each function after the major
 # version (ucasemap_open_72), and so does the stub.
 file(STRINGS "${framewell_host_include}/unicode/uvernum.h" icu_major
     REGEX "^#define U_ICU_VERSION_MAJOR_NUM ")
 string(REGEX MATCH "[0-9]+" icu_major "${icu_major}")
 set(icu_symbols
-    ucasemap_open ucasemap_utf8ToLower ucasemap_close # text/UnicodeText.cpp
-    u_strToUTF8 uloc_canonicalize)                    # services/icu
+    ucasemap_open ucasemap_utf8ToLower ucasemap_close u_hasBinaryProperty # text/
+    u_strToUTF8 uloc_canonicalize)                                        # services/icu
 list(TRANSFORM icu_symbols APPEND "_${icu_major}")
 framewell_prefix_stub(icuuc "@rpath/libicuuc.${icu_major}.dylib" ${icu_symbols})
