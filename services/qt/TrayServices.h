@@ -4,6 +4,7 @@
 #include "services/Pasteboard.h"
 #include "SingleInstance.h"
 #include "TrayAppearance.h"
+#include "WindowSystem.h"
 
 #include <functional>
 #include <memory>
@@ -31,6 +32,9 @@ struct TrayServices {
     // recolours the icon itself (the Mac), where nothing may read the screen behind the icon.
     std::function<std::unique_ptr<TrayAppearance>(TrayAppearance::GlyphForPanel glyphForPanel)>
         makeAppearance;
+    // Then: what the window system lets the panel and the results window do (where the panel goes, and a
+    // later launch's activation token).
+    std::function<std::shared_ptr<WindowSystem>()> makeWindowSystem;
 };
 
 } // namespace framewell

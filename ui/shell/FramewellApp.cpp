@@ -30,9 +30,10 @@ int FramewellApp::run(Services services, const TrayServices& tray, int& argc, ch
     services.mainQueue = tray.makeMainQueue();
     services.pasteboard = tray.makePasteboard();
 
-    FramewellAppDelegate delegate(services);
-    FramewellTrayItem item(delegate.engine(), services.mainQueue,
-                           tray.makeAppearance(&TrayIconPainter::glyphFor));
+    std::unique_ptr<TrayAppearance> appearance = tray.makeAppearance(&TrayIconPainter::glyphFor);
+    std::shared_ptr<WindowSystem> windows = tray.makeWindowSystem();
+    FramewellAppDelegate delegate(services, windows);
+    FramewellTrayItem item(delegate.engine(), services.mainQueue, std::move(appearance), windows);
     auto quit = [] { QCoreApplication::quit(); };
     delegate.onQuitApplication = quit;
     item.onQuitApplication = quit;

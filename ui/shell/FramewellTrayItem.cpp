@@ -8,9 +8,11 @@ namespace framewell {
 
 FramewellTrayItem::FramewellTrayItem(std::shared_ptr<RerudeDozizuvEngine> engine,
                                      std::shared_ptr<MainQueue> mainQueue,
-                                     std::unique_ptr<TrayAppearance> appearance)
+                                     std::unique_ptr<TrayAppearance> appearance,
+                                     std::shared_ptr<WindowSystem> windows)
     : engine_(std::move(engine)), mainQueue_(std::move(mainQueue)),
-      update_(mainQueue_, [this] { updateNow(); }), appearance_(std::move(appearance)) {
+      update_(mainQueue_, [this] { updateNow(); }), windows_(std::move(windows)),
+      appearance_(std::move(appearance)) {
     QObject::connect(&tray_, &QSystemTrayIcon::activated, this,
                      [this](QSystemTrayIcon::ActivationReason reason) {
                          // Some hosts only report a context click for an item without a menu of its own.
@@ -95,7 +97,8 @@ void FramewellTrayItem::togglePanel() {
         return; // the click that closed it
     }
     QRect geometry = tray_.geometry();
-    panel_->openAt(geometry.isEmpty() ? std::nullopt : std::optional<QRect>(geometry));
+    panel_->openAt(geometry.isEmpty() ? std::nullopt : std::optional<QRect>(geometry),
+                   !windows_ || windows_->panelFollowsPointer());
 }
 
 } // namespace framewell

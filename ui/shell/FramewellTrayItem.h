@@ -2,6 +2,7 @@
 
 #include "engine/RerudeDozizuvEngine.h"
 #include "services/qt/TrayAppearance.h"
+#include "services/qt/WindowSystem.h"
 #include "ui/viewmodel/MenuBarItemModel.h"
 #include "ui/widgets/CoalescedRedraw.h"
 
@@ -27,7 +28,8 @@ public:
     static constexpr double hostWaitSeconds = 4.0;
 
     FramewellTrayItem(std::shared_ptr<RerudeDozizuvEngine> engine, std::shared_ptr<MainQueue> mainQueue,
-                      std::unique_ptr<TrayAppearance> appearance = nullptr);
+                      std::unique_ptr<TrayAppearance> appearance = nullptr,
+                      std::shared_ptr<WindowSystem> windows = nullptr);
     ~FramewellTrayItem() override;
 
     std::function<void()> onNoTrayHost;
@@ -57,6 +59,7 @@ private:
     std::shared_ptr<void> alive_ =
         std::make_shared<int>(0); // lets the wait for a host see that the item went
     std::shared_ptr<void> observation_;
+    std::shared_ptr<WindowSystem> windows_;
     std::unique_ptr<TrayAppearance> appearance_; // last: gone before what its callback touches
 };
 
