@@ -1,6 +1,7 @@
 #include "engine/CulpritScan.h"
 #include "services/simulated/SimulatedMachine.h"
 #include "tests/support/Fixtures.h"
+#include "tests/support/PrintedTime.h"
 #include "tests/support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
@@ -240,7 +241,7 @@ TEST(Scan, NoProcessTableStillChecksDisplaysAndStampsTheEnd) {
     EXPECT_EQ(s.displayIssues[0].id, "display-virtual");
     EXPECT_EQ(s.overall, WatchSeverity::blocking);
     EXPECT_EQ(s.processTable, ProcessTableState::unreadable);
-    EXPECT_EQ(s.checkedAt, stamp);
+    EXPECT_EQ(testing::PrintedTime(s.checkedAt), testing::PrintedTime(stamp));
 }
 
 // A check that applies to the machine but could not look found nothing because it did not see: the verdict

@@ -3,6 +3,7 @@
 #include "engine/SnapshotChanges.h"
 #include "engine/Verdict.h"
 #include "tests/support/FixedDateFormatter.h"
+#include "tests/support/PrintedTime.h"
 #include "tests/ui/SnapshotFixtures.h"
 
 #include <gtest/gtest.h>
@@ -46,7 +47,9 @@ ScanOutcome outcome(const Scan& scan, std::chrono::seconds at) {
 std::vector<std::string> lines(const Scan& before, const Scan& after) {
     std::vector<std::string> texts;
     for (const MachineChange& change : changesBetween(outcome(before, 0s), outcome(after, 5s))) {
-        EXPECT_EQ(change.seenAt, std::chrono::system_clock::time_point(5s)) << "stamped with the later scan";
+        EXPECT_EQ(testing::PrintedTime(change.seenAt),
+                  testing::PrintedTime(std::chrono::system_clock::time_point(5s)))
+            << "stamped with the later scan";
         texts.push_back(recentChangeText(change, InterfaceWords::of(Platform::mac)));
     }
     return texts;
@@ -180,7 +183,8 @@ TEST(RecentChanges, TheLastTwentyNewestFirstWithTheirTimes) {
     ASSERT_EQ(rows.size(), RecentChanges::capacity);
     EXPECT_EQ(rows.front(), (RecentChangeRow{.time = "9:41 AM", .text = "App 12 started"}));
     EXPECT_EQ(rows[1].text, "App 11 quit");
-    EXPECT_EQ(log.newestFirst().front().seenAt, std::chrono::system_clock::time_point(12s));
+    EXPECT_EQ(testing::PrintedTime(log.newestFirst().front().seenAt),
+              testing::PrintedTime(std::chrono::system_clock::time_point(12s)));
     // 23 changes in all (one in the first scan, two in each of the others): the three oldest fell off,
     // the first scan's and the second's.
     EXPECT_EQ(rows.back().text, "App 2 quit");
