@@ -193,7 +193,8 @@ std::unique_ptr<QWidget> urgentCard() {
     auto* card = new FindingCard(host.get());
     layout->addWidget(card);
     CulpritFinding f = testing::finding("Orvel Driver", 501, true, true, WatchSeverity::blocking);
-    card->present(FindingCardModel::from(f, QuitProgress{}), Theme(host->palette()));
+    card->present(FindingCardModel::from(f, QuitProgress{}, InterfaceWords::of(Platform::mac)),
+                  Theme(host->palette()));
     host->resize(PopoverView::fixedWidth, host->heightForWidth(PopoverView::fixedWidth));
     host->show();
     return host;

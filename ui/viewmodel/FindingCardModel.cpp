@@ -1,20 +1,23 @@
 #include "FindingCardModel.h"
 
+#include "text/TextPattern.h"
+
 namespace framewell {
 
-FindingCardModel FindingCardModel::from(const CulpritFinding& finding, const QuitProgress& quits) {
+FindingCardModel FindingCardModel::from(const CulpritFinding& finding, const QuitProgress& quits,
+                                        const InterfaceWords& words) {
     std::optional<std::string> quitLabel;
     QuitButton button = QuitButton::quit;
     if (finding.canQuit) {
         std::optional<QuitProgress::Step> step = quits.stepFor(finding);
         if (!step) {
-            quitLabel = "Quit " + finding.name;
+            quitLabel = text::filled(words.quitApp, {finding.name});
         } else if (*step == QuitProgress::Step::refused) {
             button = QuitButton::forceQuit;
-            quitLabel = "Force Quit " + finding.name;
+            quitLabel = text::filled(words.forceQuitApp, {finding.name});
         } else {
             button = QuitButton::underWay;
-            quitLabel = quittingPrefix + finding.name + quittingSuffix;
+            quitLabel = text::filled(words.quittingApp, {finding.name});
         }
     }
     return FindingCardModel{
@@ -23,15 +26,24 @@ FindingCardModel FindingCardModel::from(const CulpritFinding& finding, const Qui
         .headline = finding.headline,
         .urgent = finding.severity == WatchSeverity::blocking,
         .explanation = finding.plainExplanation,
-        .fixLine = "Fix: " + finding.fixHint,
+        .fixLine = text::filled(words.fixLine, {finding.fixHint}),
         .quitLabel = std::move(quitLabel),
         .quitButton = button,
         .showsFinder = finding.appURL.has_value(),
+        .finderTitle = std::string(words.revealTitle),
+        .muteTitle = std::string(words.muteTitle),
+        .muteTooltip = std::string(words.muteTooltip),
     };
 }
 
-StandbyRowModel StandbyRowModel::from(const CulpritFinding& finding) {
-    return StandbyRowModel{.id = finding.id, .name = finding.name, .showsQuit = finding.canQuit};
+StandbyRowModel StandbyRowModel::from(const CulpritFinding& finding, const InterfaceWords& words) {
+    return StandbyRowModel{
+        .id = finding.id,
+        .name = finding.name,
+        .showsQuit = finding.canQuit,
+        .statusText = std::string(words.standbyStatus),
+        .quitTitle = std::string(words.standbyQuit),
+    };
 }
 
 DisplayIssueCardModel DisplayIssueCardModel::from(const DisplayIssue& issue, bool showsTitle) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "InterfaceWords.h"
 #include "model/CulpritFinding.h"
 #include "model/DisplayIssue.h"
 #include "QuitProgress.h"
@@ -24,17 +25,14 @@ struct FindingCardModel {
     std::optional<std::string> quitLabel;
     QuitButton quitButton = QuitButton::quit;
     bool showsFinder;
-
-    // "Quitting " and the name and "…" while a quit is under way.
-    static constexpr const char* quittingPrefix = "Quitting ";
-    static constexpr const char* quittingSuffix = "\u2026";
-    static constexpr const char* muteTitle = "Mute";
-    static constexpr const char* muteTooltip = "Ignore this app in future alerts";
-    static constexpr const char* finderTitle = "Finder";
+    std::string finderTitle; // the reveal button's: "Finder" on a Mac
+    std::string muteTitle;
+    std::string muteTooltip;
 
     bool operator==(const FindingCardModel&) const = default;
 
-    static FindingCardModel from(const CulpritFinding& finding, const QuitProgress& quits);
+    static FindingCardModel from(const CulpritFinding& finding, const QuitProgress& quits,
+                                 const InterfaceWords& words);
 };
 
 // One compact row of the standby group. Its quit button never forces and never arms a card.
@@ -42,13 +40,12 @@ struct StandbyRowModel {
     std::string id;
     std::string name;
     bool showsQuit;
-
-    static constexpr const char* statusText = "Capture status unknown";
-    static constexpr const char* quitTitle = "Quit";
+    std::string statusText;
+    std::string quitTitle;
 
     bool operator==(const StandbyRowModel&) const = default;
 
-    static StandbyRowModel from(const CulpritFinding& finding);
+    static StandbyRowModel from(const CulpritFinding& finding, const InterfaceWords& words);
 };
 
 // One card under "DISPLAY & CABLE": always orange, whatever the issue's severity; no buttons. The card

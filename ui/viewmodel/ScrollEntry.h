@@ -25,23 +25,24 @@ struct StandbyGroupModel {
 // "Muted apps (N)": the names the user muted, each with an Unmute of its own; the footer's "Unmute (N)"
 // brings them all back at once.
 struct MutedGroupModel {
-    std::string label;
+    struct Row {
+        std::string name;
+        std::string unmuteName; // what assistive technology reads for the row's button: "Unmute Loom"
+        bool operator==(const Row&) const = default;
+    };
+    std::string label; // "Muted apps (N)"
     bool expanded;
-    std::vector<std::string> names;
+    std::vector<Row> rows;
+    std::string unmuteTitle;
 
-    static constexpr const char* labelPrefix = "Muted apps (";
-    static constexpr const char* labelSuffix = ")";
-    static constexpr const char* unmuteTitle = "Unmute";
-    // What assistive technology reads for the Unmute beside a name: "Unmute " and the name.
-    static constexpr const char* unmutePrefix = "Unmute ";
     bool operator==(const MutedGroupModel&) const = default;
 };
 
 struct TipsGroupModel {
     bool expanded;
     std::vector<TroubleshootingTip> tips;
+    std::string label; // "Still seeing a black video?"
 
-    static constexpr const char* label = "Still seeing a black video?";
     bool operator==(const TipsGroupModel&) const = default;
 };
 
@@ -50,9 +51,9 @@ struct TipsGroupModel {
 struct RecentChangesGroupModel {
     bool expanded;
     std::vector<RecentChangeRow> rows;
+    std::string label;
+    std::string nothingYet; // shown while the log is empty
 
-    static constexpr const char* label = "Recent changes";
-    static constexpr const char* nothingYet = "Nothing has changed since Framewell started.";
     bool operator==(const RecentChangesGroupModel&) const = default;
 };
 

@@ -53,9 +53,6 @@ FindingCard::FindingCard(QWidget* parent)
     actions->addWidget(mute_, FlowRow::Side::trailing);
     layout->addLayout(actions);
 
-    finder_->setTitle(FindingCardModel::finderTitle);
-    mute_->setTitle(FindingCardModel::muteTitle);
-    mute_->setToolTip(FindingCardModel::muteTooltip);
     forward(quit_, this, onQuit);
     forward(finder_, this, onFinder);
     forward(mute_, this, onMute);
@@ -87,7 +84,10 @@ void FindingCard::present(const FindingCardModel& model, const Theme& theme) {
         quit_->setTint(fill);
         quit_->setEnabled(model.quitButton != QuitButton::underWay);
     }
+    finder_->setTitle(model.finderTitle);
     finder_->setVisible(model.showsFinder);
+    mute_->setTitle(model.muteTitle);
+    mute_->setToolTip(QString::fromStdString(model.muteTooltip));
     mute_->setTint(theme.secondary());
     shown_ = model;
 }

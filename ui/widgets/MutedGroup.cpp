@@ -23,7 +23,6 @@ MutedGroup::Line& MutedGroup::line(std::size_t index) {
             .name = new TextLabel(Theme::caption(QFont::Medium), QColor(), true, row),
             .unmute = new ActionButton(ActionButton::Kind::borderless, Theme::caption2(), row),
         };
-        line.unmute->setTitle(MutedGroupModel::unmuteTitle);
         layout->addWidget(line.name, 1, Qt::AlignVCenter);
         layout->addWidget(line.unmute, 0, Qt::AlignVCenter);
         QObject::connect(line.unmute, &QAbstractButton::clicked, this, [this, at = lines_.size()] {
@@ -39,13 +38,16 @@ MutedGroup::Line& MutedGroup::line(std::size_t index) {
 
 void MutedGroup::present(const MutedGroupModel& model, const Theme& theme) {
     setLabel(model.label);
-    names_ = model.names;
-    for (std::size_t i = 0; i < names_.size(); ++i) {
+    names_.clear();
+    for (std::size_t i = 0; i < model.rows.size(); ++i) {
+        const MutedGroupModel::Row& row = model.rows[i];
+        names_.push_back(row.name);
         Line& l = line(i);
         l.name->setColour(theme.primary());
-        l.name->setText(names_[i]);
+        l.name->setText(row.name);
+        l.unmute->setTitle(model.unmuteTitle);
         l.unmute->setTint(theme.secondary());
-        l.unmute->setAccessibleName(QString::fromStdString(MutedGroupModel::unmutePrefix + names_[i]));
+        l.unmute->setAccessibleName(QString::fromStdString(row.unmuteName)); // after the title, which sets it
         l.row->show();
     }
     for (std::size_t i = names_.size(); i < lines_.size(); ++i) {

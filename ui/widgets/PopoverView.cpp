@@ -177,7 +177,8 @@ void PopoverView::redrawNow() {
             .launchAtLogin = engine_->launchAtLogin(),
             .mutedNames = {engine_->mutedNames().begin(), engine_->mutedNames().end()},
         },
-        state_.showRecentChanges ? recentChangeRows(engine_->recentChanges(), engine_->dateFormatter())
+        state_.showRecentChanges ? recentChangeRows(engine_->recentChanges(), engine_->dateFormatter(),
+                                                    InterfaceWords::of(snapshot.platform))
                                  : std::vector<RecentChangeRow>{});
     drawnFindings_.clear();
     for (const auto* list : {&snapshot.activeFindings, &snapshot.standbyFindings}) {
