@@ -61,6 +61,23 @@ TEST(PopoverControls, EveryControlTakesClicksOnAtLeast24By24) {
     }
 }
 
+// Return and Enter press a focused control as Space does; with another modifier they are left alone.
+TEST(PopoverControls, ReturnAndEnterPressTheFocusedControl) {
+    auto p = crowdedPopover();
+    FooterControls* footer = p->view->footer();
+    for (QAbstractButton* control :
+         std::vector<QAbstractButton*>{footer->copyButton(), p->view->header()->refreshButton(),
+                                       p->view->tipsGroup()->header(), footer->launchCheckBox()}) {
+        std::string name = control->text().toStdString();
+        control->setFocus(Qt::TabFocusReason);
+        QSignalSpy clicked(control, &QAbstractButton::clicked);
+        QTest::keyClick(control, Qt::Key_Return);
+        QTest::keyClick(control, Qt::Key_Enter, Qt::KeypadModifier);
+        QTest::keyClick(control, Qt::Key_Return, Qt::ControlModifier);
+        EXPECT_EQ(clicked.count(), 2) << name;
+    }
+}
+
 QImage look(QWidget* w) {
     return w->grab().toImage().convertToFormat(QImage::Format_RGB32);
 }

@@ -291,6 +291,15 @@ int main(int argc, char** argv) {
         scene.settle();
         ok &= save(*scene.delegate->results(), out + "/results-window.png");
     }
+    {
+        // Made larger by the user: wider cards, and the whole list without scrolling.
+        Scene scene(machines + "/blocking-mac");
+        scene.delegate->showResults();
+        scene.settle();
+        scene.delegate->results()->resize(540, 900);
+        scene.settle();
+        ok &= save(*scene.delegate->results(), out + "/results-window-resized.png");
+    }
     ok &= recentChangesShot(out, machines);
     ok &= quitShot(out, machines);
     ok &= mutedShot(out, machines);

@@ -3,6 +3,7 @@
 #include "ContinuousCorners.h"
 #include "Contrast.h"
 #include "FocusRing.h"
+#include "ReturnPresses.h"
 #include "SymbolImage.h"
 #include "Theme.h"
 
@@ -13,6 +14,7 @@ namespace framewell {
 ActionButton::ActionButton(Kind kind, const QFont& font, QWidget* parent)
     : QAbstractButton(parent), kind_(kind), tint_(palette().color(QPalette::ButtonText)),
       ring_(new FocusRing(this)) {
+    new ReturnPresses(this);
     setFont(font);
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);

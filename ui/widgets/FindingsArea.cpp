@@ -76,6 +76,14 @@ void FindingsArea::moveEvent(QMoveEvent* event) {
 void FindingsArea::resizeEvent(QResizeEvent* event) {
     QScrollArea::resizeEvent(event);
     placeIndicator();
+    // A wider window: the cards take the width and wrap their texts again; a taller one shows more.
+    bool wider = width() != contentWidth_ && width() > 0;
+    if (wider) {
+        contentWidth_ = width();
+    }
+    if (wider || fills_) {
+        fitHeight();
+    }
 }
 
 void FindingsArea::placeIndicator() {
@@ -206,23 +214,52 @@ void FindingsArea::fitHeight() {
     if (wanted < 0) {
         wanted = content_->sizeHint().height();
     }
-    natural_ = std::min(wanted, maxHeight);
-    int height = limit_ ? std::min(natural_, std::max(*limit_, 0)) : natural_;
+    int natural = std::min(wanted, maxHeight);
+    bool changed = natural != natural_;
+    natural_ = natural;
+    int height = natural_;
+    if (fills_) {
+        // The window's layout gives the height; the area asks only for the least worth showing.
+        height = this->height();
+        int least = std::min(wanted, minimumShown);
+        if (minimumHeight() != least || maximumHeight() != QWIDGETSIZE_MAX) {
+            setMinimumHeight(least);
+            setMaximumHeight(QWIDGETSIZE_MAX);
+            changed = true;
+        }
+    } else {
+        if (limit_) {
+            height = std::min(natural_, std::max(*limit_, 0));
+        }
+        if (this->height() != height || minimumHeight() != height || maximumHeight() != height) {
+            setFixedHeight(height);
+            changed = true;
+        }
+    }
     bool scrolls = wanted > height;
     if (indicator_->isHidden() == scrolls) {
         indicator_->setVisible(scrolls);
     }
-    bool changed = this->height() != height || minimumHeight() != height;
-    if (changed) {
-        setFixedHeight(height);
-    }
-    QSize contentSize(contentWidth_, std::max(wanted, height));
+    QSize contentSize(contentWidth_, wanted); // in a taller window, the room under it stays empty
     if (content_->size() != contentSize) {
         content_->resize(contentSize);
     }
     if (changed && onHeightChanged) {
         onHeightChanged();
     }
+}
+
+void FindingsArea::fillHost() {
+    if (!fills_) {
+        fills_ = true;
+        setSizePolicy(sizePolicy().horizontalPolicy(), QSizePolicy::Expanding);
+        fitHeight();
+    }
+}
+
+QSize FindingsArea::sizeHint() const {
+    // What the view's layout counts on: the fixed height, or in a window the least (the rest is room).
+    return {contentWidth_, minimumHeight()};
 }
 
 void FindingsArea::setHeightLimit(std::optional<int> limit) {

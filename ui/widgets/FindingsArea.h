@@ -66,11 +66,16 @@ public:
     // The buttons and disclosure headers, in reading order, for the keyboard.
     std::vector<QWidget*> focusChain() const;
 
-    // Measures the content and takes its height (at most maxHeight and the limit), with a scroll bar
-    // only when it is taller.
+    // Measures the content and takes its height (at most maxHeight and the limit), with the scroll
+    // indicator only when it is taller.
     void fitHeight();
     // A height the area must not exceed, below maxHeight; nullopt lifts it.
     void setHeightLimit(std::optional<int> limit);
+    // In a window the user sizes: the area takes whatever height the layout gives it, past maxHeight too,
+    // and shows more of a long list; the room under a short one stays empty. The limit no longer counts.
+    void fillHost();
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
     // The height the area takes without a limit.
     int naturalHeight() const { return natural_; }
     void scrollToTop();
@@ -102,6 +107,7 @@ private:
     std::vector<std::string> order_;
     bool fitPending_ = false;
     std::optional<int> limit_;
+    bool fills_ = false;
     int natural_ = 0;
 };
 

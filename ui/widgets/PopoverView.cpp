@@ -121,7 +121,7 @@ PopoverView::PopoverView(std::shared_ptr<RerudeDozizuvEngine> engine, std::share
         engine_->setMutedNames({});
         engine_->refresh();
     };
-    footer_->onCopy = [this] { pressCopy(); };
+    footer_->onCopy = [this] { copyReport(); };
     footer_->onQuit = [this] {
         if (onQuitApplication) {
             onQuitApplication();
@@ -199,8 +199,14 @@ void PopoverView::redrawNow() {
     }
 }
 
+void PopoverView::fillHost() {
+    setMinimumWidth(fixedWidth);
+    setMaximumWidth(QWIDGETSIZE_MAX);
+    findings_->fillHost();
+}
+
 int PopoverView::chromeHeight() const {
-    int whole = heightForWidth(fixedWidth);
+    int whole = heightForWidth(std::max(width(), fixedWidth));
     if (whole < 0) {
         whole = sizeHint().height();
     }
@@ -252,7 +258,11 @@ void PopoverView::pressQuit(const std::string& id) {
                           });
 }
 
-void PopoverView::pressCopy() {
+void PopoverView::scanAgain() {
+    engine_->refresh();
+}
+
+void PopoverView::copyReport() {
     engine_->copyReport();
     state_.copied = true;
     redrawNow();

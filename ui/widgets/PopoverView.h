@@ -57,6 +57,13 @@ public:
     // Shortens the findings area (it scrolls) so that the view is at most `height` tall; nullopt lifts
     // the limit. The host keeps to it as the content changes.
     void limitHeight(std::optional<int> height);
+    // For a window the user sizes: the view is at least 380 wide and shortestHeight() tall and takes any
+    // size it is given, its findings all the height there is, beyond 380 too.
+    void fillHost();
+
+    // What the footer's Copy report and the header's refresh button do, for the window's keys.
+    void copyReport();
+    void scanAgain();
 
     // What the footer's Quit does; the shell sets it to end the application.
     std::function<void()> onQuitApplication;
@@ -84,7 +91,6 @@ protected:
 
 private:
     void pressQuit(const std::string& id);
-    void pressCopy();
     // The finding as last drawn: a press acts on what the user saw, even if a newer snapshot waits.
     const CulpritFinding* drawnFinding(const std::string& id) const;
     void updateTabOrder();

@@ -2,6 +2,7 @@
 
 #include "ActionButton.h"
 #include "Contrast.h"
+#include "ReturnPresses.h"
 #include "Theme.h"
 
 #include <algorithm>
@@ -17,6 +18,7 @@ constexpr auto labelFlags = Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap;
 
 WrappingCheckBox::WrappingCheckBox(const QString& text, QWidget* parent)
     : QCheckBox(text, parent), ring_(new FocusRing(this)) {
+    new ReturnPresses(this);
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
