@@ -2,6 +2,7 @@
 #include "services/icu/IcuDateFormatter.h"
 #include "services/linux/kernel/LinuxProcessInfo.h"
 #include "services/linux/kernel/LinuxSerialQueue.h"
+#include "services/linux/kernel/ProcProcessTable.h"
 #include "services/linux/x11/GraphicalSession.h"
 #include "services/linux/x11/RandrDisplays.h"
 #include "services/linux/x11/X11DesktopActivation.h"
@@ -31,6 +32,7 @@ MachineServices realMachine() {
         .displays = std::make_shared<HeadlessDisplays>(),
         .signals = signals,
         .userCatalog = std::make_shared<PosixUserCatalogFile>(XdgDirectories::framewellFile("watchers.json")),
+        .processTable = std::make_shared<ProcProcessTable>(),
     };
     if (XcbConnection::open()) {
         machine.workspace = std::make_shared<X11Workspace>(

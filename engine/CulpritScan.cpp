@@ -94,7 +94,7 @@ CulpritScan::CulpritScan(MachineServices machine, Clock clock)
 
 CulpritScan::Result CulpritScan::scan(const std::set<std::string>& muted,
                                       const std::vector<KnownWatcher>& userWatchers) const {
-    const std::vector<ProcessRow> rows = readProcessTable(*machine_.childProcesses);
+    const std::vector<ProcessRow> rows = readProcessTable(*machine_.childProcesses, machine_.processTable.get());
     // ps lists itself, so a table without one row means the scan could not look, not that nothing runs.
     const bool tableRead = !rows.empty();
     const std::int32_t ownPid = machine_.processInfo->ownPid();
@@ -142,13 +142,14 @@ CulpritScan::Result CulpritScan::scan(const std::set<std::string>& muted,
         }
         return false;
     };
+    const std::vector<KnownWatcher>& builtInCatalog = knownWatchers(machine_.platform);
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const ProcessRow& row = rows[i];
         const std::string& lower = lowerCommands[i];
         if (row.pid == ownPid || isExcludedCommand(lower)) {
             continue;
         }
-        if (!offerFirstMatch(row, lower, knownWatchers(), true)) {
+        if (!offerFirstMatch(row, lower, builtInCatalog, true)) {
             offerFirstMatch(row, lower, userWatchers, false);
         }
     }

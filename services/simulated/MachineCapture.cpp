@@ -1,6 +1,7 @@
 #include "MachineCapture.h"
 
 #include "CaptureFolder.h"
+#include "model/PsTableText.h"
 
 #include <nlohmann/json.hpp>
 
@@ -73,7 +74,13 @@ MachineCapture::MachineCapture(MachineServices machine) : machine_(std::move(mac
 
 MachineFiles MachineCapture::capture() const {
     MachineFiles files;
-    files.psOutput = machine_.childProcesses->run(psTool, psArguments);
+    if (machine_.processTable) {
+        // In the columns of the tool that a replay answers from ps.txt.
+        auto rows = machine_.processTable->read();
+        files.psOutput = rows ? std::optional(psTableText(*rows)) : std::nullopt;
+    } else {
+        files.psOutput = machine_.childProcesses->run(psTool, psArguments);
+    }
     files.profilerOutput = machine_.childProcesses->run(profilerTool, profilerArguments);
     for (RunningApplication& app : machine_.workspace->runningApplications()) {
         files.apps.push_back({.app = std::move(app), .refusesQuit = false});

@@ -1,0 +1,231 @@
+#include "ProcProcessTable.h"
+
+#include "model/PsTableText.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <ctime>
+#include <dirent.h>
+#include <fcntl.h>
+#include <thread>
+#include <unistd.h>
+
+namespace framewell {
+
+namespace {
+
+constexpr std::size_t samplesKept = 8;
+
+class Folder {
+public:
+    explicit Folder(int fd) : fd_(fd) {}
+    ~Folder() {
+        if (fd_ >= 0) {
+            ::close(fd_);
+        }
+    }
+    Folder(const Folder&) = delete;
+    Folder& operator=(const Folder&) = delete;
+    int fd() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+std::optional<std::int32_t> pidNamed(const char* name) {
+    std::int32_t pid = 0;
+    const char* end = name + std::char_traits<char>::length(name);
+    auto [at, error] = std::from_chars(name, end, pid);
+    if (error != std::errc() || at != end || pid <= 0 || name[0] == '0' || name[0] == '+') {
+        return std::nullopt;
+    }
+    return pid;
+}
+
+} // namespace
+
+ProcProcessTable::ProcProcessTable() : ProcProcessTable(Options{}) {}
+
+ProcProcessTable::ProcProcessTable(Options options) : options_(std::move(options)) {}
+
+double ProcProcessTable::bootClock() {
+    timespec now{};
+    ::clock_gettime(CLOCK_BOOTTIME, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
+void ProcProcessTable::sleepFor(double seconds) {
+    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+}
+
+std::uint64_t ProcProcessTable::clockTicksPerSecond() {
+    const long ticks = ::sysconf(_SC_CLK_TCK);
+    return ticks > 0 ? static_cast<std::uint64_t>(ticks) : 100;
+}
+
+std::optional<std::vector<ProcProcessTable::Listed>> ProcProcessTable::list(int procFolder) const {
+    const int listing = ::dup(procFolder);
+    DIR* dir = listing < 0 ? nullptr : ::fdopendir(listing);
+    if (!dir) {
+        if (listing >= 0) {
+            ::close(listing);
+        }
+        return std::nullopt;
+    }
+    ::rewinddir(dir); // the copy shares its position with every earlier listing
+    std::vector<Listed> listed;
+    bool tooMany = false;
+    while (const dirent* entry = ::readdir(dir)) {
+        auto pid = pidNamed(entry->d_name);
+        if (!pid) {
+            continue;
+        }
+        if (listed.size() == options_.processLimit) {
+            tooMany = true;
+            break;
+        }
+        const std::string name = std::string(entry->d_name) + "/stat";
+        // Gone since the listing, or ended and not reaped yet: not a process that runs.
+        if (auto stat = readProcStat(procFolder, name.c_str()); stat && !stat->hasEnded()) {
+            listed.push_back(Listed{.pid = *pid, .stat = std::move(*stat)});
+        }
+    }
+    ::closedir(dir);
+    if (tooMany || listed.empty()) {
+        return std::nullopt;
+    }
+    std::sort(listed.begin(), listed.end(), [](const Listed& a, const Listed& b) { return a.pid < b.pid; });
+    return listed;
+}
+
+ProcProcessTable::Sample ProcProcessTable::sampleOf(const std::vector<Listed>& listed, double time) {
+    Sample sample{.time = time, .counts = {}};
+    sample.counts.reserve(listed.size());
+    for (const Listed& process : listed) {
+        sample.counts.emplace(process.pid, Counted{process.stat.startTicks, process.stat.cpuTicks});
+    }
+    return sample;
+}
+
+ProcessCommand ProcProcessTable::commandOf(int procFolder, const Listed& process) {
+    const ProcStat& stat = process.stat;
+    if (stat.isKernelThread()) {
+        return ProcessCommand::named(stat.commandName);
+    }
+    const Folder folder(::openat(procFolder, std::to_string(process.pid).c_str(),
+                                 O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW));
+    return folder.fd() >= 0 ? ProcessCommand::read(folder.fd(), stat) : ProcessCommand::named(stat.commandName);
+}
+
+void ProcProcessTable::learnCommands(int procFolder, const std::vector<Listed>& listed) {
+    ++generation_;
+    std::unordered_map<std::string_view, int> copies; // processes per path
+    copies.reserve(listed.size());
+    for (const Listed& process : listed) {
+        const ProcStat& stat = process.stat;
+        auto it = known_.find(process.pid);
+        if (it == known_.end() || it->second.startTicks != stat.startTicks ||
+            it->second.commandName != stat.commandName) {
+            const ProcessCommand command = commandOf(procFolder, process);
+            Known known{.startTicks = stat.startTicks,
+                        .commandName = stat.commandName,
+                        .path = command.path(),
+                        .text = command.text(),
+                        .helperChecked = stat.isKernelThread(),
+                        .generation = 0};
+            it = known_.insert_or_assign(process.pid, std::move(known)).first;
+        }
+        it->second.generation = generation_;
+        ++copies[it->second.path];
+    }
+    // Only a process that shares its executable can be one of its helpers: the others keep their
+    // arguments unread.
+    for (const Listed& process : listed) {
+        Known& known = known_.at(process.pid);
+        if (known.helperChecked || copies[known.path] < 2) {
+            continue;
+        }
+        known.helperChecked = true;
+        const Folder folder(::openat(procFolder, std::to_string(process.pid).c_str(),
+                                     O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW));
+        if (folder.fd() >= 0) {
+            ProcessCommand command = ProcessCommand::named(known.path);
+            command.readHelperSwitch(folder.fd());
+            known.text = command.text();
+        }
+    }
+    std::erase_if(known_, [&](const auto& entry) { return entry.second.generation != generation_; });
+}
+
+const ProcProcessTable::Sample* ProcProcessTable::baseline(double now) const {
+    for (auto it = samples_.rbegin(); it != samples_.rend(); ++it) {
+        if (now - it->time >= options_.shortWindow) {
+            return &*it;
+        }
+    }
+    return nullptr;
+}
+
+double ProcProcessTable::cpuPercent(const Listed& process, const Sample& earlier, double now) const {
+    const auto hz = static_cast<double>(options_.ticksPerSecond);
+    const ProcStat& stat = process.stat;
+    auto it = earlier.counts.find(process.pid);
+    if (it != earlier.counts.end() && it->second.startTicks == stat.startTicks) {
+        const double interval = now - earlier.time;
+        const std::uint64_t used = stat.cpuTicks >= it->second.cpuTicks ? stat.cpuTicks - it->second.cpuTicks : 0;
+        return interval > 0 ? 100 * static_cast<double>(used) / hz / interval : 0;
+    }
+    // Started since: its whole life lies within the interval. A life shorter than one tick is one tick, the
+    // resolution of both counts.
+    const double life = std::max(now - static_cast<double>(stat.startTicks) / hz, 1 / hz);
+    return 100 * static_cast<double>(stat.cpuTicks) / hz / life;
+}
+
+std::optional<std::vector<ProcessRow>> ProcProcessTable::read() {
+    const std::lock_guard lock(mutex_);
+    const Folder proc(::open(options_.procRoot.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (proc.fd() < 0) {
+        return std::nullopt;
+    }
+    double now = options_.clock();
+    std::erase_if(samples_, [&](const Sample& s) { return now - s.time > options_.longestWindow; });
+    if (samples_.empty()) {
+        auto first = list(proc.fd());
+        if (!first) {
+            return std::nullopt;
+        }
+        samples_.push_back(sampleOf(*first, now));
+    }
+    const Sample* earlier = baseline(now);
+    if (!earlier) {
+        options_.sleep(options_.shortWindow - (now - samples_.back().time));
+        earlier = &samples_.back();
+    }
+    now = options_.clock();
+    auto listed = list(proc.fd());
+    if (!listed) {
+        return std::nullopt;
+    }
+    learnCommands(proc.fd(), *listed);
+
+    const auto hz = static_cast<double>(options_.ticksPerSecond);
+    std::vector<ProcessRow> rows;
+    rows.reserve(listed->size());
+    for (const Listed& process : *listed) {
+        const double life = now - static_cast<double>(process.stat.startTicks) / hz;
+        rows.push_back(ProcessRow{
+            .pid = process.pid,
+            .cpu = psCpuValue(cpuPercent(process, *earlier, now)),
+            .etime = psElapsedTime(static_cast<std::int64_t>(std::floor(life))),
+            .command = known_.at(process.pid).text,
+        });
+    }
+    samples_.push_back(sampleOf(*listed, now));
+    while (samples_.size() > samplesKept) {
+        samples_.pop_front();
+    }
+    return rows;
+}
+
+} // namespace framewell
