@@ -25,9 +25,6 @@ public:
     bool isRunning(std::int32_t pid, const std::string& processName,
                    ProcessStartTime startedAt) const override;
 
-    // How many bytes of an executable's name the kernel keeps as the command name.
-    static constexpr std::size_t commandNameLength = 15;
-
 private:
     static bool runsProgram(int processDir, const ProcStat& stat, const std::string& processName);
 

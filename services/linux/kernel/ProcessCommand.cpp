@@ -97,7 +97,8 @@ std::optional<std::string> flatpakAppPath(int processDir) {
 
 bool ProcessCommand::commandNameNames(std::string_view commandName, std::string_view fileName) {
     return !commandName.empty() &&
-           (commandName == fileName || (commandName.size() == 15 && fileName.starts_with(commandName)));
+           (commandName == fileName ||
+            (commandName.size() == commandNameLength && fileName.starts_with(commandName)));
 }
 
 ProcessCommand ProcessCommand::named(std::string commandName) {

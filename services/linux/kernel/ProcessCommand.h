@@ -50,6 +50,9 @@ public:
     // Whether `commandName` (at most 15 bytes, cut from a longer file name) names `fileName`.
     static bool commandNameNames(std::string_view commandName, std::string_view fileName);
 
+    // How many bytes of an executable's name the kernel keeps as the command name.
+    static constexpr std::size_t commandNameLength = 15;
+
     // The most bytes of arguments read: enough for the first ones, where the rules look.
     static constexpr std::size_t argumentsLimit = 4096;
 
