@@ -1,6 +1,6 @@
+#include "GuiEntry.h"
 #include "PlatformWiring.h"
 #include "text/UnicodeText.h"
-#include "ui/GuiEntry.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -1,11 +1,11 @@
 #include "engine/RerudeDozizuvEngine.h"
+#include "GuiEntry.h"
 #include "model/SnapshotJson.h"
 #include "PlatformWiring.h"
 #include "services/posix/RunLoopMainQueue.h"
 #include "services/simulated/MachineCapture.h"
 #include "services/simulated/SimulatedMachine.h"
 #include "text/UnicodeText.h"
-#include "ui/GuiEntry.h"
 
 #include <chrono>
 #include <cstdio>
@@ -194,7 +194,6 @@ int main(int argc, char** argv) {
             return 1;
         }
         framewell::Services services = framewell::platform::commandLineServices(std::move(machine), nullptr);
-        services.pasteboard = nullptr; // the interface brings the desktop's clipboard and main queue
         return framewell::runGui(std::move(services), argc, argv);
     }
     return printReport(std::move(machine), line.json);

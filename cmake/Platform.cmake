@@ -1,7 +1,8 @@
 # FRAMEWELL_PLATFORM: the one choice of the operating system whose backends and app wiring are built.
-# It names the folder of services/ that holds the backends (target framewell_<platform>) and the wiring file
-# in app/, and the platform's spelling of the file calls that POSIX leaves open (services/posix/FileCalls.h);
-# everything else builds the same for every platform.
+# It names the folder of services/ that holds the backends (target framewell_<platform>), the two wiring
+# files in app/ (the command line's, and the tray app's, which only framewell-tray links) and the
+# platform's spelling of the file calls that POSIX leaves open (services/posix/FileCalls.h); everything
+# else builds the same for every platform.
 if(APPLE)
     set(framewell_host_platform macos)
 else()
@@ -12,6 +13,7 @@ set_property(CACHE FRAMEWELL_PLATFORM PROPERTY STRINGS linux macos)
 
 if(FRAMEWELL_PLATFORM STREQUAL "linux")
     set(FRAMEWELL_PLATFORM_WIRING LinuxWiring.cpp)
+    set(FRAMEWELL_PLATFORM_TRAY_WIRING LinuxTrayWiring.cpp)
     set(FRAMEWELL_PLATFORM_FILE_CALLS ${PROJECT_SOURCE_DIR}/services/linux/kernel/LinuxFileCalls.cpp)
 elseif(FRAMEWELL_PLATFORM STREQUAL "macos")
     set(framewell_missing)
@@ -28,6 +30,7 @@ elseif(FRAMEWELL_PLATFORM STREQUAL "macos")
         message(FATAL_ERROR " FRAMEWELL_PLATFORM=macos needs ${framewell_missing}.")
     endif()
     set(FRAMEWELL_PLATFORM_WIRING MacWiring.mm)
+    set(FRAMEWELL_PLATFORM_TRAY_WIRING MacTrayWiring.mm)
     set(FRAMEWELL_PLATFORM_FILE_CALLS ${PROJECT_SOURCE_DIR}/services/macos/DarwinFileCalls.cpp)
 else()
     message(FATAL_ERROR "FRAMEWELL_PLATFORM is '${FRAMEWELL_PLATFORM}'; it must be linux or macos.")

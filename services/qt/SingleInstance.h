@@ -9,9 +9,9 @@
 namespace framewell {
 
 // One tray app per user, settled before the toolkit starts: the first launch keeps running, and a later
-// one hands its request (open the results window) to it and leaves. Each platform has its own, chosen by
-// the build. The Mac has none of its own: LaunchServices keeps one instance of the bundle and delivers a
-// later launch to the running one as a reopen event, so there every launch runs alone.
+// one hands its request (open the results window) to it and leaves. Each platform's tray wiring claims it
+// (TrayServices::claimInstance). On the Mac LaunchServices keeps one instance of the bundle and delivers a
+// later launch to the running one as a reopen event: there a launch has nothing to claim.
 class SingleInstance {
 public:
     enum class Role {
@@ -41,10 +41,6 @@ public:
     // each later launch, with its context, for as long as the caller keeps what comes back (no longer than
     // this object). Nothing, with note() set, when requests cannot be received.
     virtual std::unique_ptr<Serving> serve(std::function<void(const LaunchContext&)> onReopen) = 0;
-
-    // This launch's place (the build picks the implementation). Never fails: a launch that cannot take part
-    // runs alone.
-    static std::unique_ptr<SingleInstance> claim();
 };
 
 } // namespace framewell

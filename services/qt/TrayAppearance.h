@@ -8,9 +8,9 @@
 namespace framewell {
 
 // What the desktop says about the panel that shows the tray icon, asked before the icon is first drawn so
-// that the very first picture has a glyph that stands out from the panel. Each desktop platform has its
-// own (chosen by the build); the Mac has none, since its menu bar recolours the icon, a template image,
-// by itself.
+// that the very first picture has a glyph that stands out from the panel. Each desktop platform's tray
+// wiring makes its own (TrayServices::makeAppearance); the Mac's makes none, since its menu bar recolours
+// the icon, a template image, by itself.
 class TrayAppearance {
 public:
     virtual ~TrayAppearance() = default;
@@ -28,9 +28,6 @@ public:
     // The glyph that stands out on a panel of a given colour: the interface's choice, which the desktop's
     // word is turned into whenever that word is a panel colour or a light or dark preference.
     using GlyphForPanel = std::function<QColor(const QColor& panel)>;
-
-    // This platform's appearance (the build picks the implementation), or nothing when it needs none.
-    static std::unique_ptr<TrayAppearance> forThisDesktop(GlyphForPanel glyphForPanel);
 };
 
 } // namespace framewell

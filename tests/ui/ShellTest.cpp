@@ -2,8 +2,9 @@
 #include "QtTestApp.h"
 #include "services/posix/ThreadSerialQueue.h"
 #include "tests/engine/HangingChildProcesses.h"
+#include "ui/shell/FramewellApp.h"
 #include "ui/shell/FramewellAppDelegate.h"
-#include "ui/shell/FramewellMenu.h"
+#include "ui/shell/FramewellTrayItem.h"
 #include "ui/shell/PopoverPanel.h"
 #include "ui/shell/ResultsWindow.h"
 #include "ui/viewmodel/PanelPlacement.h"
@@ -28,71 +29,71 @@ using testing::qtApp;
 struct Tray {
     explicit Tray(const std::string& machine) : fixture(EngineFixture::machinePath(machine)) {
         qtApp();
-        menu = std::make_unique<FramewellMenu>(fixture.engine, fixture.mainQueue);
-        menu->onNoTrayHost = [this] { ++noHost; };
+        item = std::make_unique<FramewellTrayItem>(fixture.engine, fixture.mainQueue);
+        item->onNoTrayHost = [this] { ++noHost; };
         fixture.settle();
     }
     EngineFixture fixture;
-    std::unique_ptr<FramewellMenu> menu;
+    std::unique_ptr<FramewellTrayItem> item;
     int noHost = 0;
 };
 
-TEST(FramewellMenu, HiddenWhenClearOnlyAfterTheStartUpReveal) {
+TEST(FramewellTrayItem, HiddenWhenClearOnlyAfterTheStartUpReveal) {
     Tray clear("clear-mac");
-    EXPECT_TRUE(clear.menu->trayIcon().isVisible());
-    EXPECT_EQ(clear.menu->trayIcon().toolTip(), "Framewell: No obvious Mac display issue found");
+    EXPECT_TRUE(clear.item->trayIcon().isVisible());
+    EXPECT_EQ(clear.item->trayIcon().toolTip(), "Framewell: No obvious Mac display issue found");
     clear.fixture.mainQueue->advance(60);
     clear.fixture.settle();
-    EXPECT_FALSE(clear.menu->trayIcon().isVisible());
+    EXPECT_FALSE(clear.item->trayIcon().isVisible());
     clear.fixture.engine->setQuietWhenClear(false);
     clear.fixture.mainQueue->runDue();
-    EXPECT_TRUE(clear.menu->trayIcon().isVisible());
+    EXPECT_TRUE(clear.item->trayIcon().isVisible());
 
     Tray watch("watch-mac");
     watch.fixture.mainQueue->advance(60);
     watch.fixture.settle();
-    EXPECT_TRUE(watch.menu->trayIcon().isVisible());
-    EXPECT_EQ(watch.menu->shownModel()->symbol, "eye.trianglebadge.exclamationmark");
+    EXPECT_TRUE(watch.item->trayIcon().isVisible());
+    EXPECT_EQ(watch.item->shownModel()->symbol, "eye.trianglebadge.exclamationmark");
 }
 
-TEST(FramewellMenu, AMachineWhoseProcessListCannotBeReadIsNeverHiddenAsClear) {
+TEST(FramewellTrayItem, AMachineWhoseProcessListCannotBeReadIsNeverHiddenAsClear) {
     Tray t("ps-cannot-start");
     t.fixture.mainQueue->advance(60);
     t.fixture.settle();
-    EXPECT_TRUE(t.menu->trayIcon().isVisible()) << "hide-when-clear is on, but nothing was looked at";
-    EXPECT_EQ(t.menu->trayIcon().toolTip(), "Framewell: Could not read the list of running apps");
-    EXPECT_EQ(t.menu->shownModel()->symbol, "eye.trianglebadge.exclamationmark");
+    EXPECT_TRUE(t.item->trayIcon().isVisible()) << "hide-when-clear is on, but nothing was looked at";
+    EXPECT_EQ(t.item->trayIcon().toolTip(), "Framewell: Could not read the list of running apps");
+    EXPECT_EQ(t.item->shownModel()->symbol, "eye.trianglebadge.exclamationmark");
 }
 
-TEST(FramewellMenu, BlockingIconCarriesTheCount) {
+TEST(FramewellTrayItem, BlockingIconCarriesTheCount) {
     Tray t("blocking-mac");
-    ASSERT_TRUE(t.menu->shownModel().has_value());
-    EXPECT_EQ(t.menu->shownModel()->count, "4"); // two apps and two display issues; standby not counted
-    EXPECT_EQ(t.menu->trayIcon().toolTip(), "Framewell: Display Mirroring is turned on");
-    EXPECT_FALSE(t.menu->trayIcon().icon().isNull());
+    ASSERT_TRUE(t.item->shownModel().has_value());
+    EXPECT_EQ(t.item->shownModel()->count, "4"); // two apps and two display issues; standby not counted
+    EXPECT_EQ(t.item->trayIcon().toolTip(), "Framewell: Display Mirroring is turned on");
+    EXPECT_FALSE(t.item->trayIcon().icon().isNull());
 }
 
-TEST(FramewellMenu, WithoutATrayHostTheResultsWindowIsAskedForAfterAWhile) {
+TEST(FramewellTrayItem, WithoutATrayHostTheResultsWindowIsAskedForAfterAWhile) {
     Tray t("clear-mac");
-    t.fixture.mainQueue->advance(FramewellMenu::hostWaitSeconds - 0.5);
+    t.fixture.mainQueue->advance(FramewellTrayItem::hostWaitSeconds - 0.5);
     EXPECT_EQ(t.noHost, 0);
     t.fixture.mainQueue->advance(0.5);
     EXPECT_EQ(t.noHost, 1);
 }
 
-TEST(FramewellMenu, ClickOpensThePanelASecondClickClosesItAndTheViewIsKept) {
+TEST(FramewellTrayItem, ClickOpensThePanelASecondClickClosesItAndTheViewIsKept) {
     Tray t("blocking-mac");
-    t.menu->togglePanel();
-    PopoverPanel* panel = t.menu->panel();
+    t.item->togglePanel();
+    PopoverPanel* panel = t.item->panel();
     ASSERT_NE(panel, nullptr);
     EXPECT_TRUE(panel->isVisible());
     PopoverView* view = panel->view();
-    t.menu->togglePanel();
+    t.item->togglePanel();
     EXPECT_FALSE(panel->isVisible());
-    t.menu->togglePanel(); // the click that closed it comes in at once: ignored
+    t.item->togglePanel(); // the click that closed it comes in at once: ignored
     EXPECT_FALSE(panel->isVisible());
     QTest::qWait(400);
-    t.menu->togglePanel();
+    t.item->togglePanel();
     EXPECT_TRUE(panel->isVisible());
     EXPECT_EQ(panel->view(), view);
     EXPECT_EQ(panel->width(), PopoverView::fixedWidth + 2);
@@ -243,6 +244,59 @@ TEST(FramewellAppDelegate, QuittingDuringAHangingScanEndsTheScanFirst) {
     delegate.reset();
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
     EXPECT_EQ(hanging->running(), 0) << "no scan runs once the delegate is gone";
+}
+
+// A launch that finds another instance running: it hands over with its own launch context and leaves,
+// having asked the platform for nothing that lives on the toolkit's event loop.
+TEST(FramewellApp, ALaterLaunchHandsOverBeforeAnythingOfTheToolkitIsMade) {
+    struct Later final : SingleInstance {
+        Role role() const override { return Role::later; }
+        const std::string& note() const override { return note_; }
+        int handOver(const LaunchContext& context) override {
+            handedOver->push_back(context);
+            return 0;
+        }
+        std::unique_ptr<Serving> serve(std::function<void(const LaunchContext&)>) override { return nullptr; }
+        std::vector<LaunchContext>* handedOver;
+        std::string note_;
+    };
+    struct Launching final : DesktopActivation {
+        LaunchContext launchContext() override { return {.startupId = "launcher-2_TIME9", .timestamp = 9}; }
+        void bringForward(std::uint64_t, const LaunchContext&) override {}
+    };
+    std::vector<LaunchContext> handedOver;
+    int toolkitAsks = 0;
+    const TrayServices tray{
+        .claimInstance =
+            [&] {
+                auto later = std::make_unique<Later>();
+                later->handedOver = &handedOver;
+                return later;
+            },
+        .makeMainQueue =
+            [&] {
+                ++toolkitAsks;
+                return std::shared_ptr<MainQueue>();
+            },
+        .makePasteboard =
+            [&] {
+                ++toolkitAsks;
+                return std::shared_ptr<Pasteboard>();
+            },
+        .makeAppearance =
+            [&](TrayAppearance::GlyphForPanel) {
+                ++toolkitAsks;
+                return std::unique_ptr<TrayAppearance>();
+            },
+    };
+    int argc = 1;
+    char name[] = "framewell";
+    char* argv[] = {name, nullptr};
+    EXPECT_EQ(
+        FramewellApp::run(Services{.desktopActivation = std::make_shared<Launching>()}, tray, argc, argv), 0);
+    ASSERT_EQ(handedOver.size(), 1u);
+    EXPECT_EQ(handedOver[0], (LaunchContext{.startupId = "launcher-2_TIME9", .timestamp = 9}));
+    EXPECT_EQ(toolkitAsks, 0);
 }
 
 TEST(ResultsWindow, TheFooterStaysInTheWindowAndOnAShortScreenTheFindingsGiveWay) {

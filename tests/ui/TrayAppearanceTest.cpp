@@ -1,6 +1,6 @@
 #include "EngineFixture.h"
 #include "QtTestApp.h"
-#include "ui/shell/FramewellMenu.h"
+#include "ui/shell/FramewellTrayItem.h"
 #include "ui/shell/TrayIconPainter.h"
 
 #include <gtest/gtest.h>
@@ -42,28 +42,28 @@ TEST(TrayAppearance, TheFirstPictureHasTheColourTheDesktopTellsAndFollowsIt) {
     auto appearance = std::make_unique<ToldAppearance>();
     ToldAppearance* desktop = appearance.get();
     desktop->told = QColor::fromRgb(dark);
-    FramewellMenu menu(fixture.engine, fixture.mainQueue, std::move(appearance));
-    EXPECT_EQ(glyphIn(menu.trayIcon().icon()), dark); // before any scan or event-loop turn
+    FramewellTrayItem item(fixture.engine, fixture.mainQueue, std::move(appearance));
+    EXPECT_EQ(glyphIn(item.trayIcon().icon()), dark); // before any scan or event-loop turn
 
     fixture.settle();
-    EXPECT_EQ(glyphIn(menu.trayIcon().icon()), dark) << "the blocking picture keeps the colour";
+    EXPECT_EQ(glyphIn(item.trayIcon().icon()), dark) << "the blocking picture keeps the colour";
 
     desktop->told = QColor(Qt::transparent); // a host that is still drawing itself
     desktop->onChanged();
-    EXPECT_EQ(glyphIn(menu.trayIcon().icon()), std::nullopt);
+    EXPECT_EQ(glyphIn(item.trayIcon().icon()), std::nullopt);
 
     desktop->told = QColor::fromRgb(light);
     desktop->onChanged();
-    EXPECT_EQ(glyphIn(menu.trayIcon().icon()), light);
+    EXPECT_EQ(glyphIn(item.trayIcon().icon()), light);
 }
 
 TEST(TrayAppearance, ADesktopThatTellsNothingGetsALightGlyph) {
     qtApp();
     EngineFixture fixture(EngineFixture::machinePath("clear-mac"));
     auto appearance = std::make_unique<ToldAppearance>();
-    FramewellMenu silent(fixture.engine, fixture.mainQueue, std::move(appearance));
+    FramewellTrayItem silent(fixture.engine, fixture.mainQueue, std::move(appearance));
     EXPECT_EQ(glyphIn(silent.trayIcon().icon()), light);
-    FramewellMenu without(fixture.engine, fixture.mainQueue);
+    FramewellTrayItem without(fixture.engine, fixture.mainQueue);
     EXPECT_EQ(glyphIn(without.trayIcon().icon()), light);
 }
 

@@ -1,13 +1,9 @@
 #include "FramewellApp.h"
 
 #include "FramewellAppDelegate.h"
-#include "FramewellMenu.h"
-#include "services/qt/QtMainQueue.h"
-#include "services/qt/QtPasteboard.h"
-#include "services/qt/SingleInstance.h"
+#include "FramewellTrayItem.h"
 #include "text/UnicodeText.h"
 #include "TrayIconPainter.h"
-#include "ui/GuiEntry.h"
 
 #include <cstdio>
 #include <QApplication>
@@ -15,10 +11,10 @@
 
 namespace framewell {
 
-int FramewellApp::run(Services services, int& argc, char** argv) {
+int FramewellApp::run(Services services, const TrayServices& tray, int& argc, char** argv) {
     // Before the toolkit: a later launch needs none of it, and two launches at once race for the lock,
     // not for the socket.
-    std::unique_ptr<SingleInstance> instance = SingleInstance::claim();
+    std::unique_ptr<SingleInstance> instance = tray.claimInstance();
     if (instance->role() == SingleInstance::Role::later) {
         return instance->handOver(services.desktopActivation ? services.desktopActivation->launchContext()
                                                              : LaunchContext{});
@@ -31,20 +27,16 @@ int FramewellApp::run(Services services, int& argc, char** argv) {
     // A tray application keeps running with every window closed.
     QApplication::setQuitOnLastWindowClosed(false);
 
-    if (!services.mainQueue) {
-        services.mainQueue = std::make_shared<QtMainQueue>();
-    }
-    if (!services.pasteboard) {
-        services.pasteboard = std::make_shared<QtPasteboard>();
-    }
+    services.mainQueue = tray.makeMainQueue();
+    services.pasteboard = tray.makePasteboard();
 
     FramewellAppDelegate delegate(services);
-    FramewellMenu menu(delegate.engine(), services.mainQueue,
-                       TrayAppearance::forThisDesktop(&TrayIconPainter::glyphFor));
+    FramewellTrayItem item(delegate.engine(), services.mainQueue,
+                           tray.makeAppearance(&TrayIconPainter::glyphFor));
     auto quit = [] { QCoreApplication::quit(); };
     delegate.onQuitApplication = quit;
-    menu.onQuitApplication = quit;
-    menu.onNoTrayHost = [&delegate] { delegate.showResults(); };
+    item.onQuitApplication = quit;
+    item.onNoTrayHost = [&delegate] { delegate.showResults(); };
     std::unique_ptr<SingleInstance::Serving> reopens;
     if (instance->role() == SingleInstance::Role::first) {
         reopens = instance->serve(
@@ -58,10 +50,6 @@ int FramewellApp::run(Services services, int& argc, char** argv) {
     QTimer::singleShot(0, &app,
                        [&delegate, arguments] { delegate.applicationDidFinishLaunching(arguments); });
     return app.exec();
-}
-
-int runGui(Services services, int& argc, char** argv) {
-    return FramewellApp::run(std::move(services), argc, argv);
 }
 
 } // namespace framewell

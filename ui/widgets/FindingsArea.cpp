@@ -4,10 +4,10 @@
 #include "DisclosureHeader.h"
 #include "DisplayIssueCard.h"
 #include "FindingCard.h"
+#include "RecentChangesGroup.h"
 #include "StandbyGroup.h"
 #include "TextLabel.h"
 #include "Theme.h"
-#include "RecentChangesGroup.h"
 #include "TipsGroup.h"
 
 #include <QCoreApplication>
@@ -90,6 +90,22 @@ void FindingsArea::present(const std::vector<ScrollEntry>& entries, const Theme&
     fitHeight();
 }
 
+template <typename Group, typename Model>
+Group* FindingsArea::presentGroup(QWidget* existing, const Model& model, const Theme& theme,
+                                  std::function<void(bool)> FindingsArea::*toggled) {
+    auto* group = static_cast<Group*>(existing);
+    if (!group) {
+        group = new Group(content_);
+        group->onToggled = [this, toggled](bool expanded) {
+            if (this->*toggled) {
+                (this->*toggled)(expanded);
+            }
+        };
+    }
+    group->present(model, theme);
+    return group;
+}
+
 QWidget* FindingsArea::presentEntry(const ScrollEntry& entry, QWidget* existing, const Theme& theme) {
     struct Presenter {
         FindingsArea* area;
@@ -122,47 +138,20 @@ QWidget* FindingsArea::presentEntry(const ScrollEntry& entry, QWidget* existing,
             return card;
         }
         QWidget* operator()(const StandbyGroupModel& m) const {
-            auto* group = static_cast<StandbyGroup*>(existing);
-            if (!group) {
-                group = new StandbyGroup(area->content_);
+            auto* group =
+                area->presentGroup<StandbyGroup>(existing, m, theme, &FindingsArea::onStandbyToggled);
+            if (!existing) {
                 FindingsArea* a = area;
-                group->onToggled = [a](bool expanded) {
-                    if (a->onStandbyToggled) {
-                        a->onStandbyToggled(expanded);
-                    }
-                };
                 group->onQuit = [a](const std::string& id) { report(a->onStandbyQuit, id); };
             }
-            group->present(m, theme);
             return group;
         }
         QWidget* operator()(const TipsGroupModel& m) const {
-            auto* group = static_cast<TipsGroup*>(existing);
-            if (!group) {
-                group = new TipsGroup(area->content_);
-                FindingsArea* a = area;
-                group->onToggled = [a](bool expanded) {
-                    if (a->onTipsToggled) {
-                        a->onTipsToggled(expanded);
-                    }
-                };
-            }
-            group->present(m, theme);
-            return group;
+            return area->presentGroup<TipsGroup>(existing, m, theme, &FindingsArea::onTipsToggled);
         }
         QWidget* operator()(const RecentChangesGroupModel& m) const {
-            auto* group = static_cast<RecentChangesGroup*>(existing);
-            if (!group) {
-                group = new RecentChangesGroup(area->content_);
-                FindingsArea* a = area;
-                group->onToggled = [a](bool expanded) {
-                    if (a->onRecentChangesToggled) {
-                        a->onRecentChangesToggled(expanded);
-                    }
-                };
-            }
-            group->present(m, theme);
-            return group;
+            return area->presentGroup<RecentChangesGroup>(existing, m, theme,
+                                                          &FindingsArea::onRecentChangesToggled);
         }
     };
     return std::visit(Presenter{this, existing, theme}, entry);

@@ -71,6 +71,10 @@ protected:
 
 private:
     QWidget* presentEntry(const ScrollEntry& entry, QWidget* existing, const Theme& theme);
+    // A disclosure group made on first use, its clicks reported through `toggled`.
+    template <typename Group, typename Model>
+    Group* presentGroup(QWidget* existing, const Model& model, const Theme& theme,
+                        std::function<void(bool expanded)> FindingsArea::*toggled);
     void styleScrollBar(const Theme& theme);
     template <typename T> T* entryAs(const std::string& key) const;
 

@@ -32,6 +32,12 @@ bool redrawsFor(EngineProperty property) {
 PopoverView::PopoverView(std::shared_ptr<RerudeDozizuvEngine> engine, std::shared_ptr<MainQueue> mainQueue,
                          QWidget* parent)
     : QWidget(parent), engine_(std::move(engine)), mainQueue_(std::move(mainQueue)),
+      redraw_(mainQueue_,
+              [this] {
+                  if (isVisible()) {
+                      redrawNow();
+                  }
+              }),
       header_(new HeaderBar(this)), status_(new StatusCard(this)),
       findings_(new FindingsArea(fixedWidth - 2 * padding, this)), divider_(new QWidget(this)),
       footer_(new FooterControls(this)) {
@@ -75,18 +81,16 @@ PopoverView::PopoverView(std::shared_ptr<RerudeDozizuvEngine> engine, std::share
             engine_->quitApp(*finding, false); // never forced, never arms a card
         }
     };
-    findings_->onStandbyToggled = [this](bool expanded) {
-        state_.showStandby = expanded;
-        redrawNow();
+    // A group opens or closes in the view's state, and the redraw shows it.
+    auto disclosure = [this](bool PopoverViewState::*open) {
+        return [this, open](bool expanded) {
+            state_.*open = expanded;
+            redrawNow();
+        };
     };
-    findings_->onTipsToggled = [this](bool expanded) {
-        state_.showBrowserTips = expanded;
-        redrawNow();
-    };
-    findings_->onRecentChangesToggled = [this](bool expanded) {
-        state_.showRecentChanges = expanded;
-        redrawNow();
-    };
+    findings_->onStandbyToggled = disclosure(&PopoverViewState::showStandby);
+    findings_->onTipsToggled = disclosure(&PopoverViewState::showBrowserTips);
+    findings_->onRecentChangesToggled = disclosure(&PopoverViewState::showRecentChanges);
     findings_->onHeightChanged = [this] {
         if (auto* l = this->layout()) {
             l->activate();
@@ -114,7 +118,7 @@ PopoverView::PopoverView(std::shared_ptr<RerudeDozizuvEngine> engine, std::share
 
     observation_ = engine_->observeWillChange([this](EngineProperty property) {
         if (redrawsFor(property)) {
-            scheduleRedraw();
+            redraw_.request();
         }
     });
     redrawNow();
@@ -122,22 +126,6 @@ PopoverView::PopoverView(std::shared_ptr<RerudeDozizuvEngine> engine, std::share
 
 PopoverView::~PopoverView() {
     observation_.reset();
-}
-
-void PopoverView::scheduleRedraw() {
-    if (redrawPending_) {
-        return;
-    }
-    redrawPending_ = true;
-    mainQueue_->post([view = QPointer<PopoverView>(this)] {
-        if (!view) {
-            return;
-        }
-        view->redrawPending_ = false;
-        if (view->isVisible()) {
-            view->redrawNow();
-        }
-    });
 }
 
 void PopoverView::showEvent(QShowEvent* event) {
@@ -163,7 +151,7 @@ void PopoverView::paintEvent(QPaintEvent*) {
 void PopoverView::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange) {
-        scheduleRedraw();
+        redraw_.request();
     }
 }
 

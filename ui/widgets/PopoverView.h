@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CoalescedRedraw.h"
 #include "engine/RerudeDozizuvEngine.h"
 #include "ui/viewmodel/PopoverModel.h"
 
@@ -29,8 +30,8 @@ class TipsGroup;
 // a scroll area of at most 380 with the findings, the divider and the footer, 380 wide.
 //
 // It draws the engine's state through PopoverModel. The engine tells observers *before* it assigns, so
-// a notification only schedules a redraw on the main queue; several notifications in one turn give one
-// redraw, and a hidden view just remembers to redraw when it is next shown. Widgets for cards, issues
+// a notification only asks for a redraw on the next turn; several notifications in one turn give one
+// redraw, and a hidden view draws when it is next shown instead. Widgets for cards, issues
 // and groups are kept by key (a record's id), so a card stays the same widget across snapshots.
 class PopoverView : public QWidget {
 public:
@@ -80,7 +81,6 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    void scheduleRedraw();
     void pressQuit(const std::string& id);
     void pressCopy();
     // The finding as last drawn: a press acts on what the user saw, even if a newer snapshot waits.
@@ -93,7 +93,7 @@ private:
     std::shared_ptr<RerudeDozizuvEngine> engine_;
     std::shared_ptr<MainQueue> mainQueue_;
     PopoverViewState state_;
-    bool redrawPending_ = false;
+    CoalescedRedraw redraw_;
     std::optional<int> heightLimit_;
 
     HeaderBar* header_;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "XcbReply.h"
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -49,11 +51,5 @@ private:
     xcb_window_t root_;
     DesktopAtoms atoms_;
 };
-
-// Owns one reply (or error) that XCB allocated with malloc.
-template <typename T> struct XcbFree {
-    void operator()(T* p) const { std::free(p); }
-};
-template <typename T> using XcbReply = std::unique_ptr<T, XcbFree<T>>;
 
 } // namespace framewell

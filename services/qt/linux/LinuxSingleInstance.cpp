@@ -18,7 +18,7 @@ LinuxSingleInstance::LinuxSingleInstance(std::optional<RuntimeFolder> folder,
     : folder_(std::move(folder)), lock_(std::move(lock)), role_(role), note_(std::move(note)) {
 }
 
-std::unique_ptr<SingleInstance> SingleInstance::claim() {
+std::unique_ptr<LinuxSingleInstance> LinuxSingleInstance::claim() {
     std::string problem;
     std::optional<RuntimeFolder> folder = RuntimeFolder::forThisUser(problem);
     return LinuxSingleInstance::claimIn(std::move(folder), problem);

@@ -18,6 +18,9 @@ class LinuxSingleInstance final : public SingleInstance {
 public:
     static constexpr const char* socketName = "framewell.socket";
 
+    // This launch's place, in this user's private runtime folder. Never fails: a launch that cannot take
+    // part runs alone.
+    static std::unique_ptr<LinuxSingleInstance> claim();
     // claim() in `folder`, for tests.
     static std::unique_ptr<LinuxSingleInstance> claimIn(std::optional<RuntimeFolder> folder,
                                                         const std::string& folderProblem);

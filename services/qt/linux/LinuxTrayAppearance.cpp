@@ -82,8 +82,4 @@ std::optional<QColor> LinuxTrayAppearance::fromColourScheme() const {
     return std::nullopt;
 }
 
-std::unique_ptr<TrayAppearance> TrayAppearance::forThisDesktop(GlyphForPanel glyphForPanel) {
-    return std::make_unique<LinuxTrayAppearance>(std::move(glyphForPanel));
-}
-
 } // namespace framewell

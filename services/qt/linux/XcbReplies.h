@@ -1,5 +1,7 @@
 #pragma once
 
+#include "services/linux/x11/XcbReply.h"
+
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -7,21 +9,18 @@
 
 namespace framewell::xcbreplies {
 
-// A reply that XCB allocated with malloc.
-template <typename T> using Owned = std::unique_ptr<T, decltype(&std::free)>;
-
 // The reply to `cookie`, or nothing. Asking with an error pointer makes an error (a window that went away
 // meanwhile) come back here instead of in the event queue, where the toolkit would log it.
 template <typename Reply, typename Cookie, typename Fetch>
-Owned<Reply> answer(xcb_connection_t* c, Cookie cookie, Fetch fetch) {
+XcbReply<Reply> answer(xcb_connection_t* c, Cookie cookie, Fetch fetch) {
     xcb_generic_error_t* error = nullptr;
-    Owned<Reply> reply(fetch(c, cookie, &error), &std::free);
+    XcbReply<Reply> reply(fetch(c, cookie, &error));
     std::free(error);
     return reply;
 }
 
-inline Owned<xcb_get_property_reply_t> property(xcb_connection_t* c, xcb_window_t window, xcb_atom_t name,
-                                                xcb_atom_t type, uint32_t longs) {
+inline XcbReply<xcb_get_property_reply_t> property(xcb_connection_t* c, xcb_window_t window, xcb_atom_t name,
+                                                   xcb_atom_t type, uint32_t longs) {
     return answer<xcb_get_property_reply_t>(c, xcb_get_property(c, 0, window, name, type, 0, longs),
                                             xcb_get_property_reply);
 }

@@ -1,4 +1,4 @@
-#include "FramewellMenu.h"
+#include "FramewellTrayItem.h"
 
 #include "PopoverPanel.h"
 #include "TrayIconPainter.h"
@@ -6,9 +6,11 @@
 
 namespace framewell {
 
-FramewellMenu::FramewellMenu(std::shared_ptr<RerudeDozizuvEngine> engine,
-                             std::shared_ptr<MainQueue> mainQueue, std::unique_ptr<TrayAppearance> appearance)
-    : engine_(std::move(engine)), mainQueue_(std::move(mainQueue)), appearance_(std::move(appearance)) {
+FramewellTrayItem::FramewellTrayItem(std::shared_ptr<RerudeDozizuvEngine> engine,
+                                     std::shared_ptr<MainQueue> mainQueue,
+                                     std::unique_ptr<TrayAppearance> appearance)
+    : engine_(std::move(engine)), mainQueue_(std::move(mainQueue)),
+      update_(mainQueue_, [this] { updateNow(); }), appearance_(std::move(appearance)) {
     QObject::connect(&tray_, &QSystemTrayIcon::activated, this,
                      [this](QSystemTrayIcon::ActivationReason reason) {
                          // Some hosts only report a context click for an item without a menu of its own.
@@ -19,7 +21,7 @@ FramewellMenu::FramewellMenu(std::shared_ptr<RerudeDozizuvEngine> engine,
     observation_ = engine_->observeWillChange([this](EngineProperty property) {
         if (property == EngineProperty::snapshot || property == EngineProperty::quietWhenClear ||
             property == EngineProperty::temporarilyRevealed) {
-            scheduleUpdate();
+            update_.request();
         }
     });
     if (appearance_) {
@@ -48,25 +50,11 @@ FramewellMenu::FramewellMenu(std::shared_ptr<RerudeDozizuvEngine> engine,
     });
 }
 
-FramewellMenu::~FramewellMenu() {
+FramewellTrayItem::~FramewellTrayItem() {
     observation_.reset();
 }
 
-void FramewellMenu::scheduleUpdate() {
-    if (updatePending_) {
-        return;
-    }
-    updatePending_ = true;
-    std::weak_ptr<void> alive = alive_;
-    mainQueue_->post([this, alive] {
-        if (alive.lock()) {
-            updatePending_ = false;
-            updateNow();
-        }
-    });
-}
-
-void FramewellMenu::updateNow() {
+void FramewellTrayItem::updateNow() {
     const DiagnosticSnapshot& snapshot = engine_->snapshot();
     MenuBarItemModel model = MenuBarItemModel::from(snapshot);
     // Only a changed picture is sent: every setIcon makes the host repaint the item.
@@ -85,12 +73,12 @@ void FramewellMenu::updateNow() {
     }
 }
 
-void FramewellMenu::chooseGlyph() {
+void FramewellTrayItem::chooseGlyph() {
     std::optional<QColor> told = appearance_ ? appearance_->glyphColour() : std::nullopt;
     glyph_ = told ? *told : TrayIconPainter::glyphFor(std::nullopt);
 }
 
-void FramewellMenu::togglePanel() {
+void FramewellTrayItem::togglePanel() {
     if (!panel_) {
         panel_ = std::make_unique<PopoverPanel>(engine_, mainQueue_);
         panel_->view()->onQuitApplication = [this] {

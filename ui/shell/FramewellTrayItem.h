@@ -3,6 +3,7 @@
 #include "engine/RerudeDozizuvEngine.h"
 #include "services/qt/TrayAppearance.h"
 #include "ui/viewmodel/MenuBarItemModel.h"
+#include "ui/widgets/CoalescedRedraw.h"
 
 #include <functional>
 #include <memory>
@@ -21,13 +22,13 @@ class PopoverPanel;
 // whenever a host appears later. The glyph's colour comes from `appearance` (none: light, for the dark
 // panels most desktops have), chosen before the first picture and again whenever the desktop says it
 // changed.
-class FramewellMenu : public QObject {
+class FramewellTrayItem : public QObject {
 public:
     static constexpr double hostWaitSeconds = 4.0;
 
-    FramewellMenu(std::shared_ptr<RerudeDozizuvEngine> engine, std::shared_ptr<MainQueue> mainQueue,
-                  std::unique_ptr<TrayAppearance> appearance = nullptr);
-    ~FramewellMenu() override;
+    FramewellTrayItem(std::shared_ptr<RerudeDozizuvEngine> engine, std::shared_ptr<MainQueue> mainQueue,
+                      std::unique_ptr<TrayAppearance> appearance = nullptr);
+    ~FramewellTrayItem() override;
 
     std::function<void()> onNoTrayHost;
     // What the footer's Quit does in the panel.
@@ -43,7 +44,6 @@ public:
     void updateNow();
 
 private:
-    void scheduleUpdate();
     void chooseGlyph();
 
     std::shared_ptr<RerudeDozizuvEngine> engine_;
@@ -53,8 +53,9 @@ private:
     std::optional<MenuBarItemModel> shown_;
     QColor shownGlyph_;
     QColor glyph_;
-    bool updatePending_ = false;
-    std::shared_ptr<void> alive_ = std::make_shared<int>(0); // lets posted steps see that the item went
+    CoalescedRedraw update_;
+    std::shared_ptr<void> alive_ =
+        std::make_shared<int>(0); // lets the wait for a host see that the item went
     std::shared_ptr<void> observation_;
     std::unique_ptr<TrayAppearance> appearance_; // last: gone before what its callback touches
 };
