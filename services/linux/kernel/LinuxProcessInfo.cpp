@@ -37,7 +37,7 @@ bool LinuxProcessInfo::runsProgram(int processDir, const ProcStat& stat, const s
         return true;
     }
     const ProcessCommand command =
-        stat.isKernelThread() ? ProcessCommand::named(stat.commandName) : ProcessCommand::read(processDir, stat);
+        stat.isKernelThread() ? ProcessCommand::named(stat.commandName) : ProcessCommand::read(processDir, "", stat);
     return ProcessCommand::commandNameNames(processName, text::lastPathComponent(command.path()));
 }
 

@@ -8,6 +8,7 @@
 #include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <thread>
 #include <unistd.h>
 
@@ -47,7 +48,24 @@ std::optional<std::int32_t> pidNamed(const char* name) {
 
 ProcProcessTable::ProcProcessTable() : ProcProcessTable(Options{}) {}
 
-ProcProcessTable::ProcProcessTable(Options options) : options_(std::move(options)) {}
+// Half the descriptors this process may have, and not so many that the numbers of others reach past what
+// a select() elsewhere could take.
+std::size_t statFilesToKeep() {
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) {
+        return 512;
+    }
+    return std::min<std::size_t>(static_cast<std::size_t>(limit.rlim_cur) / 2, 512);
+}
+
+ProcProcessTable::ProcProcessTable(Options options)
+    : options_(std::move(options)), statFilesKept_(options_.keepStatFiles ? statFilesToKeep() : 0) {}
+
+ProcProcessTable::~ProcProcessTable() {
+    for (const auto& [pid, file] : statFiles_) {
+        ::close(file.fd);
+    }
+}
 
 double ProcProcessTable::bootClock() {
     timespec now{};
@@ -64,7 +82,32 @@ std::uint64_t ProcProcessTable::clockTicksPerSecond() {
     return ticks > 0 ? static_cast<std::uint64_t>(ticks) : 100;
 }
 
-std::optional<std::vector<ProcProcessTable::Listed>> ProcProcessTable::list(int procFolder) const {
+std::optional<ProcStat> ProcProcessTable::statOf(int procFolder, const char* name, std::int32_t pid) {
+    if (auto it = statFiles_.find(pid); it != statFiles_.end()) {
+        if (auto stat = readProcStat(it->second.fd)) {
+            it->second.generation = listing_;
+            return stat;
+        }
+        // That process has ended; the pid may be another one's now.
+        ::close(it->second.fd);
+        statFiles_.erase(it);
+    }
+    const std::string path = std::string(name) + "/stat";
+    const int fd = ::openat(procFolder, path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) {
+        return std::nullopt;
+    }
+    auto stat = readProcStat(fd);
+    if (stat && statFiles_.size() < statFilesKept_) {
+        statFiles_.emplace(pid, StatFile{.fd = fd, .generation = listing_});
+    } else {
+        ::close(fd);
+    }
+    return stat;
+}
+
+std::optional<std::vector<ProcProcessTable::Listed>> ProcProcessTable::list(int procFolder) {
+    ++listing_;
     const int listing = ::dup(procFolder);
     DIR* dir = listing < 0 ? nullptr : ::fdopendir(listing);
     if (!dir) {
@@ -85,13 +128,19 @@ std::optional<std::vector<ProcProcessTable::Listed>> ProcProcessTable::list(int 
             tooMany = true;
             break;
         }
-        const std::string name = std::string(entry->d_name) + "/stat";
         // Gone since the listing, or ended and not reaped yet: not a process that runs.
-        if (auto stat = readProcStat(procFolder, name.c_str()); stat && !stat->hasEnded()) {
+        if (auto stat = statOf(procFolder, entry->d_name, *pid); stat && !stat->hasEnded()) {
             listed.push_back(Listed{.pid = *pid, .stat = std::move(*stat)});
         }
     }
     ::closedir(dir);
+    std::erase_if(statFiles_, [&](const auto& entry) {
+        const bool ended = entry.second.generation != listing_;
+        if (ended) {
+            ::close(entry.second.fd);
+        }
+        return ended;
+    });
     if (tooMany || listed.empty()) {
         return std::nullopt;
     }
@@ -113,15 +162,11 @@ ProcessCommand ProcProcessTable::commandOf(int procFolder, const Listed& process
     if (stat.isKernelThread()) {
         return ProcessCommand::named(stat.commandName);
     }
-    const Folder folder(::openat(procFolder, std::to_string(process.pid).c_str(),
-                                 O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW));
-    return folder.fd() >= 0 ? ProcessCommand::read(folder.fd(), stat) : ProcessCommand::named(stat.commandName);
+    return ProcessCommand::read(procFolder, std::to_string(process.pid) + "/", stat);
 }
 
 void ProcProcessTable::learnCommands(int procFolder, const std::vector<Listed>& listed) {
     ++generation_;
-    std::unordered_map<std::string_view, int> copies; // processes per path
-    copies.reserve(listed.size());
     for (const Listed& process : listed) {
         const ProcStat& stat = process.stat;
         auto it = known_.find(process.pid);
@@ -137,25 +182,24 @@ void ProcProcessTable::learnCommands(int procFolder, const std::vector<Listed>& 
             it = known_.insert_or_assign(process.pid, std::move(known)).first;
         }
         it->second.generation = generation_;
-        ++copies[it->second.path];
     }
-    // Only a process that shares its executable can be one of its helpers: the others keep their
-    // arguments unread.
+    std::erase_if(known_, [&](const auto& entry) { return entry.second.generation != generation_; });
+    // A helper runs the executable of the process that started it (a browser's or an Electron app's main
+    // process, or its zygote); the arguments of every other process stay unread.
     for (const Listed& process : listed) {
         Known& known = known_.at(process.pid);
-        if (known.helperChecked || copies[known.path] < 2) {
+        if (known.helperChecked) {
             continue;
         }
         known.helperChecked = true;
-        const Folder folder(::openat(procFolder, std::to_string(process.pid).c_str(),
-                                     O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW));
-        if (folder.fd() >= 0) {
-            ProcessCommand command = ProcessCommand::named(known.path);
-            command.readHelperSwitch(folder.fd());
-            known.text = command.text();
+        auto parent = known_.find(process.stat.parentPid);
+        if (parent == known_.end() || parent->second.path != known.path) {
+            continue;
         }
+        ProcessCommand command = ProcessCommand::named(known.path);
+        command.readHelperSwitch(procFolder, std::to_string(process.pid) + "/");
+        known.text = command.text();
     }
-    std::erase_if(known_, [&](const auto& entry) { return entry.second.generation != generation_; });
 }
 
 const ProcProcessTable::Sample* ProcProcessTable::baseline(double now) const {
@@ -213,6 +257,9 @@ std::optional<std::vector<ProcessRow>> ProcProcessTable::read() {
     std::vector<ProcessRow> rows;
     rows.reserve(listed->size());
     for (const Listed& process : *listed) {
+        if (process.stat.isKernelThread()) {
+            continue;
+        }
         const double life = now - static_cast<double>(process.stat.startTicks) / hz;
         rows.push_back(ProcessRow{
             .pid = process.pid,

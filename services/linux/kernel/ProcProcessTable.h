@@ -25,9 +25,13 @@ namespace framewell {
 // (another start time) is a new process. Counts are in clock ticks (100 a second), so over the half
 // second of a first reading a value is a multiple of 2 %; over a 5-second poll, of 0.2 %.
 //
-// Each read opens every process's stat file once; the command (ProcessCommand) is read for a process the
-// first time it is seen, and again when its command name changes (it ran another program). A process
-// that ends while the table is read is left out, and so is one that has ended but was not yet reaped.
+// A read costs one read call per process: the stat files stay open from one read to the next (up to half
+// the descriptors this process may open, at most 512; the rest are opened for each read), and an open one
+// never answers for a later process given the same pid. The command (ProcessCommand) is read for a
+// process the first time it is seen, and again when its command name changes (it ran another program). A
+// process that ends while the table is read is left out, and so is one that has ended but was not yet
+// reaped, and so are the kernel's own threads: no app runs in them (they are half the table of an idle
+// desktop, and each row costs every scan its matching).
 class ProcProcessTable final : public ProcessTableSource {
 public:
     struct Options {
@@ -40,10 +44,15 @@ public:
         std::uint64_t ticksPerSecond = clockTicksPerSecond();
         // A table of more processes is not read (could not be read), rather than growing without bound.
         std::size_t processLimit = std::size_t{1} << 18;
+        // Whether stat files stay open between reads: only files of the kernel's follow their process.
+        bool keepStatFiles = true;
     };
 
     ProcProcessTable();
     explicit ProcProcessTable(Options options);
+    ~ProcProcessTable() override;
+    ProcProcessTable(const ProcProcessTable&) = delete;
+    ProcProcessTable& operator=(const ProcProcessTable&) = delete;
 
     std::optional<std::vector<ProcessRow>> read() override;
 
@@ -73,7 +82,13 @@ private:
         ProcStat stat;
     };
 
-    std::optional<std::vector<Listed>> list(int procFolder) const;
+    struct StatFile {
+        int fd;
+        std::uint64_t generation; // of the last listing that read it
+    };
+
+    std::optional<std::vector<Listed>> list(int procFolder);
+    std::optional<ProcStat> statOf(int procFolder, const char* name, std::int32_t pid);
     static Sample sampleOf(const std::vector<Listed>& listed, double time);
     const Sample* baseline(double now) const;
     static ProcessCommand commandOf(int procFolder, const Listed& process);
@@ -85,6 +100,9 @@ private:
     std::deque<Sample> samples_; // oldest first
     std::unordered_map<std::int32_t, Known> known_;
     std::uint64_t generation_ = 0;
+    std::unordered_map<std::int32_t, StatFile> statFiles_;
+    std::uint64_t listing_ = 0;
+    std::size_t statFilesKept_;
 };
 
 } // namespace framewell

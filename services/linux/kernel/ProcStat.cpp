@@ -77,9 +77,14 @@ std::optional<ProcStat> readProcStat(int folder, const char* name) {
     if (fd < 0) {
         return std::nullopt;
     }
-    char buffer[ProcStat::longestLine + 1];
-    const ssize_t got = ::read(fd, buffer, sizeof buffer);
+    auto stat = readProcStat(fd);
     ::close(fd);
+    return stat;
+}
+
+std::optional<ProcStat> readProcStat(int statFile) {
+    char buffer[ProcStat::longestLine + 1];
+    const ssize_t got = ::pread(statFile, buffer, sizeof buffer, 0);
     // A line that fills the buffer is not one the kernel writes; the read of a process that has ended
     // fails or gives nothing.
     if (got <= 0 || static_cast<std::size_t>(got) > ProcStat::longestLine) {

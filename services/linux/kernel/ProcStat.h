@@ -35,4 +35,8 @@ struct ProcStat {
 // ended or the line does not parse.
 std::optional<ProcStat> readProcStat(int folder, const char* name);
 
+// Reads the stat line again from an open /proc/PID/stat: the kernel writes it anew for each read from the
+// start. Nothing once that process has ended, even when its pid has been given to another one since.
+std::optional<ProcStat> readProcStat(int statFile);
+
 } // namespace framewell

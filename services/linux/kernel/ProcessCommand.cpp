@@ -14,19 +14,36 @@ namespace framewell {
 namespace {
 
 // A link's target, or nothing when it cannot be read or is longer than a path may be.
-std::optional<std::string> readLink(int folder, const char* name) {
+std::optional<std::string> readLink(int folder, const std::string& name) {
     char buffer[4096];
-    const ssize_t got = ::readlinkat(folder, name, buffer, sizeof buffer);
+    const ssize_t got = ::readlinkat(folder, name.c_str(), buffer, sizeof buffer);
     if (got <= 0 || static_cast<std::size_t>(got) >= sizeof buffer) {
         return std::nullopt;
     }
     return std::string(buffer, static_cast<std::size_t>(got));
 }
 
-// At most `limit` bytes of a regular file (or of a /proc file, which stat shows as one), never waiting on
-// a pipe or a device put there under that name; nothing when it cannot be opened.
-std::optional<std::string> readBounded(int folder, const char* name, std::size_t limit) {
-    const int fd = ::openat(folder, name, O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+// The argument block, at most `limit` bytes of it: one read, which gives the whole block up to the count
+// asked for. Nothing when it cannot be opened.
+std::optional<std::string> readArguments(int folder, const std::string& name, std::size_t limit) {
+    const int fd = ::openat(folder, name.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) {
+        return std::nullopt;
+    }
+    std::string bytes(limit, '\0');
+    ssize_t got = 0;
+    do {
+        got = ::read(fd, bytes.data(), limit);
+    } while (got < 0 && errno == EINTR);
+    ::close(fd);
+    bytes.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
+    return bytes;
+}
+
+// At most `limit` bytes of a regular file, never waiting on a pipe or a device put there under that name
+// (a sandbox's root is the sandboxed program's to furnish); nothing when it cannot be opened.
+std::optional<std::string> readBounded(int folder, const std::string& name, std::size_t limit) {
+    const int fd = ::openat(folder, name.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
     if (fd < 0) {
         return std::nullopt;
     }
@@ -70,8 +87,8 @@ std::vector<std::string_view> argumentWords(std::string_view arguments) {
 }
 
 // The [Instance] app-path of a sandbox's /.flatpak-info: where its /app lies on this machine.
-std::optional<std::string> flatpakAppPath(int processDir) {
-    auto info = readBounded(processDir, "root/.flatpak-info", 16384);
+std::optional<std::string> flatpakAppPath(int folder, const std::string& prefix) {
+    auto info = readBounded(folder, prefix + "root/.flatpak-info", 16384);
     if (!info) {
         return std::nullopt;
     }
@@ -107,14 +124,14 @@ ProcessCommand ProcessCommand::named(std::string commandName) {
     return command;
 }
 
-ProcessCommand ProcessCommand::read(int processDir, const ProcStat& stat) {
+ProcessCommand ProcessCommand::read(int folder, const std::string& prefix, const ProcStat& stat) {
     if (stat.isKernelThread()) {
         return named(stat.commandName);
     }
     ProcessCommand command;
-    auto executable = readLink(processDir, "exe");
+    auto executable = readLink(folder, prefix + "exe");
     if (!executable) {
-        const auto words = argumentWords(command.arguments(processDir));
+        const auto words = argumentWords(command.arguments(folder, prefix));
         command.path_ = words.empty() ? stat.commandName : std::string(words.front());
         return command;
     }
@@ -124,7 +141,7 @@ ProcessCommand ProcessCommand::read(int processDir, const ProcStat& stat) {
     }
     command.path_ = std::move(*executable);
     if (!commandNameNames(stat.commandName, text::lastPathComponent(command.path_))) {
-        const auto words = argumentWords(command.arguments(processDir));
+        const auto words = argumentWords(command.arguments(folder, prefix));
         for (std::size_t i = 1; i < words.size(); ++i) {
             if (commandNameNames(stat.commandName, text::lastPathComponent(words[i]))) {
                 command.path_ = std::string(words[i]);
@@ -133,22 +150,22 @@ ProcessCommand ProcessCommand::read(int processDir, const ProcStat& stat) {
         }
     }
     if (constexpr std::string_view sandboxed = "/app/"; command.path_.starts_with(sandboxed)) {
-        if (auto appPath = flatpakAppPath(processDir)) {
+        if (auto appPath = flatpakAppPath(folder, prefix)) {
             command.path_ = *appPath + command.path_.substr(sandboxed.size() - 1);
         }
     }
     return command;
 }
 
-const std::string& ProcessCommand::arguments(int processDir) {
+const std::string& ProcessCommand::arguments(int folder, const std::string& prefix) {
     if (!arguments_) {
-        arguments_ = readBounded(processDir, "cmdline", argumentsLimit).value_or(std::string());
+        arguments_ = readArguments(folder, prefix + "cmdline", argumentsLimit).value_or(std::string());
     }
     return *arguments_;
 }
 
-void ProcessCommand::readHelperSwitch(int processDir) {
-    for (std::string_view word : argumentWords(arguments(processDir))) {
+void ProcessCommand::readHelperSwitch(int folder, const std::string& prefix) {
+    for (std::string_view word : argumentWords(arguments(folder, prefix))) {
         if (word.starts_with("--type=")) {
             helperSwitch_ = std::string(word.substr(0, 64));
             return;

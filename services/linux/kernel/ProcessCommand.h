@@ -24,12 +24,13 @@ namespace framewell {
 //    command name. A thread of the kernel has only its command name.
 //
 // Arguments (/proc/PID/cmdline) are read only where one of these rules needs them, or where the table asks
-// for the helper switch (see helperSwitch): reading them waits for the process's memory lock, which a
+// for the helper switch (see readHelperSwitch): reading them waits for the process's memory lock, which a
 // process stuck in a page fault may hold for long.
 class ProcessCommand {
 public:
-    // The command of the process whose /proc folder `processDir` is open, with its stat line.
-    static ProcessCommand read(int processDir, const ProcStat& stat);
+    // The command of a process, with its stat line, from the files `prefix`exe, `prefix`cmdline … in the
+    // open folder `folder`: /proc with the prefix "PID/", or /proc/PID with an empty one.
+    static ProcessCommand read(int folder, const std::string& prefix, const ProcStat& stat);
 
     // A command of nothing but its command name (a kernel thread's), without reading anything.
     static ProcessCommand named(std::string commandName);
@@ -40,8 +41,8 @@ public:
     // Chromium-family programs (browsers, Electron apps) run their renderers, GPU and utility processes
     // from their own executable, telling them apart by a "--type=" argument; on the Mac their helpers have
     // paths of their own. The switch found in the arguments (read now if they were not), or empty; the
-    // table asks for it where a process shares its executable with another one.
-    void readHelperSwitch(int processDir);
+    // table asks for it where a process runs the executable of the process that started it.
+    void readHelperSwitch(int folder, const std::string& prefix);
 
     // What the table shows: the path, then " " and the helper switch when there is one, as a table line
     // can hold it (psCommandText).
@@ -57,7 +58,7 @@ public:
     static constexpr std::size_t argumentsLimit = 4096;
 
 private:
-    const std::string& arguments(int processDir);
+    const std::string& arguments(int folder, const std::string& prefix);
 
     std::string path_;
     std::string helperSwitch_;

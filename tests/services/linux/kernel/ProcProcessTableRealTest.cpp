@@ -6,6 +6,7 @@
 #include <chrono>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <set>
 #include <thread>
 
 namespace framewell {
@@ -105,6 +106,23 @@ TEST(ProcProcessTableRealTest, AnIdleProcessThatStartsWorkingReadsActiveAtTheNex
     child.burn();
     std::this_thread::sleep_for(pollInterval);
     EXPECT_GT(cpuOf(table, child.pid()), 50);
+}
+
+TEST(ProcProcessTableRealTest, AProcessThatEndedIsGoneFromTheNextRead) {
+    TemporaryFolder folder;
+    SleepingChild child(folder.path(), "framewell-short-lived");
+    ProcProcessTable table;
+    auto pids = [&] {
+        std::set<std::int32_t> seen;
+        for (const ProcessRow& row : table.read().value_or(std::vector<ProcessRow>{})) {
+            seen.insert(row.pid);
+        }
+        return seen;
+    };
+    EXPECT_TRUE(pids().contains(child.pid()));
+    const pid_t pid = child.pid();
+    child.endNow();
+    EXPECT_FALSE(pids().contains(pid));
 }
 
 TEST(ProcProcessTableRealTest, ShowsTheWholeExecutablePathAndTheElapsedTime) {

@@ -21,13 +21,15 @@ public:
         std::uint64_t startTicks = 0;
         char state = 'S';
         std::uint32_t flags = 0x400000;
+        std::int32_t parentPid = 1;
     };
 
     void put(std::int32_t pid, const Process& p) {
         const std::filesystem::path dir = std::to_string(pid);
         std::filesystem::remove_all(folder / dir);
         // Fields 3 to 52; 14 and 15 split the CPU time between user and system.
-        std::string stat = std::to_string(pid) + " (" + p.commandName + ") " + p.state + " 1 1 1 0 -1 " +
+        std::string stat = std::to_string(pid) + " (" + p.commandName + ") " + p.state + " " +
+                           std::to_string(p.parentPid) + " 1 1 0 -1 " +
                            std::to_string(p.flags) + " 0 0 0 0 " + std::to_string(p.cpuTicks / 2) + " " +
                            std::to_string(p.cpuTicks - p.cpuTicks / 2) + " 0 0 20 0 1 0 " +
                            std::to_string(p.startTicks) + " 1000 100";
@@ -74,6 +76,7 @@ struct TableHarness {
                          .longestWindow = 6,
                          .ticksPerSecond = 100,
                          .processLimit = 50,
+                         .keepStatFiles = false, // a file here keeps its bytes when its process "ends"
                      }) {}
 
     std::map<std::int32_t, ProcessRow> read() {
@@ -120,7 +123,6 @@ TEST(ProcProcessTableTest, CommandIsTheExecutablePathWhereverProcTellsIt) {
         {15, {.commandName = "xrdp", .cmdline = std::string("/usr/sbin/xrdp\0--nodaemon\0", 26)}, "/usr/sbin/xrdp"},
         {16, {.commandName = "sshd", .cmdline = "sshd: alice [priv]"}, "sshd:"},
         {17, {.commandName = "cron"}, "cron"},
-        {18, {.commandName = "kworker/0:1", .cmdline = "ignored", .flags = 0x00200040}, "kworker/0:1"},
         // The command name may hold spaces and parentheses; a path, any byte but NUL.
         {19, {.commandName = "a) b (c", .exe = "/opt/x/a) b (c"}, "/opt/x/a) b (c"},
         {20, {.commandName = "evil", .exe = "/tmp/a\nb\x1b[2J/evil"}, "/tmp/a\uFFFDb\uFFFD[2J/evil"},
@@ -145,20 +147,26 @@ TEST(ProcProcessTableTest, CommandIsTheExecutablePathWhereverProcTellsIt) {
 
 // Chromium-family apps run their helpers from their own executable: a helper shows its switch, so that
 // the scan leaves it out as it leaves out a Mac app's helper bundles.
-TEST(ProcProcessTableTest, HelpersOfASharedExecutableShowTheirSwitch) {
+TEST(ProcProcessTableTest, HelpersOfAnAppShowTheirSwitch) {
     TableHarness h;
     const std::string slack = "/usr/lib/slack/slack";
-    h.proc.add(30, {.commandName = "slack", .exe = slack, .cmdline = slack + std::string(1, '\0')});
+    const std::string nul(1, '\0');
+    h.proc.add(30, {.commandName = "slack", .exe = slack, .cmdline = slack + nul});
     auto rows = h.read();
     EXPECT_EQ(rows.at(30).command, slack);
     h.now += 5;
-    h.proc.add(31, {.commandName = "slack", .exe = slack, .cmdline = slack + std::string("\0--type=zygote\0", 15)});
+    h.proc.add(31, {.commandName = "slack", .exe = slack, .cmdline = slack + nul + "--type=zygote" + nul,
+                    .parentPid = 30});
     // A title rewritten into one string, as Chromium's zygote children do.
-    h.proc.add(32, {.commandName = "slack", .exe = slack, .cmdline = slack + " --type=renderer --lang=en-US"});
+    h.proc.add(32, {.commandName = "slack", .exe = slack, .cmdline = slack + " --type=renderer --lang=en-US",
+                    .parentPid = 31});
+    // Another copy, started on its own: its arguments are not the table's business.
+    h.proc.add(33, {.commandName = "slack", .exe = slack, .cmdline = slack + nul + "--type=odd" + nul});
     rows = h.read();
     EXPECT_EQ(rows.at(30).command, slack);
     EXPECT_EQ(rows.at(31).command, slack + " --type=zygote");
     EXPECT_EQ(rows.at(32).command, slack + " --type=renderer");
+    EXPECT_EQ(rows.at(33).command, slack);
 }
 
 TEST(ProcProcessTableTest, ProcessesThatEndOrCannotBeReadAreLeftOut) {
@@ -166,6 +174,7 @@ TEST(ProcProcessTableTest, ProcessesThatEndOrCannotBeReadAreLeftOut) {
     h.proc.add(1, {.commandName = "init", .exe = "/sbin/init"});
     h.proc.add(40, {.commandName = "gone", .exe = "/bin/gone"});
     h.proc.add(41, {.commandName = "zombie", .state = 'Z'});
+    h.proc.add(44, {.commandName = "kworker/0:1", .flags = 0x00200040}); // the kernel's own
     h.proc.folder.write("42/stat", "42 (broken) S 1 1\n");
     h.proc.folder.write("self/stat", "7 (self) S 1 1\n");
     h.proc.folder.write("0043/stat", "43 (padded) S 1 1\n");
