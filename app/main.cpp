@@ -150,7 +150,8 @@ int printReport(framewell::MachineServices machine, bool json) {
         // see exactly what the machine showed.
         const auto texts = ::isatty(STDOUT_FILENO) ? framewell::DiagnosticSnapshot::RecordTexts::printable
                                                    : framewell::DiagnosticSnapshot::RecordTexts::verbatim;
-        std::cout << snapshot.plainEnglishReport(*dates, texts) << "\n";
+        std::cout << snapshot.plainEnglishReport(dates->mediumDateShortTime(snapshot.checkedAt), texts)
+                  << "\n";
     }
     std::cout.flush();
     return std::cout.good() ? 0 : 1;

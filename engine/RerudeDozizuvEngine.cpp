@@ -370,7 +370,9 @@ void RerudeDozizuvEngine::toggleMute(const std::string& name) {
 void RerudeDozizuvEngine::copyReport() {
     Pasteboard& pasteboard = *state_->services.pasteboard;
     pasteboard.clearContents();
-    pasteboard.setString(state_->snapshot.plainEnglishReport(*state_->services.dates));
+    const DiagnosticSnapshot& shown = state_->snapshot;
+    pasteboard.setString(
+        shown.plainEnglishReport(state_->services.dates->mediumDateShortTime(shown.checkedAt)));
 }
 
 std::string RerudeDozizuvEngine::formatEtime(std::string_view etime) {

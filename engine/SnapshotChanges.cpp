@@ -1,6 +1,6 @@
 #include "SnapshotChanges.h"
 
-#include "model/NumberText.h"
+#include "text/NumberText.h"
 #include "Verdict.h"
 
 #include <algorithm>

@@ -108,7 +108,8 @@ void checkSnapshot(const DiagnosticSnapshot& snapshot, std::int32_t ownPid, bool
     require(snapshot.displayIssues.empty(), "a machine without profiler output has no display issue");
     require(snapshot.overall == (watch ? WatchSeverity::watch : WatchSeverity::clear), "verdict");
 
-    const std::string report = snapshot.plainEnglishReport(FixedDates());
+    const std::string report =
+        snapshot.plainEnglishReport(FixedDates().mediumDateShortTime(snapshot.checkedAt));
     require(report.starts_with("Framewell Report ("), "the report starts with its title");
     require(!validInput || text::isValidUtf8(report), "UTF-8 in, UTF-8 report out");
 }

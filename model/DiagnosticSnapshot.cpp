@@ -1,7 +1,6 @@
 #include "DiagnosticSnapshot.h"
 
-#include "NumberText.h"
-#include "services/DateFormatter.h"
+#include "text/NumberText.h"
 #include "text/UnicodeText.h"
 
 namespace framewell {
@@ -75,11 +74,13 @@ std::string DiagnosticSnapshot::daemonText() const {
     return replaydActive ? "CPU activity (" + formatOneDecimal(replaydCPU) + "% CPU)" : "Idle";
 }
 
-std::string DiagnosticSnapshot::plainEnglishReport(const DateFormatter& dates, RecordTexts texts) const {
+std::string DiagnosticSnapshot::plainEnglishReport(std::string_view checkedDate, RecordTexts texts) const {
     auto record = [texts](const std::string& text) {
         return texts == RecordTexts::printable ? text::printable(text) : text;
     };
-    std::string report = "Framewell Report (" + dates.mediumDateShortTime(checkedAt) + ")";
+    std::string report = "Framewell Report (";
+    report += checkedDate;
+    report += ')';
     auto line = [&report](const std::string& text) {
         report += '\n';
         report += text;

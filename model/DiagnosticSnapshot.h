@@ -6,11 +6,10 @@
 
 #include <chrono>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace framewell {
-
-class DateFormatter;
 
 // Whether the scan could read the process table, on which the daemon's load and every app finding rest.
 // A scan that could not read it found nothing because it could not look, which must never read as clear.
@@ -41,9 +40,10 @@ struct DiagnosticSnapshot {
     // would act on the terminal and a line feed would start a line the scan never wrote.
     enum class RecordTexts { verbatim, printable };
 
-    // Lines joined by "\n", none after the last. Only the first line depends on `dates` (the user's
-    // locale and time zone); everything else is fixed text, record text and locale-free numbers.
-    std::string plainEnglishReport(const DateFormatter& dates,
+    // Lines joined by "\n", none after the last. The first line carries `checkedDate`: checkedAt as the
+    // caller formatted it in the user's locale and time zone (DateFormatter::mediumDateShortTime).
+    // Everything else is fixed text, record text and locale-free numbers.
+    std::string plainEnglishReport(std::string_view checkedDate,
                                    RecordTexts texts = RecordTexts::verbatim) const;
 
 private:

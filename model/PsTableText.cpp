@@ -1,6 +1,6 @@
 #include "PsTableText.h"
 
-#include "NumberText.h"
+#include "text/NumberText.h"
 #include "text/UnicodeText.h"
 
 #include <algorithm>

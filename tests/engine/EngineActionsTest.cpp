@@ -146,7 +146,9 @@ TEST_F(EngineActionsTest, MuteMatchesTheNameExactly) {
 TEST_F(EngineActionsTest, CopyReportReplacesTheClipboardWithTheLatestReport) {
     h.pasteboard->preload("what the user copied");
     engine().copyReport();
-    EXPECT_EQ(h.pasteboard->contents(), engine().snapshot().plainEnglishReport(*h.dates));
+    const DiagnosticSnapshot& shown = engine().snapshot();
+    EXPECT_EQ(h.pasteboard->contents(),
+              shown.plainEnglishReport(h.dates->mediumDateShortTime(shown.checkedAt)));
     EXPECT_THAT(*h.pasteboard->contents(), HasSubstr("- OBS Studio (3.2% CPU, up 12m)"));
     EXPECT_THAT(h.pasteboard->calls(), ElementsAre("clear", "setString"));
 }
@@ -191,8 +193,9 @@ TEST(EngineCopyBeforeFirstScanTest, CopiesThePlaceholderReportDatedAtConstructio
     EngineHarness h;
     auto& engine = h.create();
     engine->copyReport();
-    const std::string expected =
-        DiagnosticSnapshot::placeholder(engine->snapshot().checkedAt).plainEnglishReport(*h.dates);
+    const auto createdAt = engine->snapshot().checkedAt;
+    const std::string expected = DiagnosticSnapshot::placeholder(createdAt).plainEnglishReport(
+        h.dates->mediumDateShortTime(createdAt));
     EXPECT_EQ(h.pasteboard->contents(), expected);
     EXPECT_THAT(expected, HasSubstr("Status: Checking\u2026"));
 }

@@ -3,12 +3,12 @@
 // setlocale(LC_ALL, "")). printf, strtod and std::stod would write and read a comma there.
 #include "engine/CulpritScan.h"
 #include "engine/ProcessTable.h"
-#include "model/NumberText.h"
 #include "model/SnapshotJson.h"
 #include "services/DateFormatter.h"
 #include "services/posix/PosixChildProcesses.h"
 #include "services/simulated/SimulatedMachine.h"
 #include "tests/support/FixedDateFormatter.h"
+#include "text/NumberText.h"
 
 #include <algorithm>
 #include <clocale>
@@ -98,7 +98,8 @@ TEST_F(CommaLocale, NumbersAreWrittenAndReadWithAPoint) {
                                             return std::chrono::system_clock::time_point();
                                         }).performScan({});
     EXPECT_TRUE(snapshot.replaydActive);
-    const std::string report = snapshot.plainEnglishReport(FixedDates());
+    const std::string report =
+        snapshot.plainEnglishReport(FixedDates().mediumDateShortTime(snapshot.checkedAt));
     EXPECT_NE(report.find("macOS Screen Capture Daemon (replayd): CPU activity (0.3% CPU)"),
               std::string::npos)
         << report;

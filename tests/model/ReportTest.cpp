@@ -1,5 +1,4 @@
 #include "model/DiagnosticSnapshot.h"
-#include "tests/support/FixedDateFormatter.h"
 
 #include <gtest/gtest.h>
 
@@ -36,7 +35,10 @@ DiagnosticSnapshot snapshot(WatchSeverity overall) {
     return s;
 }
 
-std::string report(const DiagnosticSnapshot& s) { return s.plainEnglishReport(testing::FixedDateFormatter()); }
+// The caller's text for checkedAt, which the report carries as it is.
+constexpr std::string_view checkedDate = "Dec 19, 2026 at 9:41 AM";
+
+std::string report(const DiagnosticSnapshot& s) { return s.plainEnglishReport(checkedDate); }
 
 TEST(SummaryTexts, HeadlineAndSubtextByVerdict) {
     struct Case {
@@ -162,7 +164,7 @@ TEST(Report, ForATerminalTheMachinesTextsLoseTheirControlCharacters) {
     const std::string r = "\uFFFD";
     const std::string printableName =
         "Zo" + r + "[2J" + r + "om" + r + r + "Status: forged" + r + r + r + "\u00a0" + r + r + "\u00e9\u2014";
-    EXPECT_EQ(s.plainEnglishReport(testing::FixedDateFormatter(), DiagnosticSnapshot::RecordTexts::printable),
+    EXPECT_EQ(s.plainEnglishReport(checkedDate, DiagnosticSnapshot::RecordTexts::printable),
               "Framewell Report (Dec 19, 2026 at 9:41 AM)\n"
               "Status: Check for screen sharing\n"
               "macOS Screen Capture Daemon (replayd): Idle\n"

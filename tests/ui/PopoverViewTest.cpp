@@ -156,8 +156,9 @@ TEST(PopoverView, CopyReportPutsTheReportOnTheClipboardAndShowsCopiedFor1Point8S
     Popover p("blocking-mac");
     p.click(p.view->footer()->copyButton());
     ASSERT_TRUE(p.fixture.pasteboard->contents().has_value());
+    const DiagnosticSnapshot& shown = p.fixture.engine->snapshot();
     EXPECT_EQ(*p.fixture.pasteboard->contents(),
-              p.fixture.engine->snapshot().plainEnglishReport(*p.fixture.dates));
+              shown.plainEnglishReport(p.fixture.dates->mediumDateShortTime(shown.checkedAt)));
     EXPECT_EQ(p.copyTitle(), "Copied!");
     p.fixture.mainQueue->advance(1.7);
     EXPECT_EQ(p.copyTitle(), "Copied!");

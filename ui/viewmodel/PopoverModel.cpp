@@ -1,7 +1,7 @@
 #include "PopoverModel.h"
 
 #include "CountText.h"
-#include "model/NumberText.h"
+#include "text/NumberText.h"
 
 namespace framewell {
 

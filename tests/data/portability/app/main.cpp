@@ -1,2 +1,3 @@
 #include "services/linux/X11Workspace.h"
 std::jthread preload([] {});
+#include "tests/support/TemporaryFolder.h"

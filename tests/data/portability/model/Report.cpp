@@ -1,0 +1,4 @@
+#include "DiagnosticSnapshot.h"
+#include "text/NumberText.h"
+#include "services/DateFormatter.h"
+#include "engine/CulpritScan.h"

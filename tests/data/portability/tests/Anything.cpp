@@ -1,0 +1,5 @@
+#include "engine/CulpritScan.h"
+#include "services/posix/BoundedFile.h"
+#include "tests/support/TemporaryFolder.h"
+#include "ui/shell/FramewellApp.h"
+#include "../app/PlatformWiring.h"

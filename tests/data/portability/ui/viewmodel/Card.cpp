@@ -1,0 +1,3 @@
+#include "model/CulpritFinding.h"
+#include "services/qt/QtPasteboard.h"
+#include "../widgets/ActionButton.h"
