@@ -8,6 +8,8 @@
 #include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
+#include <poll.h>
+#include <sys/syscall.h>
 #include <sys/resource.h>
 #include <thread>
 #include <unistd.h>
@@ -65,6 +67,50 @@ ProcProcessTable::~ProcProcessTable() {
     for (const auto& [pid, file] : statFiles_) {
         ::close(file.fd);
     }
+    for (const auto& [pid, pidfd] : kernelThreads_) {
+        ::close(pidfd);
+    }
+}
+
+// A kernel thread is never a row, but its pid must still be told from a process that is given it later:
+// a pid file descriptor tells when the thread ends, for all of them in one poll() per read, where reading
+// their stat files would cost a call each. The stat file read after the descriptor was opened shows that
+// the descriptor names that very thread (a pid is not given out again while its process lives).
+void ProcProcessTable::watchKernelThread(std::int32_t pid) {
+    auto it = statFiles_.find(pid);
+    if (it == statFiles_.end()) {
+        return;
+    }
+    const int pidfd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+    if (pidfd < 0) {
+        return; // before Linux 5.3: its stat file is read at every read
+    }
+    if (!readProcStat(it->second.fd)) {
+        ::close(pidfd);
+        return;
+    }
+    ::close(it->second.fd);
+    statFiles_.erase(it);
+    kernelThreads_.emplace(pid, pidfd);
+}
+
+void ProcProcessTable::forgetEndedKernelThreads() {
+    if (kernelThreads_.empty()) {
+        return;
+    }
+    pollSet_.clear();
+    for (const auto& [pid, pidfd] : kernelThreads_) {
+        pollSet_.push_back(pollfd{.fd = pidfd, .events = POLLIN, .revents = 0});
+    }
+    if (::poll(pollSet_.data(), pollSet_.size(), 0) <= 0) {
+        return;
+    }
+    for (const pollfd& watched : pollSet_) {
+        if (watched.revents != 0) {
+            std::erase_if(kernelThreads_, [&](const auto& entry) { return entry.second == watched.fd; });
+            ::close(watched.fd);
+        }
+    }
 }
 
 double ProcProcessTable::bootClock() {
@@ -98,7 +144,7 @@ std::optional<ProcStat> ProcProcessTable::statOf(int procFolder, const char* nam
         return std::nullopt;
     }
     auto stat = readProcStat(fd);
-    if (stat && statFiles_.size() < statFilesKept_) {
+    if (stat && statFiles_.size() + kernelThreads_.size() < statFilesKept_) {
         statFiles_.emplace(pid, StatFile{.fd = fd, .generation = listing_});
     } else {
         ::close(fd);
@@ -106,7 +152,8 @@ std::optional<ProcStat> ProcProcessTable::statOf(int procFolder, const char* nam
     return stat;
 }
 
-std::optional<std::vector<ProcProcessTable::Listed>> ProcProcessTable::list(int procFolder) {
+std::optional<std::vector<ProcProcessTable::Listed>> ProcProcessTable::list(int procFolder,
+                                                                            bool watchKernelThreads) {
     ++listing_;
     const int listing = ::dup(procFolder);
     DIR* dir = listing < 0 ? nullptr : ::fdopendir(listing);
@@ -117,21 +164,34 @@ std::optional<std::vector<ProcProcessTable::Listed>> ProcProcessTable::list(int 
         return std::nullopt;
     }
     ::rewinddir(dir); // the copy shares its position with every earlier listing
+    forgetEndedKernelThreads();
     std::vector<Listed> listed;
+    std::size_t count = 0;
     bool tooMany = false;
     while (const dirent* entry = ::readdir(dir)) {
         auto pid = pidNamed(entry->d_name);
         if (!pid) {
             continue;
         }
-        if (listed.size() == options_.processLimit) {
+        if (++count > options_.processLimit) {
             tooMany = true;
             break;
         }
-        // Gone since the listing, or ended and not reaped yet: not a process that runs.
-        if (auto stat = statOf(procFolder, entry->d_name, *pid); stat && !stat->hasEnded()) {
-            listed.push_back(Listed{.pid = *pid, .stat = std::move(*stat)});
+        if (kernelThreads_.contains(*pid)) {
+            continue;
         }
+        auto stat = statOf(procFolder, entry->d_name, *pid);
+        // Gone since the listing, or ended and not reaped yet: not a process that runs.
+        if (!stat || stat->hasEnded()) {
+            continue;
+        }
+        if (stat->isKernelThread()) {
+            if (watchKernelThreads) {
+                watchKernelThread(*pid);
+            }
+            continue;
+        }
+        listed.push_back(Listed{.pid = *pid, .stat = std::move(*stat)});
     }
     ::closedir(dir);
     std::erase_if(statFiles_, [&](const auto& entry) {
@@ -234,8 +294,11 @@ std::optional<std::vector<ProcessRow>> ProcProcessTable::read() {
     }
     double now = options_.clock();
     std::erase_if(samples_, [&](const Sample& s) { return now - s.time > options_.longestWindow; });
+    // Watching the kernel's threads pays from the second of a series of reads on (polling), not for one
+    // report.
+    const bool polling = !samples_.empty();
     if (samples_.empty()) {
-        auto first = list(proc.fd());
+        auto first = list(proc.fd(), false);
         if (!first) {
             return std::nullopt;
         }
@@ -247,7 +310,7 @@ std::optional<std::vector<ProcessRow>> ProcProcessTable::read() {
         earlier = &samples_.back();
     }
     now = options_.clock();
-    auto listed = list(proc.fd());
+    auto listed = list(proc.fd(), polling);
     if (!listed) {
         return std::nullopt;
     }
@@ -257,9 +320,6 @@ std::optional<std::vector<ProcessRow>> ProcProcessTable::read() {
     std::vector<ProcessRow> rows;
     rows.reserve(listed->size());
     for (const Listed& process : *listed) {
-        if (process.stat.isKernelThread()) {
-            continue;
-        }
         const double life = now - static_cast<double>(process.stat.startTicks) / hz;
         rows.push_back(ProcessRow{
             .pid = process.pid,

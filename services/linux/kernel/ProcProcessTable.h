@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 #include <mutex>
+#include <poll.h>
 #include <unordered_map>
 
 namespace framewell {
@@ -27,7 +28,7 @@ namespace framewell {
 //
 // A read costs one read call per process: the stat files stay open from one read to the next (up to half
 // the descriptors this process may open, at most 512; the rest are opened for each read), and an open one
-// never answers for a later process given the same pid. The command (ProcessCommand) is read for a
+// never answers for a later process given the same pid. The kernel's threads cost one poll() for all. The command (ProcessCommand) is read for a
 // process the first time it is seen, and again when its command name changes (it ran another program). A
 // process that ends while the table is read is left out, and so is one that has ended but was not yet
 // reaped, and so are the kernel's own threads: no app runs in them (they are half the table of an idle
@@ -87,8 +88,10 @@ private:
         std::uint64_t generation; // of the last listing that read it
     };
 
-    std::optional<std::vector<Listed>> list(int procFolder);
+    std::optional<std::vector<Listed>> list(int procFolder, bool watchKernelThreads);
     std::optional<ProcStat> statOf(int procFolder, const char* name, std::int32_t pid);
+    void watchKernelThread(std::int32_t pid);
+    void forgetEndedKernelThreads();
     static Sample sampleOf(const std::vector<Listed>& listed, double time);
     const Sample* baseline(double now) const;
     static ProcessCommand commandOf(int procFolder, const Listed& process);
@@ -103,6 +106,8 @@ private:
     std::unordered_map<std::int32_t, StatFile> statFiles_;
     std::uint64_t listing_ = 0;
     std::size_t statFilesKept_;
+    std::unordered_map<std::int32_t, int> kernelThreads_; // pid to its pid file descriptor
+    std::vector<pollfd> pollSet_;
 };
 
 } // namespace framewell

@@ -122,7 +122,11 @@ TEST(ProcProcessTableRealTest, AProcessThatEndedIsGoneFromTheNextRead) {
     EXPECT_TRUE(pids().contains(child.pid()));
     const pid_t pid = child.pid();
     child.endNow();
-    EXPECT_FALSE(pids().contains(pid));
+    const auto later = pids();
+    EXPECT_FALSE(later.contains(pid));
+    EXPECT_TRUE(later.contains(::getpid()));
+    EXPECT_FALSE(later.contains(2)) << "kthreadd, the kernel's: no row, also once it is watched";
+    EXPECT_FALSE(pids().contains(2));
 }
 
 TEST(ProcProcessTableRealTest, ShowsTheWholeExecutablePathAndTheElapsedTime) {
