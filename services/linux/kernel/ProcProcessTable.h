@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ProcListing.h"
 #include "ProcessCommand.h"
 #include "services/ProcessTableSource.h"
 
@@ -8,7 +9,6 @@
 #include <filesystem>
 #include <functional>
 #include <mutex>
-#include <poll.h>
 #include <unordered_map>
 
 namespace framewell {
@@ -26,13 +26,11 @@ namespace framewell {
 // (another start time) is a new process. Counts are in clock ticks (100 a second), so over the half
 // second of a first reading a value is a multiple of 2 %; over a 5-second poll, of 0.2 %.
 //
-// A read costs one read call per process: the stat files stay open from one read to the next (up to half
-// the descriptors this process may open, at most 512; the rest are opened for each read), and an open one
-// never answers for a later process given the same pid. The kernel's threads cost one poll() for all. The command (ProcessCommand) is read for a
-// process the first time it is seen, and again when its command name changes (it ran another program). A
-// process that ends while the table is read is left out, and so is one that has ended but was not yet
-// reaped, and so are the kernel's own threads: no app runs in them (they are half the table of an idle
-// desktop, and each row costs every scan its matching).
+// The processes are those of a ProcListing: it costs one read call per process, and leaves out the
+// kernel's threads (no app runs in them; they are half the table of an idle desktop, and each row costs
+// every scan its matching) and the processes that end while the table is read. The command
+// (ProcessCommand) is read for a process the first time it is seen, and again when its command name
+// changes (it ran another program).
 class ProcProcessTable final : public ProcessTableSource {
 public:
     struct Options {
@@ -51,9 +49,6 @@ public:
 
     ProcProcessTable();
     explicit ProcProcessTable(Options options);
-    ~ProcProcessTable() override;
-    ProcProcessTable(const ProcProcessTable&) = delete;
-    ProcProcessTable& operator=(const ProcProcessTable&) = delete;
 
     std::optional<std::vector<ProcessRow>> read() override;
 
@@ -78,20 +73,8 @@ private:
         bool helperChecked = false;
         std::uint64_t generation = 0; // of the last read that saw it
     };
-    struct Listed {
-        std::int32_t pid;
-        ProcStat stat;
-    };
+    using Listed = ProcListing::Entry;
 
-    struct StatFile {
-        int fd;
-        std::uint64_t generation; // of the last listing that read it
-    };
-
-    std::optional<std::vector<Listed>> list(int procFolder, bool watchKernelThreads);
-    std::optional<ProcStat> statOf(int procFolder, const char* name, std::int32_t pid);
-    void watchKernelThread(std::int32_t pid);
-    void forgetEndedKernelThreads();
     static Sample sampleOf(const std::vector<Listed>& listed, double time);
     const Sample* baseline(double now) const;
     static ProcessCommand commandOf(int procFolder, const Listed& process);
@@ -103,11 +86,7 @@ private:
     std::deque<Sample> samples_; // oldest first
     std::unordered_map<std::int32_t, Known> known_;
     std::uint64_t generation_ = 0;
-    std::unordered_map<std::int32_t, StatFile> statFiles_;
-    std::uint64_t listing_ = 0;
-    std::size_t statFilesKept_;
-    std::unordered_map<std::int32_t, int> kernelThreads_; // pid to its pid file descriptor
-    std::vector<pollfd> pollSet_;
+    ProcListing listing_;
 };
 
 } // namespace framewell
