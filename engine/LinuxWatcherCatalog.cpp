@@ -7,6 +7,8 @@ namespace framewell {
 // the programs named obs-something or …observer would share), its Flatpak application id, its snap's
 // folder. Helpers that share an app's executable are left out by the scan (" --type=" in the command).
 const std::vector<KnownWatcher>& linuxWatchers() {
+    // One field a line, as in the Mac's catalog: a table to read down, not code to reflow.
+    // clang-format off
     static const std::vector<KnownWatcher> catalog{
     {
         .matchSubstrings = {"/bin/obs", "com.obsproject.studio", "/snap/obs-studio/", "/obs-ffmpeg-mux"},
@@ -209,6 +211,7 @@ const std::vector<KnownWatcher>& linuxWatchers() {
         .fixHint = "Turn off Desktop Sharing in Settings → System → Remote Desktop (Settings → Sharing before GNOME 46).",
     },
     };
+    // clang-format on
     return catalog;
 }
 

@@ -53,7 +53,8 @@ double psCpuValue(double percent) {
     if (!std::isfinite(percent) || percent < 0) {
         return 0;
     }
-    return std::round(percent * 10) / 10;
+    const double tenths = std::round(percent * 10);
+    return std::isfinite(tenths) ? tenths / 10 : percent; // that large, a double has no tenths
 }
 
 std::string psTableText(const std::vector<ProcessRow>& rows) {

@@ -65,9 +65,11 @@ const RealExecutable realExecutables[] = {
      "Flathub com.slack.Slack, slack.sh: /app/extra/bin/slack"},
     {"/home/alice/.var/app/com.discordapp.Discord/config/discord/0.0.76/Discord", "Discord",
      "Flathub com.discordapp.Discord, discord.sh: $XDG_CONFIG_HOME/discord/VERSION/Discord"},
-    {"/var/lib/flatpak/app/com.github.IsmaelMartinez.teams_for_linux/x86_64/stable/5b1e/files/teams-for-linux/"
+    {"/var/lib/flatpak/app/com.github.IsmaelMartinez.teams_for_linux/x86_64/stable/5b1e/files/"
+     "teams-for-linux/"
      "teams-for-linux",
-     "Teams for Linux", "Flathub com.github.IsmaelMartinez.teams_for_linux: /app/teams-for-linux/teams-for-linux"},
+     "Teams for Linux",
+     "Flathub com.github.IsmaelMartinez.teams_for_linux: /app/teams-for-linux/teams-for-linux"},
     {"/var/lib/flatpak/app/com.obsproject.Studio/x86_64/stable/0a1b/files/bin/obs", "OBS Studio",
      "Flathub com.obsproject.Studio: /app/bin/obs"},
     {"/var/lib/flatpak/app/io.github.seadve.Kooha/x86_64/stable/9c2d/files/bin/kooha", "Kooha",
@@ -80,7 +82,8 @@ const RealExecutable realExecutables[] = {
     {"/opt/zoom/ZoomLauncher", "Zoom", "Zoom's .deb: its desktop entry's Exec"},
     {"/usr/share/discord/Discord", "Discord", "Discord's .deb"},
     {"/usr/lib/slack/slack", "Slack", "Slack's .deb: /usr/bin/slack links to it"},
-    {"/opt/teams-for-linux/teams-for-linux", "Teams for Linux", "the project's .deb, as the Flathub manifest unpacks it"},
+    {"/opt/teams-for-linux/teams-for-linux", "Teams for Linux",
+     "the project's .deb, as the Flathub manifest unpacks it"},
     {"/usr/share/teams/teams", "Microsoft Teams", "Microsoft's (discontinued) teams .deb"},
     {"/usr/bin/anydesk", "AnyDesk", "AnyDesk's .deb: its service unit runs /usr/bin/anydesk --service"},
     {"/opt/teamviewer/tv_bin/TeamViewer", "TeamViewer", "TeamViewer's .deb"},
@@ -129,9 +132,9 @@ TEST(LinuxCatalogTest, ADesktopWhereNothingCapturesMatchesNothing) {
 // Electron apps run their renderers and GPU process from their own executable; the table shows their
 // switch, and the scan leaves them out as it leaves out a Mac app's helper bundles.
 TEST(LinuxCatalogTest, HelperProcessesOfAnAppAreLeftOut) {
-    EXPECT_EQ(findingsFor(Platform::linuxDesktop, {"/usr/lib/slack/slack --type=renderer",
-                                                   "/usr/share/discord/Discord --type=gpu-process",
-                                                   "/opt/zoom/zoom"}),
+    EXPECT_EQ(findingsFor(Platform::linuxDesktop,
+                          {"/usr/lib/slack/slack --type=renderer",
+                           "/usr/share/discord/Discord --type=gpu-process", "/opt/zoom/zoom"}),
               std::vector<std::string>{"Zoom"});
 }
 
@@ -139,7 +142,8 @@ TEST(LinuxCatalogTest, HelperProcessesOfAnAppAreLeftOut) {
 TEST(LinuxCatalogTest, EachPlatformHasItsOwnCatalogAndTheUsersEntriesApplyOnBoth) {
     const std::vector<std::string> commands = {"/usr/bin/simplescreenrecorder",
                                                "/Applications/Loom.app/Contents/MacOS/Loom"};
-    EXPECT_EQ(findingsFor(Platform::linuxDesktop, commands), std::vector<std::string>{"SimpleScreenRecorder"});
+    EXPECT_EQ(findingsFor(Platform::linuxDesktop, commands),
+              std::vector<std::string>{"SimpleScreenRecorder"});
     EXPECT_EQ(findingsFor(Platform::mac, commands), std::vector<std::string>{"Loom"});
     EXPECT_EQ(knownWatchers(Platform::mac).size(), 14u);
     EXPECT_EQ(&knownWatchers(Platform::mac), &knownWatchers());
@@ -151,7 +155,8 @@ TEST(LinuxCatalogTest, EachPlatformHasItsOwnCatalogAndTheUsersEntriesApplyOnBoth
                                              .explanation = "e",
                                              .fixHint = "f"}};
     for (Platform platform : {Platform::linuxDesktop, Platform::mac}) {
-        EXPECT_EQ(findingsFor(platform, {"/opt/mycapture/rec"}, mine), std::vector<std::string>{"My Capture"});
+        EXPECT_EQ(findingsFor(platform, {"/opt/mycapture/rec"}, mine),
+                  std::vector<std::string>{"My Capture"});
     }
 }
 

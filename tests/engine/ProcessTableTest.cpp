@@ -1,4 +1,5 @@
 #include "engine/ProcessTable.h"
+
 #include "model/PsTableText.h"
 #include "tests/support/Fixtures.h"
 
@@ -10,7 +11,8 @@ namespace {
 class CannedProcesses final : public ChildProcesses {
 public:
     explicit CannedProcesses(std::optional<std::string> output) : output_(std::move(output)) {}
-    std::optional<std::string> run(const std::string& executable, const std::vector<std::string>& arguments) override {
+    std::optional<std::string> run(const std::string& executable,
+                                   const std::vector<std::string>& arguments) override {
         calls.push_back(executable);
         for (const auto& a : arguments) {
             calls.push_back(a);
@@ -40,13 +42,13 @@ TEST(ParsePsOutput, SkipsOnlyTheLinesThatDoNotParse) {
         {"", std::nullopt},
         {"      \t ", std::nullopt},
         {"  PID  %CPU     ELAPSED COMM", std::nullopt},
-        {"  12   0.0 00:01", std::nullopt},                      // three columns
-        {"  12   0,5 00:01 /bin/comma", std::nullopt},           // decimal comma
+        {"  12   0.0 00:01", std::nullopt},            // three columns
+        {"  12   0,5 00:01 /bin/comma", std::nullopt}, // decimal comma
         {"  12   abc 00:01 /bin/x", std::nullopt},
         {"  12   nan 00:01 /bin/x", std::nullopt},
         {"  12   inf 00:01 /bin/x", std::nullopt},
         {" 1.5   0.0 00:01 /bin/x", std::nullopt},
-        {"2147483648 0.0 00:01 /bin/x", std::nullopt},           // beyond 32 bits
+        {"2147483648 0.0 00:01 /bin/x", std::nullopt}, // beyond 32 bits
         {"-2147483648 0.0 00:01 /bin/x", ProcessRow{INT32_MIN, 0, "00:01", "/bin/x"}},
         {"+7 +1.5 00:01 /bin/x", ProcessRow{7, 1.5, "00:01", "/bin/x"}},
         {"+-7 0.0 00:01 /bin/x", std::nullopt},
@@ -82,7 +84,8 @@ TEST(ParsePsOutput, ARealMacTableParsesWhole) {
     EXPECT_EQ(rows.front().command, "com.docker.hyperkit");
     bool sawSpacedPath = false;
     for (const auto& row : rows) {
-        sawSpacedPath |= row.command == "/Applications/Microsoft Outlook.app/Contents/MacOS/Microsoft Outlook";
+        sawSpacedPath |=
+            row.command == "/Applications/Microsoft Outlook.app/Contents/MacOS/Microsoft Outlook";
     }
     EXPECT_TRUE(sawSpacedPath);
 }
@@ -96,8 +99,8 @@ TEST(ReadProcessTable, RunsPsWithExactlyItsTwoArguments) {
 TEST(ReadProcessTable, NoOutputOrInvalidUtf8GivesAnEmptyTable) {
     CannedProcesses missing(std::nullopt);
     EXPECT_TRUE(readProcessTable(missing).empty());
-    for (std::string bad : {"1 0.0 00:01 /bin/\xff\n", "1 0.0 00:01 /bin/\xc0\xaf\n", "1 0.0 00:01 \xed\xa0\x80\n",
-                            "1 0.0 00:01 \xe2\x82\n"}) {
+    for (std::string bad : {"1 0.0 00:01 /bin/\xff\n", "1 0.0 00:01 /bin/\xc0\xaf\n",
+                            "1 0.0 00:01 \xed\xa0\x80\n", "1 0.0 00:01 \xe2\x82\n"}) {
         CannedProcesses invalid(bad);
         EXPECT_TRUE(readProcessTable(invalid).empty());
         EXPECT_EQ(runCommand(invalid, "/x", {}), std::nullopt);
@@ -132,8 +135,8 @@ TEST(PsTableText, WritesTheMacColumns) {
               "  812  14.2    01:05:31 /Applications/OBS.app/Contents/MacOS/OBS\n"
               "    1   0.1 07-21:28:18 /sbin/launchd\n");
     const std::pair<std::int64_t, const char*> times[] = {
-        {-5, "00:00"},         {0, "00:00"},          {59, "00:59"},           {3599, "59:59"},
-        {3600, "01:00:00"},    {86399, "23:59:59"},   {86400, "1-00:00:00"},   {100 * 86400 + 61, "100-00:01:01"},
+        {-5, "00:00"},      {0, "00:00"},        {59, "00:59"},         {3599, "59:59"},
+        {3600, "01:00:00"}, {86399, "23:59:59"}, {86400, "1-00:00:00"}, {100 * 86400 + 61, "100-00:01:01"},
     };
     for (const auto& [seconds, text] : times) {
         EXPECT_EQ(psElapsedTime(seconds), text) << seconds;

@@ -36,8 +36,8 @@ bool LinuxProcessInfo::runsProgram(int processDir, const ProcStat& stat, const s
     if (stat.commandName == processName) {
         return true;
     }
-    const ProcessCommand command =
-        stat.isKernelThread() ? ProcessCommand::named(stat.commandName) : ProcessCommand::read(processDir, "", stat);
+    const ProcessCommand command = stat.isKernelThread() ? ProcessCommand::named(stat.commandName)
+                                                         : ProcessCommand::read(processDir, "", stat);
     return ProcessCommand::commandNameNames(processName, text::lastPathComponent(command.path()));
 }
 

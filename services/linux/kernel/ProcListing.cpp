@@ -36,7 +36,8 @@ std::size_t filesToKeep() {
 } // namespace
 
 ProcListing::ProcListing(bool keepStatFiles, std::size_t processLimit)
-    : processLimit_(processLimit), filesKept_(keepStatFiles ? filesToKeep() : 0) {}
+    : processLimit_(processLimit), filesKept_(keepStatFiles ? filesToKeep() : 0) {
+}
 
 ProcListing::~ProcListing() {
     for (const auto& [pid, file] : statFiles_) {

@@ -33,10 +33,12 @@ private:
 
 } // namespace
 
-ProcProcessTable::ProcProcessTable() : ProcProcessTable(Options{}) {}
+ProcProcessTable::ProcProcessTable() : ProcProcessTable(Options{}) {
+}
 
 ProcProcessTable::ProcProcessTable(Options options)
-    : options_(std::move(options)), listing_(options_.keepStatFiles, options_.processLimit) {}
+    : options_(std::move(options)), listing_(options_.keepStatFiles, options_.processLimit) {
+}
 
 double ProcProcessTable::bootClock() {
     timespec now{};
@@ -57,7 +59,7 @@ ProcProcessTable::Sample ProcProcessTable::sampleOf(const std::vector<Listed>& l
     Sample sample{.time = time, .counts = {}};
     sample.counts.reserve(listed.size());
     for (const Listed& process : listed) {
-        sample.counts.emplace(process.pid, Counted{process.stat.startTicks, process.stat.cpuTicks});
+        sample.counts.push_back(Counted{process.pid, process.stat.startTicks, process.stat.cpuTicks});
     }
     return sample;
 }
@@ -119,10 +121,12 @@ const ProcProcessTable::Sample* ProcProcessTable::baseline(double now) const {
 double ProcProcessTable::cpuPercent(const Listed& process, const Sample& earlier, double now) const {
     const auto hz = static_cast<double>(options_.ticksPerSecond);
     const ProcStat& stat = process.stat;
-    auto it = earlier.counts.find(process.pid);
-    if (it != earlier.counts.end() && it->second.startTicks == stat.startTicks) {
+    auto it = std::lower_bound(earlier.counts.begin(), earlier.counts.end(), process.pid,
+                               [](const Counted& counted, std::int32_t pid) { return counted.pid < pid; });
+    if (it != earlier.counts.end() && it->pid == process.pid && it->startTicks == stat.startTicks) {
         const double interval = now - earlier.time;
-        const std::uint64_t used = stat.cpuTicks >= it->second.cpuTicks ? stat.cpuTicks - it->second.cpuTicks : 0;
+        const std::uint64_t used =
+            stat.cpuTicks >= it->cpuTicks ? stat.cpuTicks - it->cpuTicks : 0;
         return interval > 0 ? 100 * static_cast<double>(used) / hz / interval : 0;
     }
     // Started since: its whole life lies within the interval. A life shorter than one tick is one tick, the

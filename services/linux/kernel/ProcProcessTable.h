@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ProcListing.h"
 #include "ProcessCommand.h"
+#include "ProcListing.h"
 #include "services/ProcessTableSource.h"
 
 #include <cstdint>
@@ -58,12 +58,13 @@ public:
 
 private:
     struct Counted {
+        std::int32_t pid;
         std::uint64_t startTicks;
         std::uint64_t cpuTicks;
     };
     struct Sample {
         double time;
-        std::unordered_map<std::int32_t, Counted> counts;
+        std::vector<Counted> counts; // by pid, as a listing is
     };
     struct Known {
         std::uint64_t startTicks;

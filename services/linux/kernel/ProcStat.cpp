@@ -9,24 +9,21 @@ namespace framewell {
 
 namespace {
 
-// The next space-separated field of `rest`, which is advanced past it; empty at the end.
-std::string_view nextField(std::string_view& rest) {
-    while (!rest.empty() && rest.front() == ' ') {
-        rest.remove_prefix(1);
+// Reads the decimal number at `at` into `value`, advancing past it; false when there is none or it does
+// not fit.
+template <typename Number> bool readNumber(const char*& at, const char* end, Number& value) {
+    auto [next, error] = std::from_chars(at, end, value);
+    if (error != std::errc() || next == at) {
+        return false;
     }
-    const std::size_t end = std::min(rest.find_first_of(" \n"), rest.size());
-    std::string_view field = rest.substr(0, end);
-    rest.remove_prefix(end);
-    return field;
-}
-
-template <typename Number> bool parseNumber(std::string_view field, Number& value) {
-    auto [end, error] = std::from_chars(field.data(), field.data() + field.size(), value);
-    return error == std::errc() && end == field.data() + field.size() && !field.empty();
+    at = next;
+    return true;
 }
 
 } // namespace
 
+// One pass over the fields after the name, each ended by one space (proc(5)); the read of a process table
+// does this for every process at every poll.
 std::optional<ProcStat> ProcStat::parse(std::string_view line) {
     const std::size_t open = line.find(" (");
     const std::size_t close = line.rfind(')');
@@ -34,39 +31,49 @@ std::optional<ProcStat> ProcStat::parse(std::string_view line) {
         return std::nullopt;
     }
     ProcStat stat;
-    stat.commandName = std::string(line.substr(open + 2, close - open - 2));
-    std::string_view rest = line.substr(close + 1);
+    stat.commandName.assign(line.data() + open + 2, close - open - 2);
+    const char* at = line.data() + close + 1;
+    const char* const end = line.data() + line.size();
     std::uint64_t userTicks = 0;
     std::uint64_t systemTicks = 0;
     for (int field = 3; field <= 22; ++field) {
-        const std::string_view text = nextField(rest);
+        if (at == end || *at != ' ') {
+            return std::nullopt;
+        }
+        ++at;
         bool ok = true;
         switch (field) {
         case 3:
-            ok = text.size() == 1;
-            stat.state = ok ? text.front() : '?';
+            stat.state = at == end ? '?' : *at++;
             break;
         case 4:
-            ok = parseNumber(text, stat.parentPid);
+            ok = readNumber(at, end, stat.parentPid);
             break;
         case 9:
-            ok = parseNumber(text, stat.flags);
+            ok = readNumber(at, end, stat.flags);
             break;
         case 14:
-            ok = parseNumber(text, userTicks);
+            ok = readNumber(at, end, userTicks);
             break;
         case 15:
-            ok = parseNumber(text, systemTicks);
+            ok = readNumber(at, end, systemTicks);
             break;
         case 22:
-            ok = parseNumber(text, stat.startTicks);
+            ok = readNumber(at, end, stat.startTicks);
             break;
         default:
-            ok = !text.empty();
+            const char* const start = at;
+            while (at != end && *at != ' ' && *at != '\n') {
+                ++at;
+            }
+            ok = at != start;
         }
         if (!ok) {
             return std::nullopt;
         }
+    }
+    if (at != end && *at != ' ' && *at != '\n') {
+        return std::nullopt; // a field 22 that goes on with something else
     }
     stat.cpuTicks = userTicks + systemTicks;
     return stat;

@@ -9,11 +9,11 @@ namespace framewell {
 
 // What the process table takes from one /proc/PID/stat line (proc(5)).
 struct ProcStat {
-    std::string commandName;    // field 2, the kernel's command name, at most 15 bytes, without its parentheses
-    char state = '?';           // field 3
-    std::int32_t parentPid = 0; // field 4
-    std::uint32_t flags = 0;    // field 9
-    std::uint64_t cpuTicks = 0; // fields 14 and 15, user and system time, in clock ticks
+    std::string commandName; // field 2, the kernel's command name, at most 15 bytes, without its parentheses
+    char state = '?';        // field 3
+    std::int32_t parentPid = 0;   // field 4
+    std::uint32_t flags = 0;      // field 9
+    std::uint64_t cpuTicks = 0;   // fields 14 and 15, user and system time, in clock ticks
     std::uint64_t startTicks = 0; // field 22, clock ticks after boot
 
     // A thread of the kernel's own: no executable, no arguments (PF_KTHREAD).

@@ -113,9 +113,8 @@ std::optional<std::string> flatpakAppPath(int folder, const std::string& prefix)
 } // namespace
 
 bool ProcessCommand::commandNameNames(std::string_view commandName, std::string_view fileName) {
-    return !commandName.empty() &&
-           (commandName == fileName ||
-            (commandName.size() == commandNameLength && fileName.starts_with(commandName)));
+    return !commandName.empty() && (commandName == fileName || (commandName.size() == commandNameLength &&
+                                                                fileName.starts_with(commandName)));
 }
 
 ProcessCommand ProcessCommand::named(std::string commandName) {

@@ -87,12 +87,12 @@ TEST_P(EngineRealQuitTest, ScannedProcessIsEndedBySignal) {
     EXPECT_EQ(h.scans->pendingCount(), 1u);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Children, EngineRealQuitTest,
-    ::testing::Values(RealQuit{"cleanshot", "CleanShot X", false, SIGTERM},
-                      RealQuit{"monosnap", "Screen Recorder", true, SIGKILL},
-                      // Longer than the kernel's command name ("screenstudio-re").
-                      RealQuit{"screenstudio-recorder", "Screen Studio", false, SIGTERM}));
+INSTANTIATE_TEST_SUITE_P(Children, EngineRealQuitTest,
+                         ::testing::Values(RealQuit{"cleanshot", "CleanShot X", false, SIGTERM},
+                                           RealQuit{"monosnap", "Screen Recorder", true, SIGKILL},
+                                           // Longer than the kernel's command name ("screenstudio-re").
+                                           RealQuit{"screenstudio-recorder", "Screen Studio", false,
+                                                    SIGTERM}));
 
 TEST_F(EngineRealProcessTest, PidNowRunningAnotherProgramGetsNothing) {
     SleepingChild scanned(h.folder.path(), "loom.app");

@@ -1,5 +1,4 @@
 #include "services/linux/kernel/ProcProcessTable.h"
-
 #include "tests/support/SleepingChild.h"
 #include "tests/support/TemporaryFolder.h"
 
@@ -57,7 +56,8 @@ private:
                 }
                 (void)!::write(replies, &command, 1);
             }
-            for (volatile int spin = 0; command == 'b' && spin < 100000; ++spin) {
+            for (int spin = 0; command == 'b' && spin < 100000; ++spin) {
+                asm volatile(""); // a loop the compiler keeps
             }
         }
     }

@@ -29,8 +29,8 @@ public:
         std::filesystem::remove_all(folder / dir);
         // Fields 3 to 52; 14 and 15 split the CPU time between user and system.
         std::string stat = std::to_string(pid) + " (" + p.commandName + ") " + p.state + " " +
-                           std::to_string(p.parentPid) + " 1 1 0 -1 " +
-                           std::to_string(p.flags) + " 0 0 0 0 " + std::to_string(p.cpuTicks / 2) + " " +
+                           std::to_string(p.parentPid) + " 1 1 0 -1 " + std::to_string(p.flags) +
+                           " 0 0 0 0 " + std::to_string(p.cpuTicks / 2) + " " +
                            std::to_string(p.cpuTicks - p.cpuTicks / 2) + " 0 0 20 0 1 0 " +
                            std::to_string(p.startTicks) + " 1000 100";
         for (int field = 25; field <= 52; ++field) {
@@ -61,23 +61,24 @@ private:
 // The table on a FakeProc, with a clock the test moves; a pause moves it and runs `duringPause` first, as
 // if the processes ran meanwhile.
 struct TableHarness {
-    TableHarness() : table(ProcProcessTable::Options{
-                         .procRoot = proc.folder.path(),
-                         .clock = [this] { return now; },
-                         .sleep =
-                             [this](double seconds) {
-                                 pauses.push_back(seconds);
-                                 if (duringPause) {
-                                     duringPause();
-                                 }
-                                 now += seconds;
-                             },
-                         .shortWindow = 0.5,
-                         .longestWindow = 6,
-                         .ticksPerSecond = 100,
-                         .processLimit = 50,
-                         .keepStatFiles = false, // a file here keeps its bytes when its process "ends"
-                     }) {}
+    TableHarness()
+        : table(ProcProcessTable::Options{
+              .procRoot = proc.folder.path(),
+              .clock = [this] { return now; },
+              .sleep =
+                  [this](double seconds) {
+                      pauses.push_back(seconds);
+                      if (duringPause) {
+                          duringPause();
+                      }
+                      now += seconds;
+                  },
+              .shortWindow = 0.5,
+              .longestWindow = 6,
+              .ticksPerSecond = 100,
+              .processLimit = 50,
+              .keepStatFiles = false, // a file here keeps its bytes when its process "ends"
+          }) {}
 
     std::map<std::int32_t, ProcessRow> read() {
         std::map<std::int32_t, ProcessRow> rows;
@@ -106,21 +107,29 @@ TEST(ProcProcessTableTest, CommandIsTheExecutablePathWhereverProcTellsIt) {
     const std::string flatpakFiles = "/var/lib/flatpak/app/com.obsproject.Studio/x86_64/stable/0a1b/files";
     const std::vector<Case> cases = {
         {10, {.commandName = "obs", .exe = "/usr/bin/obs"}, "/usr/bin/obs"},
-        {11, {.commandName = "obs", .exe = "/usr/bin/obs (deleted)"}, "/usr/bin/obs"}, // upgraded while it ran
+        {11,
+         {.commandName = "obs", .exe = "/usr/bin/obs (deleted)"},
+         "/usr/bin/obs"}, // upgraded while it ran
         // Names of 15 bytes are cut from longer ones; the executable keeps its whole name.
         {12,
          {.commandName = "gnome-remote-de", .exe = "/usr/libexec/gnome-remote-desktop-daemon"},
          "/usr/libexec/gnome-remote-desktop-daemon"},
         // A script runs its interpreter under the script's name.
         {13,
-         {.commandName = "kazam", .exe = "/usr/bin/python3.11", .cmdline = std::string("/usr/bin/python3\0/usr/bin/kazam\0", 32)},
+         {.commandName = "kazam",
+          .exe = "/usr/bin/python3.11",
+          .cmdline = std::string("/usr/bin/python3\0/usr/bin/kazam\0", 32)},
          "/usr/bin/kazam"},
         // Started through a link of another name: the executable, not the link.
         {14,
-         {.commandName = "zoom", .exe = "/opt/zoom/ZoomLauncher", .cmdline = std::string("/usr/bin/zoom\0", 14)},
+         {.commandName = "zoom",
+          .exe = "/opt/zoom/ZoomLauncher",
+          .cmdline = std::string("/usr/bin/zoom\0", 14)},
          "/opt/zoom/ZoomLauncher"},
         // Another user's process: its first argument, or its command name.
-        {15, {.commandName = "xrdp", .cmdline = std::string("/usr/sbin/xrdp\0--nodaemon\0", 26)}, "/usr/sbin/xrdp"},
+        {15,
+         {.commandName = "xrdp", .cmdline = std::string("/usr/sbin/xrdp\0--nodaemon\0", 26)},
+         "/usr/sbin/xrdp"},
         {16, {.commandName = "sshd", .cmdline = "sshd: alice [priv]"}, "sshd:"},
         {17, {.commandName = "cron"}, "cron"},
         // The command name may hold spaces and parentheses; a path, any byte but NUL.
@@ -135,7 +144,8 @@ TEST(ProcProcessTableTest, CommandIsTheExecutablePathWhereverProcTellsIt) {
         h.proc.add(c.pid, c.process);
     }
     h.proc.folder.write("22/root/.flatpak-info", "[Application]\nname=com.obsproject.Studio\n\n[Instance]\n"
-                                                 "instance-id=12\napp-path=" + flatpakFiles + "\n");
+                                                 "instance-id=12\napp-path=" +
+                                                     flatpakFiles + "\n");
     h.proc.folder.write("23/root/.flatpak-info", "[Application]\nname=io.github.seadve.Kooha\n");
     auto rows = h.read();
     for (const Case& c : cases) {
@@ -155,10 +165,14 @@ TEST(ProcProcessTableTest, HelpersOfAnAppShowTheirSwitch) {
     auto rows = h.read();
     EXPECT_EQ(rows.at(30).command, slack);
     h.now += 5;
-    h.proc.add(31, {.commandName = "slack", .exe = slack, .cmdline = slack + nul + "--type=zygote" + nul,
+    h.proc.add(31, {.commandName = "slack",
+                    .exe = slack,
+                    .cmdline = slack + nul + "--type=zygote" + nul,
                     .parentPid = 30});
     // A title rewritten into one string, as Chromium's zygote children do.
-    h.proc.add(32, {.commandName = "slack", .exe = slack, .cmdline = slack + " --type=renderer --lang=en-US",
+    h.proc.add(32, {.commandName = "slack",
+                    .exe = slack,
+                    .cmdline = slack + " --type=renderer --lang=en-US",
                     .parentPid = 31});
     // Another copy, started on its own: its arguments are not the table's business.
     h.proc.add(33, {.commandName = "slack", .exe = slack, .cmdline = slack + nul + "--type=odd" + nul});
