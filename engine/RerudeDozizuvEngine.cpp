@@ -1,11 +1,12 @@
 #include "RerudeDozizuvEngine.h"
 
 #include "CulpritScan.h"
+#include "EngineSettings.h"
 #include "EtimeFormat.h"
+#include "ScanScheduler.h"
 #include "SnapshotChanges.h"
 #include "UserCatalogSource.h"
 
-#include <atomic>
 #include <map>
 #include <vector>
 
@@ -13,44 +14,37 @@ namespace framewell {
 
 namespace {
 
-constexpr const char* quietWhenClearKey = "framewell.quietWhenClear";
-constexpr const char* mutedNamesKey = "framewell.mutedNames";
-constexpr double pollingInterval = 5;
-constexpr double startupReveal = 60;
 constexpr double refreshAfterQuit = 1;
-
-// What one scan job scans with, and whether it has started. The main thread reads both to decide whether
-// a new request can be served by this job (see refresh); the job only marks its start.
-struct ScanRequest {
-    ScanRequest(std::set<std::string> names, UserCatalogSource::Entries entries)
-        : muted(std::move(names)), userWatchers(std::move(entries)) {}
-    const std::set<std::string> muted;
-    const UserCatalogSource::Entries userWatchers;
-    std::atomic<bool> started = false;
-};
 
 } // namespace
 
-// What the engine was given, then its own fields. Only the main thread touches them; the scan job reads
-// nothing but `scan`, which never changes after construction. The scan queue goes first when the engine
-// is destroyed, so no scan of this engine runs once the rest is gone.
+// What the engine was given, then its own fields. Only the main thread touches them; a scan job reads
+// nothing but `scan`, which never changes after construction. The scheduler, and with it the scan queue,
+// goes first when the engine is destroyed, so no scan of this engine runs once the rest is gone.
 //
-// The main queue is held weakly: its waiting steps hold the engine, so a strong reference back would keep
-// both alive for ever once their owner let go with a step still waiting. Its owner (the application) keeps
-// it for the engine's life; without it the engine has nowhere to run and requests nothing.
+// The main queue is held weakly, by the scheduler alone: its waiting steps hold the engine, so a strong
+// reference back would keep both alive for ever once their owner let go with a step still waiting. Its
+// owner (the application) keeps it for the engine's life; without it the engine requests nothing.
 struct RerudeDozizuvEngine::State {
-    explicit State(Services given)
-        : mainQueue(given.mainQueue), services(withoutMainQueue(std::move(given))), scan(services.machine),
+    State(RerudeDozizuvEngine& engine, Services given)
+        : services(std::move(given)), scan(services.machine),
           userCatalog(services.machine.userCatalog, services.warn),
-          snapshot(DiagnosticSnapshot::placeholder(std::chrono::system_clock::now())) {}
-
-    static Services withoutMainQueue(Services given) {
-        given.mainQueue.reset();
-        return given;
+          snapshot(DiagnosticSnapshot::placeholder(std::chrono::system_clock::now())),
+          settings(services.defaults, [&engine](EngineProperty property) { engine.willChange(property); }),
+          scheduler(scan, services.mainQueue, services.makeSerialQueue(scanQueueLabel),
+                    {
+                        .willChange = [&engine](EngineProperty property) { engine.willChange(property); },
+                        .refresh = [&engine] { engine.refresh(); },
+                        .publish =
+                            [&engine](CulpritScan::Result result, const std::set<std::string>& muted) {
+                                engine.publish(std::move(result.snapshot), std::move(result.findingStarts),
+                                               muted);
+                            },
+                    }) {
+        services.mainQueue.reset();
     }
 
-    std::weak_ptr<MainQueue> mainQueue;
-    Services services;
+    Services services; // without the main queue
     const CulpritScan scan;
     UserCatalogSource userCatalog;
     std::vector<std::weak_ptr<WillChange>> observers;
@@ -59,16 +53,9 @@ struct RerudeDozizuvEngine::State {
     std::map<std::int32_t, ProcessStartTime> findingStarts; // of the processes behind `snapshot`'s findings
     std::set<std::string> mutedInSnapshot;                  // the names `snapshot`'s scan left out
     RecentChanges recentChanges;
-    bool isScanning = false;
-    bool temporarilyRevealed = true;
-    bool quietWhenClear = true;
-    std::set<std::string> mutedNames;
     bool launchAtLogin = false;
-    std::unique_ptr<RepeatingTimer> timer;
-    std::shared_ptr<WorkItem> revealWorkItem;
-    std::shared_ptr<ScanRequest> latestScan; // the scan job posted last
-    bool stopped = false;                    // by stopScanning: no scan is requested any more
-    std::unique_ptr<SerialQueue> queue;
+    EngineSettings settings; // quietWhenClear and mutedNames
+    ScanScheduler scheduler; // isScanning and temporarilyRevealed
 };
 
 std::shared_ptr<RerudeDozizuvEngine> RerudeDozizuvEngine::create(Services services) {
@@ -80,72 +67,32 @@ std::shared_ptr<RerudeDozizuvEngine> RerudeDozizuvEngine::create(Services servic
 // The steps that need no reference to the engine: fields, the scan queue, and the two settings, which
 // are read without notifying anyone and without writing anything back.
 RerudeDozizuvEngine::RerudeDozizuvEngine(Services services)
-    : state_(std::make_unique<State>(std::move(services))) {
-    State& s = *state_;
-    s.queue = s.services.makeSerialQueue(scanQueueLabel);
-    s.quietWhenClear = storedQuietWhenClear();
-    s.mutedNames = storedMutedNames();
+    : state_(std::make_unique<State>(*this, std::move(services))) {
 }
 
-// A stored false is honoured; an absent key, or one holding a value of another type, means true.
-bool RerudeDozizuvEngine::storedQuietWhenClear() const {
-    return state_->services.defaults->boolValue(quietWhenClearKey).value_or(true);
-}
-
-std::set<std::string> RerudeDozizuvEngine::storedMutedNames() const {
-    auto names = state_->services.defaults->stringArrayValue(mutedNamesKey);
-    return names ? std::set<std::string>(names->begin(), names->end()) : std::set<std::string>();
-}
-
-// The settings may be edited by hand while the program runs. Before a scan is requested and before a
-// setting is written, an edit is taken over: each setting that now reads differently is assigned (its
-// observers told first), and nothing is written, so a write that follows merges the edit instead of
-// undoing it.
-void RerudeDozizuvEngine::followStoredSettings() {
-    State& s = *state_;
-    if (!s.services.defaults->changedElsewhere()) {
-        return;
-    }
-    if (bool quiet = storedQuietWhenClear(); quiet != s.quietWhenClear) {
-        willChange(EngineProperty::quietWhenClear);
-        s.quietWhenClear = quiet;
-    }
-    if (std::set<std::string> muted = storedMutedNames(); muted != s.mutedNames) {
-        willChange(EngineProperty::mutedNames);
-        s.mutedNames = std::move(muted);
-    }
-}
-
-// The steps that hand out references to the engine, hence run once it is owned by a shared pointer.
+// The steps that hand out references to the engine, hence run once it is owned by a shared pointer: the
+// scheduler's steps hold the engine through a pointer that shares its ownership.
 void RerudeDozizuvEngine::start() {
     assignLaunchAtLogin(state_->services.loginItem->status() == LoginItemStatus::enabled);
-    revealTemporarily(startupReveal);
-    refresh();
-    startPolling(pollingInterval);
+    state_->scheduler.start(std::shared_ptr<ScanScheduler>(shared_from_this(), &state_->scheduler));
 }
 
-RerudeDozizuvEngine::~RerudeDozizuvEngine() {
-    // May run on the scan thread when a scan job held the last reference; the queue then lets its thread
-    // go instead of joining it.
-    if (state_->timer) {
-        state_->timer->invalidate();
-    }
-}
+RerudeDozizuvEngine::~RerudeDozizuvEngine() = default;
 
 const DiagnosticSnapshot& RerudeDozizuvEngine::snapshot() const {
     return state_->snapshot;
 }
 bool RerudeDozizuvEngine::isScanning() const {
-    return state_->isScanning;
+    return state_->scheduler.isScanning();
 }
 bool RerudeDozizuvEngine::temporarilyRevealed() const {
-    return state_->temporarilyRevealed;
+    return state_->scheduler.temporarilyRevealed();
 }
 bool RerudeDozizuvEngine::quietWhenClear() const {
-    return state_->quietWhenClear;
+    return state_->settings.quietWhenClear();
 }
 const std::set<std::string>& RerudeDozizuvEngine::mutedNames() const {
-    return state_->mutedNames;
+    return state_->settings.mutedNames();
 }
 bool RerudeDozizuvEngine::launchAtLogin() const {
     return state_->launchAtLogin;
@@ -177,37 +124,21 @@ void RerudeDozizuvEngine::willChange(EngineProperty property) {
     }
 }
 
-void RerudeDozizuvEngine::assignIsScanning(bool value) {
-    willChange(EngineProperty::isScanning);
-    state_->isScanning = value;
-}
-
-void RerudeDozizuvEngine::assignTemporarilyRevealed(bool value) {
-    willChange(EngineProperty::temporarilyRevealed);
-    state_->temporarilyRevealed = value;
-}
-
 void RerudeDozizuvEngine::assignLaunchAtLogin(bool value) {
     willChange(EngineProperty::launchAtLogin);
     state_->launchAtLogin = value;
 }
 
 void RerudeDozizuvEngine::setQuietWhenClear(bool value) {
-    followStoredSettings();
-    willChange(EngineProperty::quietWhenClear);
-    state_->quietWhenClear = value;
-    state_->services.defaults->setBool(quietWhenClearKey, value);
+    state_->settings.setQuietWhenClear(value);
 }
 
 void RerudeDozizuvEngine::setMutedNames(std::set<std::string> names) {
-    followStoredSettings();
-    willChange(EngineProperty::mutedNames);
-    state_->mutedNames = std::move(names);
-    state_->services.defaults->setStringArray(
-        mutedNamesKey, std::vector<std::string>(state_->mutedNames.begin(), state_->mutedNames.end()));
+    state_->settings.setMutedNames(std::move(names));
 }
 
-void RerudeDozizuvEngine::publish(DiagnosticSnapshot snapshot, std::map<std::int32_t, ProcessStartTime> starts,
+void RerudeDozizuvEngine::publish(DiagnosticSnapshot snapshot,
+                                  std::map<std::int32_t, ProcessStartTime> starts,
                                   const std::set<std::string>& mutedInScan) {
     // The placeholder before the first scan saw nothing, so the first scan changed nothing.
     if (state_->snapshot.processTable != ProcessTableState::notYetRead) {
@@ -222,91 +153,22 @@ void RerudeDozizuvEngine::publish(DiagnosticSnapshot snapshot, std::map<std::int
     willChange(EngineProperty::snapshot);
     state_->snapshot = std::move(snapshot);
     state_->findingStarts = std::move(starts);
-    assignIsScanning(false);
 }
 
 void RerudeDozizuvEngine::refresh() {
-    std::shared_ptr<MainQueue> mainQueue = state_->mainQueue.lock();
-    if (!mainQueue || state_->stopped) {
+    ScanScheduler& scheduler = state_->scheduler;
+    if (!scheduler.accepting()) {
         return;
     }
-    followStoredSettings();
-    const UserCatalogSource::Entries& userWatchers = state_->userCatalog.current();
-
-    // Posted rather than done here, so isScanning turns true only once the main thread has finished what
-    // it is doing (at start-up: after construction has returned).
-    mainQueue->post([self = shared_from_this()] { self->assignIsScanning(true); });
-
-    // A request made while the scan job posted last has not started yet, with the same muted names and the
-    // same user catalog, is served by that job: it reads the machine after this request and publishes
-    // after this request's step above (both queues are first in, first out), and it is still the last job,
-    // so the order of publishing is kept. Without this a ps that hangs until its time limit stacks up one
-    // scan per tick, which then run in a burst.
-    if (const auto& latest = state_->latestScan;
-        latest && !latest->started.load() && latest->muted == state_->mutedNames &&
-        latest->userWatchers == userWatchers) {
-        return;
-    }
-    auto request = std::make_shared<ScanRequest>(state_->mutedNames, userWatchers);
-    state_->latestScan = request;
-    state_->queue->async([weak = weak_from_this(), request = std::move(request),
-                          weakQueue = state_->mainQueue] {
-        request->started.store(true);
-        auto engine = weak.lock();
-        auto mainQueue = weakQueue.lock();
-        if (!engine || !mainQueue) {
-            return;
-        }
-        CulpritScan::Result result = engine->state_->scan.scan(request->muted, *request->userWatchers);
-        // The reference moves into the publish step, so this thread lets go of the engine before the main
-        // thread can: the engine is then normally destroyed on the main thread.
-        mainQueue->post([engine = std::move(engine), result = std::move(result), request]() mutable {
-            engine->publish(std::move(result.snapshot), std::move(result.findingStarts), request->muted);
-        });
-    });
+    state_->settings.followStored();
+    scheduler.request(state_->settings.mutedNames(), state_->userCatalog.current());
 }
 
+// A scan thread left running past main() would read the catalog and other static objects while they are
+// destroyed; the tool is stopped first, so that the wait for the running scan is short.
 void RerudeDozizuvEngine::stopScanning() {
-    State& s = *state_;
-    s.stopped = true;
-    if (s.timer) {
-        s.timer->invalidate();
-        s.timer.reset();
-    }
-    s.services.machine.childProcesses->stop();
-    s.queue.reset(); // drops the scans that wait, and waits for the running one
-}
-
-void RerudeDozizuvEngine::startPolling(double intervalSeconds) {
-    if (state_->timer) {
-        state_->timer->invalidate();
-        state_->timer.reset();
-    }
-    auto mainQueue = state_->mainQueue.lock();
-    if (!mainQueue) {
-        return;
-    }
-    state_->timer = mainQueue->scheduleRepeating(intervalSeconds, [weak = weak_from_this()] {
-        if (auto engine = weak.lock()) {
-            engine->refresh();
-        }
-    });
-}
-
-void RerudeDozizuvEngine::revealTemporarily(double seconds) {
-    if (state_->revealWorkItem) {
-        state_->revealWorkItem->cancel();
-    }
-    assignTemporarilyRevealed(true);
-    auto mainQueue = state_->mainQueue.lock();
-    if (!mainQueue) {
-        return;
-    }
-    state_->revealWorkItem = mainQueue->postAfter(seconds, [weak = weak_from_this()] {
-        if (auto engine = weak.lock()) {
-            engine->assignTemporarilyRevealed(false);
-        }
-    });
+    state_->services.machine.childProcesses->stop();
+    state_->scheduler.stop();
 }
 
 void RerudeDozizuvEngine::setLaunchAtLogin(bool enabled) {
@@ -342,13 +204,7 @@ void RerudeDozizuvEngine::quitApp(const CulpritFinding& finding, bool force) {
             machine.signals->send(pid, force ? Signals::killSignal : Signals::terminateSignal);
         }
     }
-    if (auto mainQueue = state_->mainQueue.lock()) {
-        mainQueue->postAfter(refreshAfterQuit, [weak = weak_from_this()] {
-            if (auto engine = weak.lock()) {
-                engine->refresh();
-            }
-        });
-    }
+    state_->scheduler.refreshAfter(refreshAfterQuit);
 }
 
 void RerudeDozizuvEngine::revealInFinder(const CulpritFinding& finding) {
@@ -358,12 +214,13 @@ void RerudeDozizuvEngine::revealInFinder(const CulpritFinding& finding) {
 }
 
 void RerudeDozizuvEngine::toggleMute(const std::string& name) {
-    followStoredSettings(); // the name toggles in the set as stored now
-    std::set<std::string> names = state_->mutedNames;
+    EngineSettings& settings = state_->settings;
+    settings.followStored(); // the name toggles in the set as stored now
+    std::set<std::string> names = settings.mutedNames();
     if (!names.erase(name)) {
         names.insert(name);
     }
-    setMutedNames(std::move(names));
+    settings.setMutedNames(std::move(names));
     refresh();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "EngineProperty.h"
 #include "model/DiagnosticSnapshot.h"
 #include "model/MachineChange.h"
 #include "services/Services.h"
@@ -13,17 +14,6 @@
 #include <string_view>
 
 namespace framewell {
-
-// The engine's observable properties, as named to observers.
-enum class EngineProperty {
-    snapshot,
-    isScanning,
-    temporarilyRevealed,
-    quietWhenClear,
-    mutedNames,
-    launchAtLogin,
-    recentChanges,
-};
 
 // The one long-lived, shared, mutable object: the latest snapshot, the user's settings, polling, and the
 // actions on findings. Everything here is called on the main thread, except where a comment says
@@ -70,8 +60,6 @@ public:
     // A call made while the scan requested last still waits to start, with the same muted names and user
     // entries, is served by that scan instead of queuing one more.
     void refresh();
-    void startPolling(double intervalSeconds);
-    void revealTemporarily(double seconds = 60);
     void setLaunchAtLogin(bool enabled);
 
     // For the application's exit: ends polling, drops the scans that wait, stops the tool that a running
@@ -98,14 +86,9 @@ private:
     explicit RerudeDozizuvEngine(Services services);
     void start();
     void willChange(EngineProperty property);
-    void assignIsScanning(bool value);
-    void assignTemporarilyRevealed(bool value);
     void assignLaunchAtLogin(bool value);
     void publish(DiagnosticSnapshot snapshot, std::map<std::int32_t, ProcessStartTime> findingStarts,
                  const std::set<std::string>& mutedInScan);
-    bool storedQuietWhenClear() const;
-    std::set<std::string> storedMutedNames() const;
-    void followStoredSettings();
 
     struct State;
     std::unique_ptr<State> state_;

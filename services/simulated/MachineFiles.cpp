@@ -1,17 +1,12 @@
+#include "MachineJsonField.h"
 #include "SimulatedMachine.h"
-
-#include <limits>
-#include <nlohmann/json.hpp>
+#include "text/UnicodeText.h"
 
 namespace framewell {
 
-using nlohmann::json;
+using namespace machinejson;
 
 namespace {
-
-[[noreturn]] void fail(const std::string& reason) {
-    throw std::invalid_argument(reason);
-}
 
 json parseJson(std::string_view text) {
     try {
@@ -34,62 +29,120 @@ json parseJson(std::string_view text) {
     }
 }
 
-template <typename Int> Int integerField(const json& object, const char* key, const std::string& where) {
-    const json& value = object.at(key);
-    if (!value.is_number_integer()) {
-        fail(where + "\"" + key + "\" must be an integer");
-    }
-    if (value.is_number_unsigned()) {
-        auto raw = value.get<std::uint64_t>();
-        if (raw > static_cast<std::uint64_t>(std::numeric_limits<Int>::max())) {
-            fail(where + "\"" + key + "\" is out of range");
-        }
-        return static_cast<Int>(raw);
-    }
-    auto raw = value.get<std::int64_t>();
-    if (raw < static_cast<std::int64_t>(std::numeric_limits<Int>::min()) ||
-        raw > static_cast<std::int64_t>(std::numeric_limits<Int>::max())) {
-        fail(where + "\"" + key + "\" is out of range");
-    }
-    return static_cast<Int>(raw);
+// Text fields are written as they came; a name that is not UTF-8 is written with replacement characters
+// rather than failing the whole capture.
+std::string dump(const json& document) {
+    return document.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
 }
 
-// Absent and null both mean "no value".
-std::optional<std::string> optionalText(const json& object, const char* key, const std::string& where) {
-    auto it = object.find(key);
-    if (it == object.end() || it->is_null()) {
-        return std::nullopt;
-    }
-    if (!it->is_string()) {
-        fail(where + "\"" + key + "\" must be a string or null");
-    }
-    return it->get<std::string>();
+constexpr Names<ActivationPolicy, 3> policies{{{
+    {ActivationPolicy::regular, "regular"},
+    {ActivationPolicy::accessory, "accessory"},
+    {ActivationPolicy::prohibited, "prohibited"},
+}}};
+
+constexpr Names<Platform, 2> platforms{{{
+    {Platform::mac, platformName(Platform::mac)},
+    {Platform::linuxDesktop, platformName(Platform::linuxDesktop)},
+}}};
+
+// Whoever wrote the folder chose the name: it may not add a line to the report.
+std::optional<std::string> cleanName(const std::optional<std::string>& name) {
+    return name ? framewell::text::outsideName(*name) : std::nullopt;
 }
 
-bool optionalBool(const json& object, const char* key, const std::string& where) {
-    auto it = object.find(key);
-    if (it == object.end() || it->is_null()) {
-        return false;
-    }
-    if (!it->is_boolean()) {
-        fail(where + "\"" + key + "\" must be true or false");
-    }
-    return it->get<bool>();
-}
+// apps.json: an array of these. Read in this order, so that of two bad fields the first is told.
+const Field<SimulatedApp> appFields[] = {
+    {"pid",
+     [](const json* v, const At& at, SimulatedApp& into) {
+         into.app.pid = integer<std::int32_t>(required(v, at), at);
+     },
+     [](const SimulatedApp& from) -> std::optional<json> { return from.app.pid; }},
+    {"localizedName",
+     [](const json* v, const At& at, SimulatedApp& into) {
+         into.app.localizedName = cleanName(machinejson::text(v, at));
+     },
+     [](const SimulatedApp& from) -> std::optional<json> { return textValue(from.app.localizedName); }},
+    {"bundleIdentifier",
+     [](const json* v, const At& at, SimulatedApp& into) {
+         into.app.bundleIdentifier = machinejson::text(v, at);
+     },
+     [](const SimulatedApp& from) -> std::optional<json> { return textValue(from.app.bundleIdentifier); }},
+    {"activationPolicy",
+     [](const json* v, const At& at, SimulatedApp& into) {
+         into.app.activationPolicy = policies.read(ActivationPolicy::regular, v, at);
+     },
+     [](const SimulatedApp& from) -> std::optional<json> {
+         return policies.write(from.app.activationPolicy);
+     }},
+    // Written only when set: no machine that is captured refuses.
+    {"refusesQuit", [](const json* v, const At& at, SimulatedApp& into) { into.refusesQuit = flag(v, at); },
+     [](const SimulatedApp& from) -> std::optional<json> {
+         return from.refusesQuit ? std::optional<json>(true) : std::nullopt;
+     }},
+    {"bundleURL",
+     [](const json* v, const At& at, SimulatedApp& into) {
+         into.app.bundleURL = std::nullopt;
+         if (auto url = machinejson::text(v, at)) {
+             into.app.bundleURL = FileUrl::fromString(*url);
+             if (!into.app.bundleURL) {
+                 at.fail("must be a file URL such as \"file:///Applications/OBS.app/\"");
+             }
+         }
+     },
+     [](const SimulatedApp& from) -> std::optional<json> {
+         return from.app.bundleURL ? json(from.app.bundleURL->toString()) : json(nullptr);
+     }},
+};
 
-ActivationPolicy policyField(const json& object, const std::string& where) {
-    auto text = optionalText(object, "activationPolicy", where);
-    if (!text || *text == "regular") {
-        return ActivationPolicy::regular;
-    }
-    if (*text == "accessory") {
-        return ActivationPolicy::accessory;
-    }
-    if (*text == "prohibited") {
-        return ActivationPolicy::prohibited;
-    }
-    fail(where + "\"activationPolicy\" must be \"regular\", \"accessory\" or \"prohibited\"");
-}
+// displays.json: {"error": 0, "displays": [these]}; a non-zero error is a failed display query.
+const Field<SimulatedDisplay> displayFields[] = {
+    {"id",
+     [](const json* v, const At& at, SimulatedDisplay& into) {
+         into.id = integer<DisplayId>(required(v, at), at);
+     },
+     [](const SimulatedDisplay& from) -> std::optional<json> { return from.id; }},
+    {"inMirrorSet",
+     [](const json* v, const At& at, SimulatedDisplay& into) { into.inMirrorSet = flag(v, at); },
+     [](const SimulatedDisplay& from) -> std::optional<json> { return from.inMirrorSet; }},
+};
+
+const Field<MachineFiles> displaysFields[] = {
+    {"error",
+     [](const json* v, const At& at, MachineFiles& into) {
+         into.displayError = integerOr<std::int32_t>(0, v, at);
+     },
+     [](const MachineFiles& from) -> std::optional<json> { return from.displayError; }},
+    // Absent or null in a file that is there: no display at all.
+    {"displays",
+     [](const json* v, const At& at, MachineFiles& into) {
+         into.displays.clear();
+         if (!v || v->is_null()) {
+             return;
+         }
+         if (!v->is_array()) {
+             at.fail("must be an array");
+         }
+         into.displays = readList<SimulatedDisplay>(*v, displayFields, "display");
+     },
+     [](const MachineFiles& from) -> std::optional<json> {
+         return writeList<SimulatedDisplay>(from.displays, displayFields);
+     }},
+};
+
+// machine.json.
+const Field<MachineFiles> machineFields[] = {
+    {"ownPid",
+     [](const json* v, const At& at, MachineFiles& into) {
+         into.ownPid = integerOr<std::int32_t>(-1, v, at);
+     },
+     [](const MachineFiles& from) -> std::optional<json> { return from.ownPid; }},
+    {"platform",
+     [](const json* v, const At& at, MachineFiles& into) {
+         into.platform = platforms.read(Platform::mac, v, at);
+     },
+     [](const MachineFiles& from) -> std::optional<json> { return platforms.write(from.platform); }},
+};
 
 } // namespace
 
@@ -98,36 +151,7 @@ std::vector<SimulatedApp> MachineFiles::parseApps(std::string_view text) {
     if (!document.is_array()) {
         fail("expected an array of applications");
     }
-    std::vector<SimulatedApp> apps;
-    for (std::size_t i = 0; i < document.size(); ++i) {
-        const json& entry = document[i];
-        const std::string where = "application " + std::to_string(i + 1) + ": ";
-        if (!entry.is_object()) {
-            fail(where + "expected an object");
-        }
-        if (!entry.contains("pid")) {
-            fail(where + "\"pid\" is missing");
-        }
-        SimulatedApp simulated{
-            .app =
-                RunningApplication{
-                    .pid = integerField<std::int32_t>(entry, "pid", where),
-                    .localizedName = optionalText(entry, "localizedName", where),
-                    .bundleIdentifier = optionalText(entry, "bundleIdentifier", where),
-                    .bundleURL = std::nullopt,
-                    .activationPolicy = policyField(entry, where),
-                },
-            .refusesQuit = optionalBool(entry, "refusesQuit", where),
-        };
-        if (auto url = optionalText(entry, "bundleURL", where)) {
-            simulated.app.bundleURL = FileUrl::fromString(*url);
-            if (!simulated.app.bundleURL) {
-                fail(where + "\"bundleURL\" must be a file URL such as \"file:///Applications/OBS.app/\"");
-            }
-        }
-        apps.push_back(std::move(simulated));
-    }
-    return apps;
+    return readList<SimulatedApp>(document, appFields, "application");
 }
 
 void MachineFiles::parseDisplays(std::string_view text, MachineFiles& into) {
@@ -135,29 +159,7 @@ void MachineFiles::parseDisplays(std::string_view text, MachineFiles& into) {
     if (!document.is_object()) {
         fail("expected an object with \"error\" and \"displays\"");
     }
-    into.displayError = document.contains("error") ? integerField<std::int32_t>(document, "error", "") : 0;
-    into.displays.clear();
-    auto list = document.find("displays");
-    if (list == document.end() || list->is_null()) {
-        return;
-    }
-    if (!list->is_array()) {
-        fail("\"displays\" must be an array");
-    }
-    for (std::size_t i = 0; i < list->size(); ++i) {
-        const json& entry = (*list)[i];
-        const std::string where = "display " + std::to_string(i + 1) + ": ";
-        if (!entry.is_object()) {
-            fail(where + "expected an object");
-        }
-        if (!entry.contains("id")) {
-            fail(where + "\"id\" is missing");
-        }
-        into.displays.push_back(SimulatedDisplay{
-            .id = integerField<DisplayId>(entry, "id", where),
-            .inMirrorSet = optionalBool(entry, "inMirrorSet", where),
-        });
-    }
+    readFields<MachineFiles>(document, displaysFields, "", into);
 }
 
 void MachineFiles::parseMachine(std::string_view text, MachineFiles& into) {
@@ -165,15 +167,19 @@ void MachineFiles::parseMachine(std::string_view text, MachineFiles& into) {
     if (!document.is_object()) {
         fail("expected an object such as {\"ownPid\": 4242, \"platform\": \"macos\"}");
     }
-    into.ownPid = document.contains("ownPid") ? integerField<std::int32_t>(document, "ownPid", "") : -1;
-    into.platform = Platform::mac;
-    if (auto name = optionalText(document, "platform", "")) {
-        auto platform = platformNamed(*name);
-        if (!platform) {
-            fail("\"platform\" must be \"macos\" or \"linux\"");
-        }
-        into.platform = *platform;
-    }
+    readFields<MachineFiles>(document, machineFields, "", into);
+}
+
+std::string MachineFiles::writeApps(const MachineFiles& files) {
+    return dump(writeList<SimulatedApp>(files.apps, appFields));
+}
+
+std::string MachineFiles::writeDisplays(const MachineFiles& files) {
+    return dump(writeFields<MachineFiles>(files, displaysFields));
+}
+
+std::string MachineFiles::writeMachine(const MachineFiles& files) {
+    return dump(writeFields<MachineFiles>(files, machineFields));
 }
 
 } // namespace framewell

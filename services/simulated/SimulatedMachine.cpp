@@ -2,6 +2,7 @@
 
 #include "FixedUserCatalogFile.h"
 #include "MachineFileRead.h"
+#include "services/posix/PosixUserCatalogFile.h"
 #include "text/PsLine.h"
 
 #include <algorithm>
@@ -40,34 +41,24 @@ std::shared_ptr<SimulatedMachine> SimulatedMachine::load(const fs::path& directo
         throw MachineFileError(directory.string() + ": not a directory");
     }
     MachineFiles files;
-    // What the tools printed may be as large as a tool may print; the JSON files are small by nature.
-    files.psOutput = readMachineFile(directory / "ps.txt", ChildProcesses::outputLimit);
-    files.profilerOutput = readMachineFile(directory / "system_profiler.txt", ChildProcesses::outputLimit);
-    auto parsed = [&](const char* name, auto&& parse) {
-        const fs::path path = directory / name;
-        if (auto text = readMachineFile(path, MachineFiles::jsonLimit)) {
+    for (const MachineFormat::ToolOutput& tool : MachineFormat::toolOutputs) {
+        files.*tool.output = readMachineFile(directory / tool.file, MachineFormat::toolOutputLimit);
+    }
+    for (const MachineFormat::JsonDocument& document : MachineFormat::jsonDocuments) {
+        const fs::path path = directory / document.file;
+        if (auto text = readMachineFile(path, MachineFormat::jsonLimit)) {
             try {
-                parse(*text);
+                document.parse(*text, files);
             } catch (const std::invalid_argument& reason) {
                 throw MachineFileError(path.string() + ": " + reason.what());
             }
         }
-    };
-    parsed("apps.json", [&](const std::string& text) { files.apps = MachineFiles::parseApps(text); });
-    parsed("displays.json", [&](const std::string& text) { MachineFiles::parseDisplays(text, files); });
-    parsed("machine.json", [&](const std::string& text) { MachineFiles::parseMachine(text, files); });
-    // The user's own file, not the machine's output: a problem with it is the engine's to tell, not fatal.
-    const fs::path catalog = directory / "watchers.json";
-    files.userCatalogName = catalog.string();
-    MachineFileContents userCatalog = readMachineFileContents(catalog, UserCatalogFile::maxSize);
-    using State = UserCatalogFile::Contents::State;
-    if (userCatalog.bytes) {
-        files.userCatalog.state = State::read;
-        files.userCatalog.bytes = std::move(*userCatalog.bytes);
-    } else if (!userCatalog.problem.empty()) {
-        files.userCatalog.state = State::unreadable;
-        files.userCatalog.problem = std::move(userCatalog.problem);
     }
+    // The user's own file, not the machine's output: a problem with it is the engine's to tell, not fatal,
+    // in the words it has on the machine it came from.
+    const fs::path catalog = directory / MachineFormat::userCatalog;
+    files.userCatalogName = catalog.string();
+    files.userCatalog = PosixUserCatalogFile(catalog).read();
     return fromFiles(std::move(files));
 }
 
@@ -92,12 +83,10 @@ MachineServices SimulatedMachine::services() {
 std::optional<std::string> SimulatedMachine::run(const std::string& executable,
                                                  const std::vector<std::string>& arguments) {
     std::lock_guard lock(mutex_);
-    if (executable == "/bin/ps" && arguments == std::vector<std::string>{"-axo", "pid=,pcpu=,etime=,comm="}) {
-        return files_.psOutput;
-    }
-    if (executable == "/usr/sbin/system_profiler" &&
-        arguments == std::vector<std::string>{"SPDisplaysDataType"}) {
-        return files_.profilerOutput;
+    for (const MachineFormat::ToolOutput& tool : MachineFormat::toolOutputs) {
+        if (tool.isInvocation(executable, arguments)) {
+            return files_.*tool.output;
+        }
     }
     return std::nullopt;
 }

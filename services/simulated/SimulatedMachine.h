@@ -1,5 +1,6 @@
 #pragma once
 
+#include "MachineFormat.h"
 #include "services/Services.h"
 
 #include <filesystem>
@@ -29,30 +30,30 @@ struct SimulatedDisplay {
     bool inMirrorSet = false;
 };
 
-// The parsed contents of a machine directory. The parse functions throw std::invalid_argument with a
-// one-line reason that does not name the file.
+// The parsed contents of a machine directory (MachineFormat), each at what an absent file means. The parse
+// functions throw std::invalid_argument with a one-line reason that does not name the file; the write
+// functions give what the parse functions read back.
 struct MachineFiles {
-    std::optional<std::string> psOutput;       // ps.txt; absent: ps cannot start
-    std::optional<std::string> profilerOutput; // system_profiler.txt; absent: cannot start
-    std::vector<SimulatedApp> apps;            // apps.json; absent: none
-    std::int32_t displayError = 0;             // displays.json; absent: one display, not mirrored
+    std::optional<std::string> psOutput;       // absent: ps cannot start
+    std::optional<std::string> profilerOutput; // absent: the system profiler cannot start
+    std::vector<SimulatedApp> apps;            // absent: none
+    // Absent: one display, not mirrored.
+    std::int32_t displayError = 0;
     std::vector<SimulatedDisplay> displays{{.id = 1, .inMirrorSet = false}};
-    std::int32_t ownPid = -1;          // machine.json; absent: no row is this program's
-    Platform platform = Platform::mac; // machine.json; absent: a Mac
-    // watchers.json: the user's own catalog entries, copied with the machine; absent: none. Unlike the files
-    // above, one that is there but cannot be read does not stop the machine from loading: it is a file the
-    // user wrote, not something the machine printed, and the engine tells its problem in one line and
-    // goes on without it, exactly as it does with the user's file on the machine that was captured.
+    // Absent: no row is this program's, and a Mac.
+    std::int32_t ownPid = -1;
+    Platform platform = Platform::mac;
+    // Absent: none. The name is how messages name the file; load() makes it the path.
     UserCatalogFile::Contents userCatalog;
-    std::string userCatalogName = "watchers.json"; // how messages name it; load() makes it the path
+    std::string userCatalogName{MachineFormat::userCatalog};
 
     static std::vector<SimulatedApp> parseApps(std::string_view json);
     static void parseDisplays(std::string_view json, MachineFiles& into);
     static void parseMachine(std::string_view json, MachineFiles& into);
 
-    // The largest JSON file a machine directory may hold; ps.txt and system_profiler.txt may be as large
-    // as a tool's output (ChildProcesses::outputLimit), watchers.json as the user's (UserCatalogFile).
-    static constexpr std::size_t jsonLimit = std::size_t{4} << 20;
+    static std::string writeApps(const MachineFiles& files);
+    static std::string writeDisplays(const MachineFiles& files);
+    static std::string writeMachine(const MachineFiles& files);
 };
 
 // A machine read from a directory of captured outputs: the tests' fake and the user's --simulate DIR.

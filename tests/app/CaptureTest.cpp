@@ -1,7 +1,10 @@
 #include "model/FileUrl.h"
+#include "tests/desktop/DiesWithTest.h"
 #include "tests/desktop/TempDesktopEntries.h"
 #include "tests/desktop/TestWindowProcess.h"
 #include "tests/desktop/XServer.h"
+#include "tests/support/TemporaryFolder.h"
+#include "tests/support/WaitUntil.h"
 
 #include <filesystem>
 #include <fstream>
@@ -18,7 +21,9 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using nlohmann::json;
 using testing::ChildProcess;
+using testing::diesWithTest;
 using testing::TempDesktopEntries;
+using testing::TemporaryFolder;
 using testing::TestWindowProcess;
 using testing::waitUntil;
 using testing::XServer;
@@ -39,9 +44,6 @@ struct ProgramRun {
 class CaptureTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char dir[] = "/tmp/framewell-capture-XXXXXX";
-        ASSERT_TRUE(::mkdtemp(dir));
-        dir_ = dir;
         std::string whyNot;
         server_ = XServer::startXvfb(whyNot);
         if (!server_) {
@@ -60,7 +62,6 @@ protected:
     void TearDown() override {
         window_.reset();
         server_.reset();
-        fs::remove_all(dir_);
     }
 
     std::vector<std::string> desktopEnvironment(const std::string& lang = "en_US.UTF-8") const {
@@ -76,8 +77,8 @@ protected:
                          const std::vector<std::string>& environment) {
         std::string whyNot;
         const fs::path errors = dir_ / "stderr";
-        ChildProcess::Options options{
-            .environment = environment, .captureOutput = true, .errorLog = errors.string(), .passAsFd3 = -1};
+        const auto options =
+            diesWithTest({.environment = environment, .captureOutput = true, .errors = errors.string()});
         auto process = ChildProcess::start(FRAMEWELL_BINARY, arguments, options, whyNot);
         EXPECT_TRUE(process) << whyNot;
         ProgramRun run;
@@ -97,7 +98,7 @@ protected:
         return std::regex_replace(rest, std::regex(R"(\([0-9]+\.[0-9]% CPU(, up [^)]*)?\))"), "(…)");
     }
 
-    fs::path dir_;
+    TemporaryFolder dir_{"capture"};
     TempDesktopEntries entries_;
     std::unique_ptr<XServer> server_;
     fs::path executable_;

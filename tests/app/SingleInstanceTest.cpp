@@ -1,7 +1,7 @@
 // The tray app's one-instance rule with the real program: real processes, real sockets, real files. The
 // interface runs on Qt's offscreen platform (a later launch needs no display), with runtime and settings
 // folders of the test's own.
-#include "tests/e2e/Spawned.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/TemporaryFolder.h"
 
 #include <algorithm>
@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <memory>
 #include <sstream>
 #include <sys/file.h>
 #include <sys/socket.h>
@@ -19,13 +20,15 @@
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
+#include <utility>
 
 namespace framewell {
 namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-using testing::Spawned;
+using testing::ChildProcess;
 using testing::TemporaryFolder;
 
 const std::string binary = FRAMEWELL_BINARY;
@@ -45,11 +48,11 @@ struct Session {
                 "XDG_CONFIG_HOME=" + (home / "config").string(),
                 "TMPDIR=" + (home / "tmp").string()};
     }
-    std::optional<Spawned> launch(const std::vector<std::string>& arguments, bool withRuntimeDir = true,
-                                  const std::string& log = "/dev/null") const {
-        std::vector<std::string> argv{binary};
-        argv.insert(argv.end(), arguments.begin(), arguments.end());
-        return Spawned::start(argv, env(withRuntimeDir), log);
+    std::unique_ptr<ChildProcess> launch(const std::vector<std::string>& arguments,
+                                         bool withRuntimeDir = true,
+                                         const std::string& log = "/dev/null") const {
+        return ChildProcess::start(binary, arguments,
+                                   {.environment = env(withRuntimeDir), .output = log, .errors = log});
     }
     std::string read(const std::string& name) const {
         std::ifstream in(home / name);
@@ -72,62 +75,54 @@ bool waitFor(auto condition, std::chrono::milliseconds limit) {
 }
 
 // Children that wait at a gate and start the program all at once when it opens: as close to the same
-// moment as one machine allows, which a loop of spawns is not.
+// moment as one machine allows, which a loop of spawns is not. Each is a shell that reads the gate, a pipe
+// that no child holds open for writing, and execs the program (its arguments never pass through the shell's
+// parser) once the test closes the pipe.
 class SimultaneousLaunches {
 public:
-    SimultaneousLaunches(int count, const std::vector<std::string>& argv,
+    SimultaneousLaunches(int count, const std::string& program, const std::vector<std::string>& arguments,
                          const std::vector<std::string>& env) {
         int gate[2];
         EXPECT_EQ(::pipe(gate), 0);
-        std::vector<std::string> environment = env;
-        for (char** e = environ; *e; ++e) {
-            environment.emplace_back(*e); // the first of two equal names wins
-        }
-        std::vector<char*> args, envp;
-        for (const auto& a : argv) {
-            args.push_back(const_cast<char*>(a.c_str()));
-        }
-        args.push_back(nullptr);
-        for (const auto& e : environment) {
-            envp.push_back(const_cast<char*>(e.c_str()));
-        }
-        envp.push_back(nullptr);
+        ::fcntl(gate[0], F_SETFD, FD_CLOEXEC);
+        ::fcntl(gate[1], F_SETFD, FD_CLOEXEC);
+        const ChildProcess::Options options{
+            .environment = env,
+            .input = gate[0],
+            .errors = "/dev/null",
+            .execThrough = {"/bin/sh", "-c", "read -r gate; exec \"$0\" \"$@\" </dev/null"},
+        };
         for (int i = 0; i < count; ++i) {
-            pid_t child = ::fork();
-            if (child == 0) {
-                ::close(gate[1]);
-                int quiet = ::open("/dev/null", O_WRONLY);
-                ::dup2(quiet, 1);
-                ::dup2(quiet, 2);
-                char byte;
-                (void)::read(gate[0], &byte, 1); // returns when the gate closes
-                ::execve(args[0], args.data(), envp.data());
-                ::_exit(127);
+            std::string why;
+            auto child = ChildProcess::start(program, arguments, options, why);
+            EXPECT_TRUE(child) << why;
+            if (child) {
+                children_.push_back(std::move(child));
             }
-            pids_.push_back(child);
         }
         ::close(gate[0]);
         gate_ = gate[1];
     }
     ~SimultaneousLaunches() {
-        for (pid_t pid : pids_) {
-            ::kill(pid, SIGTERM);
-            ::waitpid(pid, nullptr, 0);
+        children_.clear(); // stopped first: a gate that never opened starts nothing on the way out
+        open();
+    }
+    void open() {
+        if (gate_ >= 0) {
+            ::close(std::exchange(gate_, -1));
         }
     }
-    void open() { ::close(gate_); }
 
-    // The exit statuses of those that ended within `limit`; the others are still running (and `pids_`
-    // keeps only them, to be stopped at the end).
+    // The exit statuses of those that ended within `limit`; the others are still running (and only they
+    // are kept, to be stopped at the end).
     std::vector<int> endedWithin(std::chrono::milliseconds limit, std::size_t expected) {
         std::vector<int> statuses;
         const auto until = std::chrono::steady_clock::now() + limit;
         while (statuses.size() < expected && std::chrono::steady_clock::now() < until) {
-            for (auto it = pids_.begin(); it != pids_.end();) {
-                int status = 0;
-                if (::waitpid(*it, &status, WNOHANG) == *it) {
-                    statuses.push_back(WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
-                    it = pids_.erase(it);
+            for (auto it = children_.begin(); it != children_.end();) {
+                if (auto status = (*it)->waitForExit(0ms)) {
+                    statuses.push_back(*status);
+                    it = children_.erase(it);
                 } else {
                     ++it;
                 }
@@ -136,17 +131,17 @@ public:
         }
         return statuses;
     }
-    std::size_t running() const { return pids_.size(); }
+    std::size_t running() const { return children_.size(); }
 
 private:
-    std::vector<pid_t> pids_;
+    std::vector<std::unique_ptr<ChildProcess>> children_;
     int gate_ = -1;
 };
 
 TEST(SingleInstance, LaunchesAtTheSameMomentLeaveOneRunningAndTheOthersExitZero) {
     for (int round = 0; round < 3; ++round) {
         Session session;
-        SimultaneousLaunches launches(8, {binary, "--simulate", idleMac}, session.env());
+        SimultaneousLaunches launches(8, binary, {"--simulate", idleMac}, session.env());
         launches.open();
         std::vector<int> statuses = launches.endedWithin(15s, 7);
         std::this_thread::sleep_for(500ms); // a second instance would have stayed, or any other that ends
@@ -171,8 +166,32 @@ TEST(SingleInstance, WithoutARuntimeDirectoryTheChannelLivesInAPrivateFolderOfOu
 
     auto second = session.launch({}, false);
     ASSERT_TRUE(second);
-    EXPECT_EQ(second->wait(10s), std::optional<int>(0));
+    EXPECT_EQ(second->waitForExit(10s), std::optional<int>(0));
     EXPECT_TRUE(first->running());
+}
+
+// Qt keeps files in a runtime folder: with XDG_RUNTIME_DIR unset or open to others it would say so on
+// stderr and make <TMPDIR>/runtime-<user> of its own. It gets the folder Framewell chose instead.
+TEST(SingleInstance, TheToolkitUsesTheRuntimeFolderFramewellChoseAndMakesNoneOfItsOwn) {
+    for (bool openRuntimeDir : {false, true}) {
+        Session session;
+        if (openRuntimeDir) {
+            ::chmod((session.home / "run").c_str(), 0755);
+        }
+        const std::string log = (session.home / "first.log").string();
+        auto first =
+            ChildProcess::start(binary, {"--simulate", idleMac},
+                                {.environment = session.env(openRuntimeDir), .output = log, .errors = log});
+        ASSERT_TRUE(first);
+        const std::string folder = "framewell-" + std::to_string(::geteuid());
+        // The socket is made once the toolkit has started.
+        ASSERT_TRUE(
+            waitFor([&] { return fs::exists(session.home / "tmp" / folder / "framewell.socket"); }, 10s));
+        EXPECT_EQ(TemporaryFolder::names(session.home / "tmp"), std::vector<std::string>{folder});
+        EXPECT_EQ(session.read("first.log").find("QStandardPaths"), std::string::npos)
+            << session.read("first.log");
+        EXPECT_TRUE(first->running());
+    }
 }
 
 // The lock is held but nobody answers at the socket (the holder hangs before it listens): the later launch
@@ -193,9 +212,9 @@ TEST(SingleInstance, ALaterLaunchThatIsNotAnsweredSaysSoInOneLineAndExitsOne) {
         }
     }
     const std::string log = (session.home / "later.log").string();
-    auto later = Spawned::start({binary}, env, log);
+    auto later = ChildProcess::start(binary, {}, {.environment = env, .output = log, .errors = log});
     ASSERT_TRUE(later);
-    EXPECT_EQ(later->wait(20s), std::optional<int>(1));
+    EXPECT_EQ(later->waitForExit(20s), std::optional<int>(1));
     EXPECT_EQ(session.read("later.log"), "framewell: Framewell is already running, but did not answer at " +
                                              (session.home / "run\uFFFDframewell: forged").string() +
                                              "/framewell.socket; its results window could not be opened\n");
@@ -245,6 +264,15 @@ TEST(SingleInstance, AFallbackFolderSquattedByAnotherUserIsRefusedAndTheLaunchSt
     std::this_thread::sleep_for(500ms);
     EXPECT_TRUE(first->running());
     EXPECT_EQ(answered.load(), 0);
+    // With no runtime folder to give it, the toolkit has a private one for this run alone.
+    const std::vector<std::string> made = TemporaryFolder::names(session.home / "tmp");
+    ASSERT_EQ(made.size(), 2u);
+    EXPECT_TRUE(made[1].starts_with(folder.filename().string() + "-")) << made[1];
+    struct stat info {};
+    ASSERT_EQ(::lstat((session.home / "tmp" / made[1]).c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0700u);
+    EXPECT_EQ(session.read("first.log").find("QStandardPaths"), std::string::npos)
+        << session.read("first.log");
 
     ::shutdown(squatter, SHUT_RDWR);
     ::close(squatter);
@@ -282,7 +310,11 @@ TEST(SingleInstance, AFloodOfIdleConnectionsLeavesTheRunningOneAnsweringAndScann
     Session session;
     // Few descriptors, as for a process with many files open, so that a flood would exhaust them at once;
     // and this machine itself, so that every scan reads /proc.
-    auto first = Spawned::start({"prlimit", "--nofile=64:64", "--", binary}, session.env());
+    auto first = ChildProcess::start(binary, {},
+                                     {.environment = session.env(),
+                                      .output = "/dev/null",
+                                      .errors = "/dev/null",
+                                      .execThrough = {"prlimit", "--nofile=64:64", "--"}});
     ASSERT_TRUE(first);
     const std::string socketPath = (session.home / "run" / "framewell.socket").string();
     ASSERT_TRUE(waitFor([&] { return fs::exists(socketPath); }, 10s));
@@ -320,7 +352,7 @@ TEST(SingleInstance, AFloodOfIdleConnectionsLeavesTheRunningOneAnsweringAndScann
     });
     auto second = session.launch({});
     ASSERT_TRUE(second);
-    EXPECT_EQ(second->wait(10s), std::optional<int>(0));
+    EXPECT_EQ(second->waitForExit(10s), std::optional<int>(0));
     watch.join();
     EXPECT_TRUE(scanned) << "no scan seen";
     EXPECT_TRUE(first->running());

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "ChildProcess.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/TemporaryFolder.h"
 
 #include <memory>
 #include <string>
@@ -13,14 +14,14 @@ class PrivateBus {
 public:
     // `serviceDir` empty: nothing is activatable.
     static std::unique_ptr<PrivateBus> start(const std::string& serviceDir, std::string& whyNot);
-    ~PrivateBus();
 
     const std::string& address() const { return address_; }
 
 private:
+    PrivateBus() = default;
+    TemporaryFolder folder_{"bus"}; // the configuration, the socket, the daemon's errors; outlives it
     std::unique_ptr<ChildProcess> daemon_;
     std::string address_;
-    std::string configDir_;
 };
 
 } // namespace framewell::testing

@@ -1,23 +1,15 @@
 #include "TempDesktopEntries.h"
 
 #include <fstream>
-#include <unistd.h>
 
 namespace framewell::testing {
 
 namespace fs = std::filesystem;
 
 TempDesktopEntries::TempDesktopEntries() {
-    char dir[] = "/tmp/framewell-xdg-XXXXXX";
-    root_ = ::mkdtemp(dir) ? dir : throw std::runtime_error("mkdtemp failed");
     for (Dir d : {Dir::home, Dir::first, Dir::second}) {
         fs::create_directories(dataDir(d) / "applications");
     }
-}
-
-TempDesktopEntries::~TempDesktopEntries() {
-    std::error_code ignored;
-    fs::remove_all(root_, ignored);
 }
 
 fs::path TempDesktopEntries::dataDir(Dir dir) const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "services/linux/xdg/DesktopEntryIndex.h"
+#include "tests/support/TemporaryFolder.h"
 
 #include <filesystem>
 #include <string>
@@ -12,7 +13,6 @@ namespace framewell::testing {
 class TempDesktopEntries {
 public:
     TempDesktopEntries();
-    ~TempDesktopEntries();
 
     enum class Dir { home, first, second };
     // Writes `text` as applications/`relativePath` below `dir`, through a rename as package managers do.
@@ -25,7 +25,7 @@ public:
     std::vector<std::string> environment() const;
 
 private:
-    std::filesystem::path root_;
+    TemporaryFolder root_{"xdg"};
 };
 
 } // namespace framewell::testing

@@ -1,5 +1,7 @@
 #include "TestWindowProcess.h"
 
+#include "DiesWithTest.h"
+
 namespace framewell::testing {
 
 using namespace std::chrono_literals;
@@ -8,8 +10,7 @@ std::unique_ptr<ChildProcess> TestWindowProcess::start(const XServer& server,
                                                        const std::vector<std::string>& arguments,
                                                        std::string& whyNot, const std::string& executable,
                                                        const std::vector<std::string>& environment) {
-    ChildProcess::Options options{
-        .environment = environment, .captureOutput = true, .errorLog = {}, .passAsFd3 = -1};
+    auto options = diesWithTest({.environment = environment, .captureOutput = true});
     options.environment.push_back(server.environmentEntry());
     auto window = ChildProcess::start(executable, arguments, options, whyNot);
     if (!window) {

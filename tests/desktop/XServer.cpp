@@ -1,6 +1,8 @@
 #include "XServer.h"
 
+#include "DiesWithTest.h"
 #include "services/linux/x11/XcbConnection.h"
+#include "tests/support/WaitUntil.h"
 
 #include <cstdlib>
 #include <fcntl.h>
@@ -13,11 +15,6 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 namespace {
-
-std::string scratchDir() {
-    char dir[] = "/tmp/framewell-x-XXXXXX";
-    return ::mkdtemp(dir) ? dir : "/tmp";
-}
 
 std::string tail(const std::string& path) {
     std::string text;
@@ -38,23 +35,20 @@ std::string tail(const std::string& path) {
 
 } // namespace
 
-std::unique_ptr<XServer> XServer::start(const std::string& program, std::vector<std::string> arguments,
-                                        const std::string& scratch, std::string& whyNot) {
+bool XServer::start(const std::string& program, std::vector<std::string> arguments, std::string& whyNot) {
+    const std::string scratch = scratch_.path().string();
     int displayPipe[2];
     if (::pipe2(displayPipe, O_CLOEXEC) != 0) {
         whyNot = "pipe failed";
-        return nullptr;
+        return false;
     }
     arguments.insert(arguments.begin(), {"-displayfd", "3"});
-    ChildProcess::Options options{.environment = {},
-                                  .captureOutput = false,
-                                  .errorLog = scratch + "/server.err",
-                                  .passAsFd3 = displayPipe[1]};
+    const auto options = diesWithTest({.errors = scratch + "/server.err", .passAsFd3 = displayPipe[1]});
     auto server = ChildProcess::start(program, arguments, options, whyNot);
     ::close(displayPipe[1]);
     if (!server) {
         ::close(displayPipe[0]);
-        return nullptr;
+        return false;
     }
     // The server writes its display number once it accepts connections.
     std::string number;
@@ -78,18 +72,19 @@ std::unique_ptr<XServer> XServer::start(const std::string& program, std::vector<
     ::close(displayPipe[0]);
     if (number.find('\n') == std::string::npos) {
         whyNot = program + " did not start: " + tail(scratch + "/server.err");
-        return nullptr;
+        return false;
     }
-    auto result = std::unique_ptr<XServer>(new XServer());
-    result->server_ = std::move(server);
-    result->display_ = ":" + number.substr(0, number.find('\n'));
-    result->scratch_ = scratch;
-    return result;
+    server_ = std::move(server);
+    display_ = ":" + number.substr(0, number.find('\n'));
+    return true;
 }
 
 std::unique_ptr<XServer> XServer::startXvfb(std::string& whyNot) {
-    std::string scratch = scratchDir();
-    return start("Xvfb", {"-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-noreset"}, scratch, whyNot);
+    auto server = std::unique_ptr<XServer>(new XServer());
+    if (!server->start("Xvfb", {"-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-noreset"}, whyNot)) {
+        return nullptr;
+    }
+    return server;
 }
 
 std::unique_ptr<XServer> XServer::startXorgDummy(std::string& whyNot) {
@@ -101,19 +96,21 @@ std::unique_ptr<XServer> XServer::startXorgDummy(std::string& whyNot) {
         whyNot = "xserver-xorg-video-dummy is not installed";
         return nullptr;
     }
-    std::string scratch = scratchDir();
-    std::string config = std::string(FRAMEWELL_SOURCE_DIR) + "/tests/data/desktop/dummy-xorg.conf";
-    return start("Xorg",
-                 {"-noreset", "-nolisten", "tcp", "-config", config, "-configdir", scratch, "-logfile",
-                  scratch + "/xorg.log", "-novtswitch", "-sharevts"},
-                 scratch, whyNot);
+    auto server = std::unique_ptr<XServer>(new XServer());
+    const std::string scratch = server->scratch_.path().string();
+    const std::string config = std::string(FRAMEWELL_SOURCE_DIR) + "/tests/data/desktop/dummy-xorg.conf";
+    if (!server->start("Xorg",
+                       {"-noreset", "-nolisten", "tcp", "-config", config, "-configdir", scratch, "-logfile",
+                        scratch + "/xorg.log", "-novtswitch", "-sharevts"},
+                       whyNot)) {
+        return nullptr;
+    }
+    return server;
 }
 
 XServer::~XServer() {
     stopWindowManager();
     server_.reset();
-    std::error_code ignored;
-    fs::remove_all(scratch_, ignored);
 }
 
 bool XServer::hasWindowManager() const {
@@ -135,13 +132,12 @@ bool XServer::hasWindowManager() const {
 }
 
 bool XServer::startWindowManager(std::string& whyNot) {
-    ChildProcess::Options options{.environment = {environmentEntry(), "HOME=" + scratch_},
-                                  .captureOutput = false,
-                                  .errorLog = scratch_ + "/openbox.err",
-                                  .passAsFd3 = -1};
+    const auto options =
+        diesWithTest({.environment = {environmentEntry(), "HOME=" + scratch_.path().string()},
+                      .errors = (scratch_ / "openbox.err").string()});
     // Openbox publishes its hints before it manages windows; the startup command runs once it does, and
     // until then a window mapped meanwhile may be left unmanaged.
-    const std::string ready = scratch_ + "/openbox.ready";
+    const std::string ready = (scratch_ / "openbox.ready").string();
     windowManager_ = ChildProcess::start("openbox", {"--sm-disable", "--startup", "/usr/bin/touch " + ready},
                                          options, whyNot);
     if (!windowManager_) {
@@ -149,7 +145,7 @@ bool XServer::startWindowManager(std::string& whyNot) {
     }
     if (!waitUntil([&] { return fs::exists(ready) || !windowManager_->running(); }, 10s) ||
         !hasWindowManager()) {
-        whyNot = "openbox did not take over the screen: " + tail(scratch_ + "/openbox.err");
+        whyNot = "openbox did not take over the screen: " + tail((scratch_ / "openbox.err").string());
         windowManager_.reset();
         return false;
     }
@@ -162,10 +158,8 @@ void XServer::stopWindowManager() {
 
 bool XServer::run(const std::string& program, const std::vector<std::string>& arguments) {
     std::string whyNot;
-    ChildProcess::Options options{.environment = {environmentEntry()},
-                                  .captureOutput = false,
-                                  .errorLog = scratch_ + "/" + program + ".err",
-                                  .passAsFd3 = -1};
+    const auto options = diesWithTest(
+        {.environment = {environmentEntry()}, .errors = (scratch_ / (program + ".err")).string()});
     auto child = ChildProcess::start(program, arguments, options, whyNot);
     return child && child->waitForExit(20s) == 0;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "ChildProcess.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/TemporaryFolder.h"
 
 #include <memory>
 #include <string>
@@ -30,14 +31,14 @@ public:
     bool run(const std::string& program, const std::vector<std::string>& arguments);
 
 private:
-    static std::unique_ptr<XServer> start(const std::string& program, std::vector<std::string> arguments,
-                                          const std::string& log, std::string& whyNot);
+    XServer() = default;
+    bool start(const std::string& program, std::vector<std::string> arguments, std::string& whyNot);
     bool hasWindowManager() const;
 
+    TemporaryFolder scratch_{"x"}; // the server's logs and configuration; openbox's home
     std::unique_ptr<ChildProcess> server_;
     std::unique_ptr<ChildProcess> windowManager_;
     std::string display_;
-    std::string scratch_;
 };
 
 } // namespace framewell::testing

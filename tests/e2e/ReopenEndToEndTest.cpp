@@ -12,7 +12,6 @@ namespace framewell {
 namespace {
 
 using testing::Session;
-using testing::Spawned;
 using testing::TestDesktop;
 using namespace std::chrono_literals;
 
@@ -26,8 +25,7 @@ TEST(ReopenEndToEnd, ALaterLaunchBringsTheWindowBackFromTheDockAnotherDesktopAnd
     const std::string machine = std::string(FRAMEWELL_SOURCE_DIR) + "/tests/data/machines/watch-mac";
     auto env = session.env(desktop);
     env.push_back("DESKTOP_STARTUP_ID=");
-    session.app = Spawned::start({FRAMEWELL_BINARY, "--simulate", machine, "--show-results"}, env,
-                                 session.artifact("e2e-reopen-app.log"));
+    session.app = session.launch({"--simulate", machine, "--show-results"}, env, "e2e-reopen-app.log");
     ASSERT_TRUE(session.app);
     const int pid = session.app->pid();
     std::optional<TestDesktop::ManagedWindow> window;
@@ -40,9 +38,9 @@ TEST(ReopenEndToEnd, ALaterLaunchBringsTheWindowBackFromTheDockAnotherDesktopAnd
     auto launchAgain = [&](const std::string& log, const std::string& startupId = {}) {
         auto env = session.env(desktop);
         env.push_back("DESKTOP_STARTUP_ID=" + startupId);
-        auto second = Spawned::start({FRAMEWELL_BINARY}, env, session.artifact(log));
+        auto second = session.launch({}, env, log);
         ASSERT_TRUE(second);
-        EXPECT_EQ(second->wait(10s), std::optional<int>(0)) << "see " << log;
+        EXPECT_EQ(second->waitForExit(10s), std::optional<int>(0)) << "see " << log;
     };
     auto inFront = [&] {
         return results() && window->viewable && window->wmState == 1 &&

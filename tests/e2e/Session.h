@@ -1,10 +1,14 @@
 #pragma once
 
-#include "Spawned.h"
 #include "TestDesktop.h"
+#include "tests/desktop/DiesWithTest.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/TemporaryFolder.h"
 
 #include <cstdlib>
 #include <filesystem>
+#include <gtest/gtest.h>
+#include <memory>
 #include <optional>
 #include <string>
 #include <sys/stat.h>
@@ -17,18 +21,12 @@ namespace framewell::testing {
 // stopped before the folders go.
 struct Session {
     Session() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "framewell-e2e-XXXXXX").string();
-        home = ::mkdtemp(pattern.data());
         std::filesystem::create_directories(home / "run");
         ::chmod((home / "run").c_str(), 0700);
         std::filesystem::create_directories(home / "config");
         std::filesystem::create_directories(artifacts);
     }
-    ~Session() {
-        app.reset();
-        std::error_code ignored;
-        std::filesystem::remove_all(home, ignored);
-    }
+    ~Session() { app.reset(); }
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
 
@@ -39,9 +37,23 @@ struct Session {
     // Where a log or a screenshot of this run is kept for people to look at.
     std::string artifact(const std::string& name) const { return (artifacts / name).string(); }
 
-    std::filesystem::path home;
+    // The app with `arguments` in `env`, its output and errors in the artifact `log`; nothing (and a
+    // failure saying why) when it cannot start.
+    std::unique_ptr<ChildProcess> launch(const std::vector<std::string>& arguments,
+                                         const std::vector<std::string>& env, const std::string& log) const {
+        std::string why;
+        auto launched = ChildProcess::start(
+            FRAMEWELL_BINARY, arguments,
+            diesWithTest({.environment = env, .output = artifact(log), .errors = artifact(log)}), why);
+        if (!launched) {
+            ADD_FAILURE() << why;
+        }
+        return launched;
+    }
+
+    TemporaryFolder home{"e2e"};
     std::filesystem::path artifacts = FRAMEWELL_ARTIFACTS_DIR;
-    std::optional<Spawned> app;
+    std::unique_ptr<ChildProcess> app;
 };
 
 } // namespace framewell::testing

@@ -1,13 +1,36 @@
 #include "TestDesktop.h"
 
+#include "tests/desktop/DiesWithTest.h"
+
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
 namespace framewell::testing {
+
+namespace {
+
+XErrorHandler defaultHandler = nullptr;
+
+// The tests read properties of other programs' windows, which may close between the client list and the
+// read: Xlib's default handler would end the test process on that BadWindow. Such a read finds nothing;
+// every other error still goes to the default handler.
+int ignoreVanishedWindows(Display* display, XErrorEvent* error) {
+    if (error->error_code == BadWindow || error->error_code == BadDrawable) {
+        return 0;
+    }
+    return defaultHandler ? defaultHandler(display, error) : 0;
+}
+
+// One of the desktop's own programs, whose messages are no part of a test.
+std::unique_ptr<ChildProcess> startQuietly(const std::vector<std::string>& argv,
+                                           std::vector<std::string> environment = {}) {
+    return ChildProcess::start(argv.front(), {argv.begin() + 1, argv.end()},
+                               diesWithTest({.environment = std::move(environment), .errors = "/dev/null"}));
+}
+
+} // namespace
 
 TestDesktop::~TestDesktop() {
     if (display_) {
@@ -16,10 +39,6 @@ TestDesktop::~TestDesktop() {
     tray_.reset();
     windowManager_.reset();
     server_.reset();
-    if (!scratch_.empty()) {
-        std::error_code ignored;
-        std::filesystem::remove_all(scratch_, ignored);
-    }
 }
 
 bool TestDesktop::startServer(std::string& why, const std::string& size) {
@@ -29,13 +48,17 @@ bool TestDesktop::startServer(std::string& why, const std::string& size) {
             continue;
         }
         name_ = ":" + std::to_string(number);
-        server_ = Spawned::start({"Xvfb", name_, "-screen", "0", size + "x24", "-br", "-nolisten", "tcp"});
+        server_ = startQuietly({"Xvfb", name_, "-screen", "0", size + "x24", "-br", "-nolisten", "tcp"});
         if (!server_) {
             why = "Xvfb cannot be started (is the xvfb package installed?)";
             return false;
         }
         for (int i = 0; i < 100 && server_->running(); ++i) {
             if ((display_ = XOpenDisplay(name_.c_str()))) {
+                if (XErrorHandler previous = XSetErrorHandler(&ignoreVanishedWindows);
+                    previous != &ignoreVanishedWindows) {
+                    defaultHandler = previous;
+                }
                 return true;
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -47,7 +70,7 @@ bool TestDesktop::startServer(std::string& why, const std::string& size) {
 }
 
 bool TestDesktop::startTray(std::string& why, std::optional<unsigned> tint, const std::string& edge) {
-    std::vector<std::string> argv = {"trayer",      "--edge",  edge,      "--align", "right",
+    std::vector<std::string> argv = {"trayer",      "--edge",  edge,       "--align", "right",
                                      "--widthtype", "request", "--height", "32"};
     if (tint) {
         // trayer tints only a "transparent" strip; alpha 0 makes the tint opaque.
@@ -57,7 +80,7 @@ bool TestDesktop::startTray(std::string& why, std::optional<unsigned> tint, cons
     } else {
         argv.insert(argv.end(), {"--transparent", "false"});
     }
-    tray_ = Spawned::start(argv, {displayEnv()});
+    tray_ = startQuietly(argv, {displayEnv()});
     if (!tray_) {
         why = "trayer cannot be started (is the trayer package installed?)";
         return false;
@@ -70,16 +93,11 @@ bool TestDesktop::startTray(std::string& why, std::optional<unsigned> tint, cons
 }
 
 bool TestDesktop::startWindowManager(std::string& why) {
-    char pattern[] = "/tmp/framewell-openbox-XXXXXX";
-    if (!::mkdtemp(pattern)) {
-        why = "no scratch folder for openbox";
-        return false;
-    }
-    scratch_ = pattern;
+    const std::string scratch = scratch_.emplace("openbox").path().string();
     // Openbox publishes its hints before it manages windows; its startup command runs once it does.
-    const std::string ready = scratch_ + "/ready";
-    windowManager_ = Spawned::start({"openbox", "--sm-disable", "--startup", "/usr/bin/touch " + ready},
-                                    {displayEnv(), "HOME=" + scratch_, "XDG_CONFIG_HOME=" + scratch_});
+    const std::string ready = scratch + "/ready";
+    windowManager_ = startQuietly({"openbox", "--sm-disable", "--startup", "/usr/bin/touch " + ready},
+                                  {displayEnv(), "HOME=" + scratch, "XDG_CONFIG_HOME=" + scratch});
     if (!windowManager_) {
         why = "openbox cannot be started (is the openbox package installed?)";
         return false;
@@ -221,19 +239,14 @@ std::vector<TestDesktop::TopWindow> TestDesktop::windowsTitled(const std::string
 }
 
 std::string TestDesktop::run(std::vector<std::string> argv) const {
-    std::string log = (std::filesystem::temp_directory_path() /
-                       ("framewell-e2e-out-" + std::to_string(::getpid()) + ".txt"))
-                          .string();
-    std::filesystem::remove(log);
-    auto child = Spawned::start(argv, {displayEnv()}, log);
-    if (child) {
-        child->wait(std::chrono::seconds(5));
+    auto child = ChildProcess::start(argv.front(), {argv.begin() + 1, argv.end()},
+                                     diesWithTest({.environment = {displayEnv()}, .captureOutput = true}));
+    if (!child) {
+        return {};
     }
-    std::ifstream in(log);
-    std::stringstream text;
-    text << in.rdbuf();
-    std::filesystem::remove(log);
-    return text.str();
+    std::string output = child->readAll(std::chrono::seconds(5));
+    child->waitForExit(std::chrono::seconds(1));
+    return output;
 }
 
 } // namespace framewell::testing

@@ -1,8 +1,10 @@
 #pragma once
 
-#include "Spawned.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/TemporaryFolder.h"
 
 #include <chrono>
+#include <memory>
 #include <optional>
 #include <QImage>
 #include <QRect>
@@ -29,7 +31,8 @@ public:
     // A 32-pixel bar on `edge` ("top" or "bottom") that, like many small panels, reserves no space.
     // Without a tint the strip has the toolkit's default background (a light grey); with one, the strip
     // is that colour.
-    bool startTray(std::string& why, std::optional<unsigned> tint = std::nullopt, const std::string& edge = "top");
+    bool startTray(std::string& why, std::optional<unsigned> tint = std::nullopt,
+                   const std::string& edge = "top");
     void stopTray() { tray_.reset(); }
     // Openbox, with its stock four desktops, once it manages windows.
     bool startWindowManager(std::string& why);
@@ -62,7 +65,7 @@ public:
     long currentDesktop() const;
     unsigned long activeWindow() const;
 
-    // Runs a short X client (xdotool, xclip) on this display and returns its output.
+    // Runs a short X client (xdotool, xclip) on this display and returns its standard output.
     std::string run(std::vector<std::string> argv) const;
 
     template <typename Condition> static bool waitFor(Condition done, std::chrono::milliseconds timeout) {
@@ -79,10 +82,10 @@ public:
 private:
     std::string name_;
     _XDisplay* display_ = nullptr;
-    std::optional<Spawned> server_;
-    std::optional<Spawned> tray_;
-    std::optional<Spawned> windowManager_;
-    std::string scratch_;
+    std::unique_ptr<ChildProcess> server_;
+    std::unique_ptr<ChildProcess> tray_;
+    std::unique_ptr<ChildProcess> windowManager_;
+    std::optional<TemporaryFolder> scratch_; // openbox's home
 };
 
 } // namespace framewell::testing

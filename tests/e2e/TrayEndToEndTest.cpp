@@ -12,7 +12,6 @@ namespace framewell {
 namespace {
 
 using testing::Session;
-using testing::Spawned;
 using testing::TestDesktop;
 using namespace std::chrono_literals;
 
@@ -109,8 +108,7 @@ TEST(TrayEndToEnd, BlockingMachineFromTheTrayIconToTheClipboardAndBack) {
     steps.done("Xvfb and trayer up");
     Session session;
     std::string machine = std::string(FRAMEWELL_SOURCE_DIR) + "/tests/data/machines/blocking-mac";
-    session.app = Spawned::start({FRAMEWELL_BINARY, "--simulate", machine}, session.env(desktop),
-                                 session.artifact("e2e-app.log"));
+    session.app = session.launch({"--simulate", machine}, session.env(desktop), "e2e-app.log");
     ASSERT_TRUE(session.app);
 
     // The icon docks and draws itself.
@@ -185,9 +183,9 @@ TEST(TrayEndToEnd, BlockingMachineFromTheTrayIconToTheClipboardAndBack) {
 
     // A second launch hands the running one a reopen request and leaves.
     desktop.run({"xdotool", "key", "Escape"});
-    auto second = Spawned::start({FRAMEWELL_BINARY}, session.env(desktop), session.artifact("e2e-second.log"));
+    auto second = session.launch({}, session.env(desktop), "e2e-second.log");
     ASSERT_TRUE(second);
-    EXPECT_EQ(second->wait(10s), std::optional<int>(0));
+    EXPECT_EQ(second->waitForExit(10s), std::optional<int>(0));
     steps.done("second launch to its exit");
     std::optional<TestDesktop::TopWindow> results;
     EXPECT_TRUE(TestDesktop::waitFor(
@@ -222,8 +220,7 @@ TEST(TrayEndToEnd, OnAScaledShortScreenThePanelKeepsAboveABottomTrayWithItsFoote
     std::string machine = std::string(FRAMEWELL_SOURCE_DIR) + "/tests/data/machines/many-findings";
     auto env = session.env(desktop);
     env.push_back("QT_SCALE_FACTOR=2");
-    session.app =
-        Spawned::start({FRAMEWELL_BINARY, "--simulate", machine}, env, session.artifact("e2e-scaled-app.log"));
+    session.app = session.launch({"--simulate", machine}, env, "e2e-scaled-app.log");
     ASSERT_TRUE(session.app);
 
     std::optional<QRect> icon;

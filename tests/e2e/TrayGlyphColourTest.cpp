@@ -1,5 +1,5 @@
 #include "TestDesktop.h"
-#include "tests/desktop/ChildProcess.h"
+#include "tests/desktop/DiesWithTest.h"
 #include "tests/desktop/PrivateBus.h"
 
 #include <filesystem>
@@ -12,23 +12,18 @@ namespace framewell {
 namespace {
 
 using testing::ChildProcess;
+using testing::diesWithTest;
 using testing::PrivateBus;
-using testing::Spawned;
+using testing::TemporaryFolder;
 using testing::TestDesktop;
 using namespace std::chrono_literals;
 
 // A home of the test's own for one run of the app: runtime and config folders that no other run shares.
 struct Home {
     Home() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "framewell-glyph-XXXXXX").string();
-        root = mkdtemp(pattern.data());
         std::filesystem::create_directories(root / "run");
         ::chmod((root / "run").c_str(), 0700);
         std::filesystem::create_directories(root / "config");
-    }
-    ~Home() {
-        std::error_code ignored;
-        std::filesystem::remove_all(root, ignored);
     }
     std::vector<std::string> env(const TestDesktop& desktop, const std::string& bus) const {
         return {desktop.displayEnv(),
@@ -38,11 +33,12 @@ struct Home {
                 "WAYLAND_DISPLAY=",
                 "DBUS_SESSION_BUS_ADDRESS=" + bus};
     }
-    std::optional<Spawned> start(const TestDesktop& desktop, const std::string& bus) const {
+    std::unique_ptr<ChildProcess> start(const TestDesktop& desktop, const std::string& bus) const {
         std::string machine = std::string(FRAMEWELL_SOURCE_DIR) + "/tests/data/machines/blocking-mac";
-        return Spawned::start({FRAMEWELL_BINARY, "--simulate", machine}, env(desktop, bus));
+        return ChildProcess::start(FRAMEWELL_BINARY, {"--simulate", machine},
+                                   diesWithTest({.environment = env(desktop, bus), .errors = "/dev/null"}));
     }
-    std::filesystem::path root;
+    TemporaryFolder root{"glyph"};
 };
 
 // No session bus at all: Qt then docks in the XEmbed tray, and no desktop preference is known.
@@ -108,7 +104,7 @@ TEST(TrayGlyphColour, FirstPictureStandsOutOnLightAndDarkXEmbedStrips) {
         SCOPED_TRACE((c.tint > 0x808080 ? "light strip, " : "dark strip, ") +
                      std::string(c.hostFirst ? "host first" : "app first"));
         Home home;
-        std::optional<Spawned> app;
+        std::unique_ptr<ChildProcess> app;
         if (c.hostFirst) {
             ASSERT_TRUE(desktop.startTray(why, c.tint)) << why;
             app = home.start(desktop, noBus);
@@ -198,10 +194,8 @@ TEST(TrayGlyphColour, StatusNotifierPixmapsFollowTheDesktopColourScheme) {
         SCOPED_TRACE(c.hostArguments.empty() ? "no portal" : "light scheme, then dark");
         auto bus = PrivateBus::start("", why);
         ASSERT_TRUE(bus) << why;
-        ChildProcess::Options options{.environment = {"DBUS_SESSION_BUS_ADDRESS=" + bus->address()},
-                                      .captureOutput = true,
-                                      .errorLog = {},
-                                      .passAsFd3 = -1};
+        const auto options = diesWithTest(
+            {.environment = {"DBUS_SESSION_BUS_ADDRESS=" + bus->address()}, .captureOutput = true});
         auto host = ChildProcess::start(FRAMEWELL_FAKE_STATUS_NOTIFIER_HOST, c.hostArguments, options, why);
         ASSERT_TRUE(host) << why;
         ASSERT_TRUE(nextLineStarting(*host, "ready", 5s));

@@ -1,4 +1,5 @@
-#include "EngineHarness.h"
+#include "services/icu/IcuDateFormatter.h"
+#include "tests/support/EngineHarness.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@ using P = EngineProperty;
 class EngineActionsTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        h.dates = std::make_shared<IcuDateFormatter>(); // the report's date line as the locale writes it
         h.create();
         h.settle();
         ASSERT_NE(h.finding("OBS Studio"), nullptr);
@@ -191,6 +193,7 @@ TEST_F(EngineActionsTest, RecentChangesKeepWhatTheMachineDidNewestFirst) {
 
 TEST(EngineCopyBeforeFirstScanTest, CopiesThePlaceholderReportDatedAtConstruction) {
     EngineHarness h;
+    h.dates = std::make_shared<IcuDateFormatter>();
     auto& engine = h.create();
     engine->copyReport();
     const auto createdAt = engine->snapshot().checkedAt;

@@ -1,5 +1,5 @@
 // The settings file edited by hand while the engine runs.
-#include "EngineHarness.h"
+#include "tests/support/EngineHarness.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

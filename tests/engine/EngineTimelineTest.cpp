@@ -1,5 +1,5 @@
-#include "EngineHarness.h"
 #include "services/manual/ManualLoginItem.h"
+#include "tests/support/EngineHarness.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

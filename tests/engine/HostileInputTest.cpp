@@ -5,6 +5,7 @@
 #include "engine/DisplayChecks.h"
 #include "engine/ProcessTable.h"
 #include "services/simulated/SimulatedMachine.h"
+#include "tests/support/TemporaryFolder.h"
 
 #include <cfloat>
 #include <csignal>
@@ -25,6 +26,7 @@ void PrintTo(const ProcessRow& row, std::ostream* out) {
 namespace {
 
 using namespace std::string_literals;
+using testing::TemporaryFolder;
 
 const std::string dockLine =
     "   98   0.0 07-21:27:52 /System/Library/CoreServices/Dock.app/Contents/MacOS/Dock";
@@ -182,22 +184,6 @@ TEST(HostileInput, OutputThatIsNotUtf8EmptiesTheTableButTheScanCarriesOn) {
     EXPECT_EQ(unreadableProfiler.activeFindings.size(), 1u);
 }
 
-class TemporaryDirectory {
-public:
-    TemporaryDirectory() {
-        std::string name = (std::filesystem::temp_directory_path() / "framewell-hostile-XXXXXX").string();
-        if (::mkdtemp(name.data()) == nullptr) {
-            throw std::runtime_error("mkdtemp failed");
-        }
-        path_ = name;
-    }
-    ~TemporaryDirectory() { std::filesystem::remove_all(path_); }
-    const std::filesystem::path& path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
-
 // A number too large for a double used to escape the JSON loaders as the library's out_of_range, past
 // the handler that names the file, and end `--simulate DIR` with an uncaught exception.
 TEST(HostileInput, NumbersBeyondADoubleInMachineFilesAreNamedInOneLine) {
@@ -208,7 +194,7 @@ TEST(HostileInput, NumbersBeyondADoubleInMachineFilesAreNamedInOneLine) {
     };
     for (const auto& [file, json] : cases) {
         SCOPED_TRACE(file);
-        TemporaryDirectory directory;
+        TemporaryFolder directory("hostile");
         std::ofstream(directory.path() / file) << json;
         try {
             SimulatedMachine::load(directory.path());

@@ -8,6 +8,7 @@
 #include "services/posix/PosixChildProcesses.h"
 #include "services/simulated/SimulatedMachine.h"
 #include "tests/support/FixedDateFormatter.h"
+#include "tests/support/TemporaryFolder.h"
 #include "text/NumberText.h"
 
 #include <algorithm>
@@ -45,9 +46,7 @@ protected:
             GTEST_SKIP() << "no de_DE locale is installed and localedef or its de_DE source is missing "
                             "(Debian package locales)";
         }
-        std::string directory = (std::filesystem::temp_directory_path() / "framewell-locale-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(directory.data()), nullptr);
-        directory_ = directory;
+        const std::string directory = directory_.emplace("locale").path().string();
         // localedef's exit status also reports mere warnings; whether setlocale accepts the result decides.
         PosixChildProcesses().run(localedef.string(),
                                   {"-i", "de_DE", "-f", "UTF-8", directory + "/de_DE.UTF-8"});
@@ -59,14 +58,14 @@ protected:
 
     void TearDown() override {
         std::setlocale(LC_ALL, "C");
-        if (!directory_.empty()) {
+        if (directory_) {
             ::unsetenv("LOCPATH");
-            std::filesystem::remove_all(directory_);
+            directory_.reset();
         }
     }
 
 private:
-    std::filesystem::path directory_;
+    std::optional<testing::TemporaryFolder> directory_;
 };
 
 TEST_F(CommaLocale, NumbersAreWrittenAndReadWithAPoint) {
@@ -111,11 +110,13 @@ TEST_F(CommaLocale, NumbersAreWrittenAndReadWithAPoint) {
 TEST_F(CommaLocale, JsonNumbersKeepTheirPoint) {
     ASSERT_EQ(printfOneDecimal(12.5), "12,5") << "the comma locale is not in effect";
     MachineFiles files;
-    files.psOutput = "  312  0.35    02:10:05 /usr/libexec/replayd\n"
-                     " 4800  12.5       07:00 /Applications/zoom.us.app/Contents/Frameworks/caphost.app/caphost\n";
-    const DiagnosticSnapshot snapshot = CulpritScan(SimulatedMachine::fromFiles(std::move(files))->services(), [] {
-                                            return std::chrono::system_clock::time_point();
-                                        }).performScan({});
+    files.psOutput =
+        "  312  0.35    02:10:05 /usr/libexec/replayd\n"
+        " 4800  12.5       07:00 /Applications/zoom.us.app/Contents/Frameworks/caphost.app/caphost\n";
+    const DiagnosticSnapshot snapshot =
+        CulpritScan(SimulatedMachine::fromFiles(std::move(files))->services(), [] {
+            return std::chrono::system_clock::time_point();
+        }).performScan({});
     const std::string text = snapshotJson(snapshot);
     EXPECT_NE(text.find("\"replaydCPU\": 0.35,"), std::string::npos) << text;
     EXPECT_NE(text.find("\"cpuPercent\": 12.5,"), std::string::npos) << text;

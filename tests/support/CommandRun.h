@@ -1,72 +1,56 @@
 #pragma once
 
+#include "ChildProcess.h"
 #include "TemporaryFolder.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <fcntl.h>
-#include <spawn.h>
+#include <optional>
 #include <stdexcept>
 #include <string>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
-extern char** environ;
-
 namespace framewell::testing {
 
-// Runs a program to its end with extra environment variables, no shell, and its output kept. Standard
-// output goes to a file, or to a terminal (a pseudo-terminal whose output the test reads back, with the
-// terminal's "\r\n" line ends turned back into "\n").
+// Runs a program to its end with extra environment variables (which replace ours of the same name), no
+// shell, and its output kept. Standard output goes to a file, or to a terminal (a pseudo-terminal whose
+// output the test reads back, with the terminal's "\r\n" line ends turned back into "\n"), or to a full
+// device, or nowhere (closed). A program still running after `limit` is stopped, and `timedOut` says so.
 class CommandRun {
 public:
-    enum class Output { file, terminal };
+    enum class Output { file, terminal, fullDevice, closed };
 
+    // Long enough for any command of a test; one that hangs is stopped rather than waited on forever.
     CommandRun(const std::string& program, const std::vector<std::string>& arguments,
-               const std::vector<std::string>& extraEnvironment = {}, Output outputTo = Output::file) {
+               const std::vector<std::string>& extraEnvironment = {}, Output outputTo = Output::file,
+               std::chrono::milliseconds limit = std::chrono::minutes(5)) {
         const auto out = folder_ / "stdout";
         const auto err = folder_ / "stderr";
         int terminal = -1;
-        std::string terminalName;
+        ChildProcess::Options options{
+            .environment = extraEnvironment, .output = out.string(), .errors = err.string()};
         if (outputTo == Output::terminal) {
             terminal = ::posix_openpt(O_RDWR | O_NOCTTY);
             if (terminal < 0 || ::grantpt(terminal) != 0 || ::unlockpt(terminal) != 0) {
                 throw std::runtime_error("cannot open a pseudo-terminal");
             }
-            terminalName = ::ptsname(terminal);
+            options.output = ::ptsname(terminal);
+        } else if (outputTo == Output::fullDevice) {
+            options.output = "/dev/full";
+        } else if (outputTo == Output::closed) {
+            options.output.clear();
         }
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        if (terminal >= 0) {
-            posix_spawn_file_actions_addopen(&actions, 1, terminalName.c_str(), O_WRONLY | O_NOCTTY, 0);
-        } else {
-            posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        std::string whyNot;
+        auto child = ChildProcess::start(program, arguments, options, whyNot);
+        if (!child) {
+            throw std::runtime_error(whyNot);
         }
-        posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        std::vector<std::string> argvText = {program};
-        argvText.insert(argvText.end(), arguments.begin(), arguments.end());
-        std::vector<std::string> envText = extraEnvironment;
-        for (char** e = environ; *e; ++e) {
-            envText.emplace_back(*e); // the first of two equal names wins in getenv
-        }
-        std::vector<char*> argv, env;
-        for (auto& a : argvText) {
-            argv.push_back(a.data());
-        }
-        argv.push_back(nullptr);
-        for (auto& e : envText) {
-            env.push_back(e.data());
-        }
-        env.push_back(nullptr);
-        pid_t child = -1;
-        int spawned = ::posix_spawn(&child, program.c_str(), &actions, nullptr, argv.data(), env.data());
-        posix_spawn_file_actions_destroy(&actions);
-        if (spawned != 0) {
-            throw std::runtime_error("cannot start " + program);
-        }
-        int status = 0;
-        ::waitpid(child, &status, 0);
-        exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        const std::optional<int> exit = child->waitForExit(limit);
+        timedOut = !exit;
+        exitCode = exit.value_or(-1);
+        child.reset();
         if (terminal >= 0) {
             output = readTerminal(terminal);
         } else {
@@ -76,6 +60,7 @@ public:
     }
 
     int exitCode = -1;
+    bool timedOut = false;
     std::string output;
     std::string errors;
 

@@ -14,12 +14,14 @@
 
 namespace framewell::testing {
 
-// A fresh folder under $TMPDIR (or /tmp), removed with everything in it when the test ends.
+// A fresh folder under $TMPDIR (or /tmp), private to this user, named framewell-LABEL-XXXXXX so that a
+// folder left by a killed test says whose it was; removed with everything in it when the object goes.
 class TemporaryFolder {
 public:
-    TemporaryFolder() {
+    explicit TemporaryFolder(std::string_view label = "test") {
         const char* base = std::getenv("TMPDIR");
-        std::string pattern = std::string(base && *base ? base : "/tmp") + "/framewell-test-XXXXXX";
+        std::string pattern =
+            std::string(base && *base ? base : "/tmp") + "/framewell-" + std::string(label) + "-XXXXXX";
         std::vector<char> name(pattern.begin(), pattern.end());
         name.push_back('\0');
         if (!::mkdtemp(name.data())) {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "EngineFixture.h"
 #include "QtTestApp.h"
+#include "tests/support/EngineHarness.h"
 #include "ui/shell/PopoverPanel.h"
 #include "ui/widgets/ActionButton.h"
 #include "ui/widgets/FindingCard.h"
@@ -20,9 +20,9 @@ namespace framewell::testing {
 // `inPanel` it is the tray's panel, which gives the view exactly the height it asks for, as a user sees
 // it; otherwise the view is a window of its own.
 struct Popover {
-    explicit Popover(const std::string& machine, bool inPanel = false)
-        : fixture(EngineFixture::machinePath(machine)) {
+    explicit Popover(const std::string& machine, bool inPanel = false) : fixture(machine) {
         qtApp();
+        fixture.create();
         if (inPanel) {
             panel = std::make_unique<PopoverPanel>(fixture.engine, fixture.mainQueue);
             panel->openAt(QRect(700, 0, 22, 22));
@@ -50,7 +50,7 @@ struct Popover {
     }
     std::string copyTitle() const { return view->footer()->copyButton()->text().toStdString(); }
 
-    EngineFixture fixture;
+    EngineHarness fixture;
     std::unique_ptr<PopoverPanel> panel;
     std::unique_ptr<PopoverView> view;
 };

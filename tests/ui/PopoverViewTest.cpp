@@ -22,7 +22,6 @@
 namespace framewell {
 namespace {
 
-using testing::EngineFixture;
 using testing::Popover;
 using testing::qtApp;
 using Request = SimulatedMachine::Request;

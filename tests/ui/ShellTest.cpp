@@ -1,7 +1,7 @@
-#include "EngineFixture.h"
 #include "QtTestApp.h"
 #include "services/posix/ThreadSerialQueue.h"
 #include "tests/engine/HangingChildProcesses.h"
+#include "tests/support/EngineHarness.h"
 #include "ui/shell/FramewellApp.h"
 #include "ui/shell/FramewellAppDelegate.h"
 #include "ui/shell/FramewellTrayItem.h"
@@ -21,19 +21,20 @@
 namespace framewell {
 namespace {
 
-using testing::EngineFixture;
+using testing::EngineHarness;
 using testing::qtApp;
 
 // The tray item without a tray (the offscreen platform has none): the icon's wanted state still shows
 // in QSystemTrayIcon's visibility, tooltip and icon.
 struct Tray {
-    explicit Tray(const std::string& machine) : fixture(EngineFixture::machinePath(machine)) {
+    explicit Tray(const std::string& machine) : fixture(machine) {
         qtApp();
+        fixture.create();
         item = std::make_unique<FramewellTrayItem>(fixture.engine, fixture.mainQueue);
         item->onNoTrayHost = [this] { ++noHost; };
         fixture.settle();
     }
-    EngineFixture fixture;
+    EngineHarness fixture;
     std::unique_ptr<FramewellTrayItem> item;
     int noHost = 0;
 };
@@ -140,24 +141,18 @@ struct RecordingActivation : DesktopActivation {
 };
 
 struct Shell {
-    explicit Shell(const std::string& machine = "clear-mac") : fixture(EngineFixture::machinePath(machine)) {
+    // The delegate makes the engine, from the harness's services.
+    explicit Shell(const std::string& machine = "clear-mac") : fixture(machine) {
         qtApp();
         delegate = std::make_unique<FramewellAppDelegate>(services());
         fixture.settle();
     }
-    Services services() const {
-        return Services{
-            .machine = fixture.machine->services(),
-            .dates = fixture.dates,
-            .defaults = fixture.defaults,
-            .loginItem = fixture.loginItem,
-            .pasteboard = fixture.pasteboard,
-            .mainQueue = fixture.mainQueue,
-            .makeSerialQueue = fixture.scans->factory(),
-            .desktopActivation = activation,
-        };
+    Services services() {
+        Services services = fixture.services();
+        services.desktopActivation = activation;
+        return services;
     }
-    EngineFixture fixture;
+    EngineHarness fixture;
     std::shared_ptr<RecordingActivation> activation = std::make_shared<RecordingActivation>();
     std::unique_ptr<FramewellAppDelegate> delegate;
 };
@@ -292,8 +287,9 @@ TEST(FramewellApp, ALaterLaunchHandsOverBeforeAnythingOfTheToolkitIsMade) {
     int argc = 1;
     char name[] = "framewell";
     char* argv[] = {name, nullptr};
-    EXPECT_EQ(
-        FramewellApp::run(Services{.desktopActivation = std::make_shared<Launching>()}, tray, argc, argv), 0);
+    Services services;
+    services.desktopActivation = std::make_shared<Launching>();
+    EXPECT_EQ(FramewellApp::run(std::move(services), tray, argc, argv), 0);
     ASSERT_EQ(handedOver.size(), 1u);
     EXPECT_EQ(handedOver[0], (LaunchContext{.startupId = "launcher-2_TIME9", .timestamp = 9}));
     EXPECT_EQ(toolkitAsks, 0);

@@ -1,5 +1,5 @@
-#include "EngineFixture.h"
 #include "QtTestApp.h"
+#include "tests/support/EngineHarness.h"
 #include "ui/shell/FramewellTrayItem.h"
 #include "ui/shell/TrayIconPainter.h"
 
@@ -8,7 +8,7 @@
 namespace framewell {
 namespace {
 
-using testing::EngineFixture;
+using testing::EngineHarness;
 using testing::qtApp;
 
 // A desktop that says what the test tells it to.
@@ -38,7 +38,8 @@ constexpr QRgb dark = TrayIconPainter::darkGlyph & 0xFFFFFF;
 // panel behind the docked icon was read a few seconds later), and later word from the desktop redraws it.
 TEST(TrayAppearance, TheFirstPictureHasTheColourTheDesktopTellsAndFollowsIt) {
     qtApp();
-    EngineFixture fixture(EngineFixture::machinePath("blocking-mac"));
+    EngineHarness fixture("blocking-mac");
+    fixture.create();
     auto appearance = std::make_unique<ToldAppearance>();
     ToldAppearance* desktop = appearance.get();
     desktop->told = QColor::fromRgb(dark);
@@ -59,7 +60,8 @@ TEST(TrayAppearance, TheFirstPictureHasTheColourTheDesktopTellsAndFollowsIt) {
 
 TEST(TrayAppearance, ADesktopThatTellsNothingGetsALightGlyph) {
     qtApp();
-    EngineFixture fixture(EngineFixture::machinePath("clear-mac"));
+    EngineHarness fixture("clear-mac");
+    fixture.create();
     auto appearance = std::make_unique<ToldAppearance>();
     FramewellTrayItem silent(fixture.engine, fixture.mainQueue, std::move(appearance));
     EXPECT_EQ(glyphIn(silent.trayIcon().icon()), light);

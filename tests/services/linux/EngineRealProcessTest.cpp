@@ -3,7 +3,7 @@
 #include "services/posix/HeadlessDesktop.h"
 #include "services/posix/PosixChildProcesses.h"
 #include "services/posix/PosixSignals.h"
-#include "tests/engine/EngineHarness.h"
+#include "tests/support/EngineHarness.h"
 #include "tests/support/SleepingChild.h"
 
 #include <cerrno>

@@ -1,7 +1,7 @@
 #include "services/linux/kernel/LinuxSerialQueue.h"
-#include "tests/engine/EngineHarness.h"
 #include "tests/engine/GatedChildProcesses.h"
 #include "tests/engine/HangingChildProcesses.h"
+#include "tests/support/EngineHarness.h"
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>

@@ -1,6 +1,7 @@
 #include "services/simulated/SimulatedMachine.h"
 
 #include "engine/ProcessTable.h"
+#include "services/simulated/MachineCapture.h"
 #include "tests/support/WithoutPrivileges.h"
 
 #include <csignal>
@@ -169,9 +170,9 @@ TEST_F(MachineDirectory, OversizedFilesAreRefusedWithoutBeingRead) {
     EXPECT_EQ(loadError(), ps.string() + ": larger than 64 MiB, more than a machine file holds");
 
     fs::resize_file(ps, ChildProcesses::outputLimit);
-    write("apps.json", "[" + std::string(MachineFiles::jsonLimit - 2, ' ') + "]");
+    write("apps.json", "[" + std::string(MachineFormat::jsonLimit - 2, ' ') + "]");
     EXPECT_EQ(loadError(), "") << "exactly at the limits";
-    write("apps.json", "[" + std::string(MachineFiles::jsonLimit - 1, ' ') + "]");
+    write("apps.json", "[" + std::string(MachineFormat::jsonLimit - 1, ' ') + "]");
     EXPECT_EQ(loadError(),
               (dir_ / "apps.json").string() + ": larger than 4 MiB, more than a machine file holds");
 }
@@ -191,7 +192,8 @@ TEST_F(MachineDirectory, WatchersJsonIsTheUsersFileAsItWasCaptured) {
     EXPECT_EQ(catalogOf().state, State::absent);
     write("watchers.json", "[not even JSON");
     EXPECT_EQ(catalogOf(),
-              (UserCatalogFile::Contents{.state = State::read, .bytes = "[not even JSON", .problem = {}}));
+              (UserCatalogFile::Contents{
+                  .state = State::read, .bytes = "[not even JSON", .problem = {}, .version = {}}));
 
     struct Case {
         std::function<void(const fs::path&)> make;
@@ -205,14 +207,61 @@ TEST_F(MachineDirectory, WatchersJsonIsTheUsersFileAsItWasCaptured) {
              std::ofstream(p) << "";
              fs::resize_file(p, UserCatalogFile::maxSize + 1);
          },
-         "larger than 4 MiB, more than a machine file holds"},
+         "larger than 4 MiB"},
     };
     for (const Case& c : cases) {
         fs::remove_all(dir_ / "watchers.json");
         c.make(dir_ / "watchers.json");
-        EXPECT_EQ(catalogOf(),
-                  (UserCatalogFile::Contents{.state = State::unreadable, .bytes = {}, .problem = c.problem}));
+        const UserCatalogFile::Contents contents = catalogOf();
+        EXPECT_EQ(contents.state, State::unreadable);
+        EXPECT_EQ(contents.bytes, "");
+        EXPECT_EQ(contents.problem, c.problem) << "in the words of the user's own file on this machine";
     }
+}
+
+// What a capture writes, a load reads back: every field here is away from what its absence means, so a
+// name or a field that the writer spells and the reader does not shows up as a difference.
+TEST_F(MachineDirectory, ACaptureLoadsBackFieldForField) {
+    using State = UserCatalogFile::Contents::State;
+    MachineFiles files;
+    files.psOutput = "  7 0.0 00:01 /Applications/X.app/Contents/MacOS/X\n";
+    files.profilerOutput = "Graphics/Displays:\n";
+    files.apps = {{.app = {.pid = 7,
+                           .localizedName = "X",
+                           .bundleIdentifier = "com.example.x",
+                           .bundleURL = FileUrl::fromString("file:///Applications/X.app/"),
+                           .activationPolicy = ActivationPolicy::accessory},
+                   .refusesQuit = true},
+                  {.app = {.pid = 8,
+                           .localizedName = {},
+                           .bundleIdentifier = {},
+                           .bundleURL = {},
+                           .activationPolicy = ActivationPolicy::prohibited},
+                   .refusesQuit = false}};
+    files.displays = {{.id = 3, .inMirrorSet = true}, {.id = 4, .inMirrorSet = false}};
+    files.ownPid = 4242;
+    files.platform = Platform::linuxDesktop;
+    files.userCatalog = {.state = State::read, .bytes = "[]", .problem = {}, .version = {}};
+    MachineCapture::write(files, dir_ / "ok");
+
+    auto machine = SimulatedMachine::load(dir_ / "ok");
+    EXPECT_EQ(machine->run("/bin/ps", psArguments), files.psOutput);
+    EXPECT_EQ(machine->run("/usr/sbin/system_profiler", {"SPDisplaysDataType"}), files.profilerOutput);
+    EXPECT_EQ(machine->runningApplications(),
+              (std::vector<RunningApplication>{files.apps[0].app, files.apps[1].app}));
+    machine->terminate(files.apps[0].app);
+    EXPECT_TRUE(machine->applicationWithPid(7)) << "still refuses a polite quit";
+    EXPECT_EQ(machine->activeDisplayList(16).ids, (std::vector<DisplayId>{3, 4}));
+    EXPECT_TRUE(machine->isInMirrorSet(3));
+    EXPECT_FALSE(machine->isInMirrorSet(4));
+    EXPECT_EQ(machine->ownPid(), 4242);
+    EXPECT_EQ(machine->services().platform, Platform::linuxDesktop);
+    EXPECT_EQ(machine->services().userCatalog->read().bytes, "[]");
+
+    files.displayError = 1001;
+    files.displays.clear();
+    MachineCapture::write(files, dir_ / "failed");
+    EXPECT_EQ(SimulatedMachine::load(dir_ / "failed")->activeDisplayList(16).error, 1001);
 }
 
 TEST(SimulatedQuits, ChangeTheMachineInMemoryOnly) {

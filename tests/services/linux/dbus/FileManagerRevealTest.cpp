@@ -1,7 +1,9 @@
 #include "services/linux/dbus/FileManagerReveal.h"
 
-#include "tests/desktop/ChildProcess.h"
+#include "tests/desktop/DiesWithTest.h"
 #include "tests/desktop/PrivateBus.h"
+#include "tests/support/TemporaryFolder.h"
+#include "tests/support/WaitUntil.h"
 
 #include <cstring>
 #include <filesystem>
@@ -19,7 +21,9 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using testing::ChildProcess;
+using testing::diesWithTest;
 using testing::PrivateBus;
+using testing::TemporaryFolder;
 using testing::waitUntil;
 
 std::string slurp(const fs::path& path) {
@@ -48,9 +52,6 @@ int zombieChildren() {
 class RevealTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char dir[] = "/tmp/framewell-reveal-XXXXXX";
-        ASSERT_TRUE(::mkdtemp(dir));
-        dir_ = dir;
         fs::create_directories(dir_ / "bin");
         std::ofstream(dir_ / "bin" / "xdg-open")
             << "#!/bin/sh\n"
@@ -59,7 +60,6 @@ protected:
                " > \"$out.part\" && mv \"$out.part\" \"$out\"\n";
         fs::permissions(dir_ / "bin" / "xdg-open", fs::perms::owner_all);
     }
-    void TearDown() override { fs::remove_all(dir_); }
 
     std::string searchPath() const { return "relative/bin:" + (dir_ / "bin").string() + ":/usr/bin:/bin"; }
     fs::path xdgOpenCalls() const { return dir_ / "xdg-open.calls"; }
@@ -74,10 +74,8 @@ protected:
         if (failing) {
             arguments.push_back("--fail");
         }
-        ChildProcess::Options options{.environment = {"DBUS_SESSION_BUS_ADDRESS=" + bus.address()},
-                                      .captureOutput = true,
-                                      .errorLog = {},
-                                      .passAsFd3 = -1};
+        const auto options = diesWithTest(
+            {.environment = {"DBUS_SESSION_BUS_ADDRESS=" + bus.address()}, .captureOutput = true});
         auto process = ChildProcess::start(FRAMEWELL_FAKE_FILE_MANAGER, arguments, options, whyNot);
         EXPECT_TRUE(process) << whyNot;
         EXPECT_EQ(process ? process->readLine(10s) : std::nullopt, "ready");
@@ -93,7 +91,7 @@ protected:
         return bus;
     }
 
-    fs::path dir_;
+    TemporaryFolder dir_{"reveal"};
 };
 
 const FileUrl awkward =

@@ -4,6 +4,7 @@
 #include "tests/desktop/TestWindowProcess.h"
 #include "tests/desktop/XServer.h"
 #include "tests/support/ScopedEnvironment.h"
+#include "tests/support/WaitUntil.h"
 
 #include <cstring>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // The engine's login-item switch over the real XDG autostart entry, in a temporary config folder.
 #include "services/linux/xdg/XdgAutostartLoginItem.h"
-#include "tests/engine/EngineHarness.h"
+#include "tests/support/EngineHarness.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@ using P = EngineProperty;
 class EngineAutostartTest : public ::testing::Test {
 protected:
     static void useAutostart(EngineHarness& harness) {
-        harness.loginItem =
+        harness.realLoginItem =
             std::make_shared<XdgAutostartLoginItem>(autostartFile(harness), "/opt/framewell/bin/framewell");
     }
     static std::filesystem::path autostartFile(const EngineHarness& harness) {

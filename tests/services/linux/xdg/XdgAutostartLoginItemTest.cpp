@@ -1,6 +1,7 @@
 #include "services/linux/xdg/XdgAutostartLoginItem.h"
 
 #include "services/linux/xdg/DesktopEntry.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/SleepingChild.h"
 #include "tests/support/TemporaryFolder.h"
@@ -8,16 +9,13 @@
 #include <chrono>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <thread>
-
-extern char** environ;
 
 namespace framewell {
 namespace {
 
+using testing::ChildProcess;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::Optional;
@@ -237,14 +235,10 @@ TEST_F(XdgAutostartLoginItemTest, EntryReallyStartsTheProgramAtAnAwkwardPath) {
         auto login = item(program);
         ASSERT_TRUE(login.registerItem());
 
-        std::string entryPath = entry().string();
-        std::vector<char*> argv = {const_cast<char*>(gio), const_cast<char*>("launch"), entryPath.data(),
-                                   nullptr};
-        pid_t child = -1;
-        ASSERT_EQ(::posix_spawn(&child, gio, nullptr, nullptr, argv.data(), environ), 0);
-        int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << *TemporaryFolder::read(entry());
+        std::string why;
+        auto launch = ChildProcess::start(gio, {"launch", entry().string()}, {}, why);
+        ASSERT_TRUE(launch) << why;
+        ASSERT_EQ(launch->waitForExit(std::chrono::seconds(20)), 0) << *TemporaryFolder::read(entry());
         for (int i = 0; i < 100 && !std::filesystem::exists(marker); ++i) {
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }

@@ -1,38 +1,42 @@
 #pragma once
 
 #include "engine/RerudeDozizuvEngine.h"
-#include "services/icu/IcuDateFormatter.h"
 #include "services/manual/ManualLoginItem.h"
 #include "services/manual/ManualMainQueue.h"
 #include "services/manual/ManualSerialQueue.h"
 #include "services/manual/RecordingPasteboard.h"
 #include "services/posix/JsonFileUserDefaults.h"
 #include "services/simulated/SimulatedMachine.h"
+#include "tests/support/FixedDateFormatter.h"
 #include "tests/support/TemporaryFolder.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <optional>
+#include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace framewell::testing {
 
-// An engine on the simulated Mac of tests/data/machines/mac-with-obs, a main queue on a virtual clock, a
-// scan queue stepped by hand, a real settings file in a temporary folder, and a login item whose answers
-// the test sets. Start-up is left to the test (create()), so it can prepare files first.
+// A real engine on a simulated machine (a folder of tests/data/machines), a main queue on a virtual clock,
+// a scan queue stepped by hand, the real settings file in a temporary folder, a login item whose answers
+// the test sets, a recording clipboard and fixed date texts. Any of them may be replaced before create(),
+// which starts the engine, so that a test can also prepare files first.
 class EngineHarness {
 public:
+    // Processes of the default machine, mac-with-obs.
     static constexpr std::int32_t obsPid = 501;     // a registered app, "OBS Studio", busy
     static constexpr std::int32_t zoomPid = 640;    // a registered app, "zoom.us", idle
     static constexpr std::int32_t sharingPid = 777; // a background process, "macOS Screen Sharing"
 
-    EngineHarness()
-        : machine(SimulatedMachine::load(std::string(FRAMEWELL_SOURCE_DIR) +
-                                         "/tests/data/machines/mac-with-obs")),
+    explicit EngineHarness(const std::string& machineName = "mac-with-obs")
+        : machine(SimulatedMachine::load(machinePath(machineName))),
           mainQueue(std::make_shared<ManualMainQueue>()), scans(ManualSerialQueue::create()),
           defaults(std::make_shared<JsonFileUserDefaults>(settingsFile())),
           loginItem(std::make_shared<ManualLoginItem>()), pasteboard(std::make_shared<RecordingPasteboard>()),
-          dates(std::make_shared<IcuDateFormatter>()) {}
+          dates(std::make_shared<FixedDateFormatter>()) {}
 
     // As the application does on its way out: a scan still running on a real scan thread would otherwise
     // go on past the test, and past the end of main().
@@ -44,6 +48,10 @@ public:
     EngineHarness(const EngineHarness&) = delete;
     EngineHarness& operator=(const EngineHarness&) = delete;
 
+    static std::string machinePath(const std::string& name) {
+        return std::string(FRAMEWELL_SOURCE_DIR) + "/tests/data/machines/" + name;
+    }
+
     std::filesystem::path settingsFile() const { return folder / "config" / "framewell" / "settings.json"; }
     std::string settingsText() const { return TemporaryFolder::read(settingsFile()).value_or("<absent>"); }
     void writeSettings(std::string_view json) const { folder.write("config/framewell/settings.json", json); }
@@ -53,7 +61,7 @@ public:
             .machine = machineServices ? *machineServices : machine->services(),
             .dates = dates,
             .defaults = defaults,
-            .loginItem = loginItem,
+            .loginItem = realLoginItem ? realLoginItem : loginItem,
             .pasteboard = pasteboard,
             .mainQueue = mainQueue,
             .makeSerialQueue = serialQueues ? serialQueues : scans->factory(),
@@ -67,11 +75,19 @@ public:
         return engine;
     }
 
-    // Runs what the main thread has due, every waiting scan, and then the publish steps.
+    // Runs what the main queue has due, every waiting scan, then the publish steps they posted, and again,
+    // until nothing is left to run at this moment of the virtual clock. Work that keeps posting more work
+    // for now is a fault of its own, reported instead of looped on. Scans on a real thread (`serialQueues`
+    // set) are not waited for; mainQueue->runUntil() does that.
     void settle() {
-        mainQueue->runDue();
-        scans->runAll();
-        mainQueue->runDue();
+        for (int round = 0; round < 100; ++round) {
+            std::size_t ran = mainQueue->runDue();
+            ran += scans->runAll();
+            if (ran == 0) {
+                return;
+            }
+        }
+        throw std::logic_error("settle(): the engine still posts work after 100 rounds");
     }
 
     // The latest snapshot's findings of either kind, by name.
@@ -98,9 +114,10 @@ public:
     std::shared_ptr<ManualSerialQueue> scans;
     SerialQueueFactory serialQueues; // replaces the hand-stepped scan queue when set
     std::shared_ptr<UserDefaults> defaults;
-    std::shared_ptr<LoginItem> loginItem;
+    std::shared_ptr<ManualLoginItem> loginItem;
+    std::shared_ptr<LoginItem> realLoginItem; // replaces the manual login item when set
     std::shared_ptr<RecordingPasteboard> pasteboard;
-    std::shared_ptr<DateFormatter> dates;
+    std::shared_ptr<DateFormatter> dates; // IcuDateFormatter where a test reads the locale's own texts
 
     std::shared_ptr<RerudeDozizuvEngine> engine;
     std::shared_ptr<void> token;

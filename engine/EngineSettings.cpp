@@ -1,0 +1,59 @@
+#include "EngineSettings.h"
+
+#include <vector>
+
+namespace framewell {
+
+namespace {
+
+constexpr const char* quietWhenClearKey = "framewell.quietWhenClear";
+constexpr const char* mutedNamesKey = "framewell.mutedNames";
+
+} // namespace
+
+EngineSettings::EngineSettings(std::shared_ptr<UserDefaults> defaults, WillChange willChange)
+    : defaults_(std::move(defaults)), willChange_(std::move(willChange)),
+      quietWhenClear_(storedQuietWhenClear()), mutedNames_(storedMutedNames()) {
+}
+
+// A stored false is honoured; an absent key, or one holding a value of another type, means true.
+bool EngineSettings::storedQuietWhenClear() const {
+    return defaults_->boolValue(quietWhenClearKey).value_or(true);
+}
+
+// Something other than an array of texts reads as an empty set, and stays stored until the next write.
+std::set<std::string> EngineSettings::storedMutedNames() const {
+    auto names = defaults_->stringArrayValue(mutedNamesKey);
+    return names ? std::set<std::string>(names->begin(), names->end()) : std::set<std::string>();
+}
+
+void EngineSettings::followStored() {
+    if (!defaults_->changedElsewhere()) {
+        return;
+    }
+    if (bool quiet = storedQuietWhenClear(); quiet != quietWhenClear_) {
+        willChange_(EngineProperty::quietWhenClear);
+        quietWhenClear_ = quiet;
+    }
+    if (std::set<std::string> muted = storedMutedNames(); muted != mutedNames_) {
+        willChange_(EngineProperty::mutedNames);
+        mutedNames_ = std::move(muted);
+    }
+}
+
+void EngineSettings::setQuietWhenClear(bool value) {
+    followStored();
+    willChange_(EngineProperty::quietWhenClear);
+    quietWhenClear_ = value;
+    defaults_->setBool(quietWhenClearKey, value);
+}
+
+void EngineSettings::setMutedNames(std::set<std::string> names) {
+    followStored();
+    willChange_(EngineProperty::mutedNames);
+    mutedNames_ = std::move(names);
+    defaults_->setStringArray(mutedNamesKey,
+                              std::vector<std::string>(mutedNames_.begin(), mutedNames_.end()));
+}
+
+} // namespace framewell

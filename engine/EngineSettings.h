@@ -1,0 +1,45 @@
+#pragma once
+
+#include "EngineProperty.h"
+#include "services/UserDefaults.h"
+
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+
+namespace framewell {
+
+// The engine's two persisted settings, hide-when-clear and the muted names, in the user defaults. They are
+// read once at construction, without telling anyone and without writing anything back, so a key is first
+// written when the user first changes that setting; every assignment after that tells the observers,
+// stores the value and writes it. Main thread.
+//
+// The settings may be edited by hand while the program runs. followStored() takes such an edit over: each
+// setting that now reads differently is assigned (its observers told first) and nothing is written, so a
+// write that follows merges the edit instead of undoing it. The setters follow before they write.
+class EngineSettings {
+public:
+    using WillChange = std::function<void(EngineProperty)>;
+
+    EngineSettings(std::shared_ptr<UserDefaults> defaults, WillChange willChange);
+
+    bool quietWhenClear() const { return quietWhenClear_; }
+    const std::set<std::string>& mutedNames() const { return mutedNames_; }
+
+    void setQuietWhenClear(bool value);
+    void setMutedNames(std::set<std::string> names);
+
+    void followStored();
+
+private:
+    bool storedQuietWhenClear() const;
+    std::set<std::string> storedMutedNames() const;
+
+    std::shared_ptr<UserDefaults> defaults_;
+    WillChange willChange_;
+    bool quietWhenClear_;
+    std::set<std::string> mutedNames_;
+};
+
+} // namespace framewell

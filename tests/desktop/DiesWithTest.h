@@ -1,0 +1,17 @@
+#pragma once
+
+#include "tests/support/ChildProcess.h"
+
+namespace framewell::testing {
+
+// `options` for a child that the kernel kills when the test thread that started it ends (its parent-death
+// signal, set by util-linux's setpriv, which then execs the program under the same pid): a test that
+// crashes, or is killed at its time limit, leaves no server behind. The child has a process group of its
+// own, so that a ^C at the terminal reaches the test alone and the test's end, not the terminal, ends it.
+inline ChildProcess::Options diesWithTest(ChildProcess::Options options) {
+    options.execThrough.insert(options.execThrough.begin(), {"setpriv", "--pdeathsig", "KILL", "--"});
+    options.ownProcessGroup = true;
+    return options;
+}
+
+} // namespace framewell::testing
