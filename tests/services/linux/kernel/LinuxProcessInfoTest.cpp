@@ -4,11 +4,16 @@
 #include "tests/support/TemporaryFolder.h"
 
 #include <atomic>
+#include <csignal>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
+#include <spawn.h>
 #include <sstream>
+#include <sys/wait.h>
 #include <thread>
+
+extern char** environ;
 
 namespace framewell {
 namespace {
