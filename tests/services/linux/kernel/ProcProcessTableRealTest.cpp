@@ -85,6 +85,9 @@ double cpuOf(ProcProcessTable& table, pid_t pid) {
 }
 
 constexpr auto pollInterval = std::chrono::seconds(5);
+// Above every threshold of the catalogs (Discord's 8 %), and what a spinning child gets of a core even on
+// a machine that runs three times as much as it has cores.
+constexpr double active = 8;
 
 // Linux's ps prints CPU time over the whole life, so this child would read about 20 % for a minute.
 TEST(ProcProcessTableRealTest, ABusyProcessThatWentIdleReadsIdleAtTheNextPoll) {
@@ -92,7 +95,7 @@ TEST(ProcProcessTableRealTest, ABusyProcessThatWentIdleReadsIdleAtTheNextPoll) {
     ProcProcessTable table;
     child.burn();
     std::this_thread::sleep_for(std::chrono::seconds(1));
-    EXPECT_GT(cpuOf(table, child.pid()), 50) << "the first read counts half a second apart";
+    EXPECT_GT(cpuOf(table, child.pid()), active) << "the first read counts half a second apart";
     child.idle();
     cpuOf(table, child.pid()); // the poll as it went idle
     std::this_thread::sleep_for(pollInterval);
@@ -105,7 +108,7 @@ TEST(ProcProcessTableRealTest, AnIdleProcessThatStartsWorkingReadsActiveAtTheNex
     EXPECT_LT(cpuOf(table, child.pid()), 0.5);
     child.burn();
     std::this_thread::sleep_for(pollInterval);
-    EXPECT_GT(cpuOf(table, child.pid()), 50);
+    EXPECT_GT(cpuOf(table, child.pid()), active);
 }
 
 TEST(ProcProcessTableRealTest, AProcessThatEndedIsGoneFromTheNextRead) {
