@@ -27,7 +27,7 @@ hyperfine -N --warmup 20 --runs "$runs" --export-csv "$csv" \
 
 # Rows: command,mean,stddev,median,user,system,min,max (seconds), the report first. The commands hold
 # commas, so the numbers are counted from the end.
-awk -F, -v limit="$limit" -v processes="$(ls -d /proc/[0-9]* | wc -l)" '
+awk -F, -v limit="$limit" -v processes="$(ls -d /proc/[0-9]* 2>/dev/null | wc -l)" '
     NR == 2 { report = $(NF - 6); reportCpu = $(NF - 3) + $(NF - 2) }
     NR == 3 { ps = $(NF - 6); psCpu = $(NF - 3) + $(NF - 2) }
     END {
