@@ -3,6 +3,8 @@
 #include "CommandMatches.h"
 #include "DisplayChecks.h"
 #include "EtimeFormat.h"
+#include "model/DiagnosisWords.h"
+#include "PlatformChecks.h"
 #include "ProcessTable.h"
 #include "text/UnicodeText.h"
 #include "Verdict.h"
@@ -54,7 +56,7 @@ private:
 };
 
 CulpritFinding finding(const ProcessRow& row, const RunningApplication* app, const std::string& name,
-                       const KnownWatcher& watcher, bool likely) {
+                       const KnownWatcher& watcher, bool likely, const DiagnosisWords& words) {
     return CulpritFinding{
         .id = name + "-" + decimal(row.pid),
         .name = name,
@@ -65,7 +67,7 @@ CulpritFinding finding(const ProcessRow& row, const RunningApplication* app, con
         .cpuPercent = row.cpu,
         .uptime = formatEtime(row.etime),
         .severity = likely ? WatchSeverity::watch : WatchSeverity::clear,
-        .headline = likely ? "Check sharing status" : "Open",
+        .headline = std::string(likely ? words.activeFindingHeadline : words.standbyFindingHeadline),
         .plainExplanation = watcher.explanation,
         .fixHint = watcher.fixHint,
         .canQuit = app != nullptr && app->activationPolicy == ActivationPolicy::regular,
@@ -87,11 +89,13 @@ CulpritScan::Result CulpritScan::scan(const std::set<std::string>& muted,
     // nothing runs.
     const bool tableRead = !rows.empty();
     const std::int32_t ownPid = machine_.processInfo->ownPid();
+    const PlatformChecks& checks = PlatformChecks::of(machine_.platform);
+    const DiagnosisWords& words = DiagnosisWords::of(machine_.platform);
 
     const std::vector<std::shared_ptr<const CommandMatches::Match>> matches = matches_->of(rows);
     double daemonCpu = 0;
     for (std::size_t i = 0; i < rows.size(); ++i) {
-        if (matches[i]->daemon) {
+        if (checks.captureDaemon && matches[i]->daemon) {
             daemonCpu = std::max(daemonCpu, rows[i].cpu);
         }
     }
@@ -117,7 +121,7 @@ CulpritScan::Result CulpritScan::scan(const std::set<std::string>& muted,
         const bool likely = row.cpu >= watcher.activeCpuThreshold ||
                             (watcher.alwaysLikelyWhenReplaydActive && daemonBusy) ||
                             (builtIn && watcher.displayName == "DisplayLink Manager");
-        table.offer(finding(row, app, name, watcher, likely));
+        table.offer(finding(row, app, name, watcher, likely, words));
         return true;
     };
     const std::vector<KnownWatcher>& builtInCatalog = knownWatchers(machine_.platform);
@@ -153,7 +157,12 @@ CulpritScan::Result CulpritScan::scan(const std::set<std::string>& muted,
                                         std::make_move_iterator(findings.end()));
     findings.erase(firstStandby, findings.end());
 
-    std::vector<DisplayIssue> displayIssues = checkDisplays(*machine_.displays, *machine_.childProcesses);
+    DisplayCheckResult displays =
+        checkDisplays(*machine_.displays, *machine_.childProcesses, machine_.platform);
+    CheckState captureService = CheckState::notChecked;
+    if (checks.captureDaemon) {
+        captureService = tableRead ? CheckState::read : CheckState::unreadable;
+    }
 
     DiagnosticSnapshot snapshot{
         .checkedAt = clock_(),
@@ -162,8 +171,12 @@ CulpritScan::Result CulpritScan::scan(const std::set<std::string>& muted,
         .replaydCPU = daemonCpu,
         .activeFindings = std::move(findings),
         .standbyFindings = std::move(standby),
-        .displayIssues = std::move(displayIssues),
+        .displayIssues = std::move(displays.issues),
         .processTable = tableRead ? ProcessTableState::read : ProcessTableState::unreadable,
+        .platform = machine_.platform,
+        .captureService = captureService,
+        .displayList = displays.displayList,
+        .systemProfiler = displays.systemProfiler,
     };
     snapshot.overall = overallVerdict(snapshot);
     return Result{.snapshot = std::move(snapshot), .findingStarts = std::move(starts)};

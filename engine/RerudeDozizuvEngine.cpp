@@ -29,7 +29,7 @@ struct RerudeDozizuvEngine::State {
     State(RerudeDozizuvEngine& engine, Services given)
         : services(std::move(given)), scan(services.machine),
           userCatalog(services.machine.userCatalog, services.warn),
-          snapshot(DiagnosticSnapshot::placeholder(std::chrono::system_clock::now())),
+          snapshot(DiagnosticSnapshot::placeholder(std::chrono::system_clock::now(), services.machine.platform)),
           settings(services.defaults, [&engine](EngineProperty property) { engine.willChange(property); }),
           scheduler(scan, services.mainQueue, services.makeSerialQueue(scanQueueLabel),
                     {
@@ -135,6 +135,18 @@ void RerudeDozizuvEngine::setQuietWhenClear(bool value) {
 
 void RerudeDozizuvEngine::setMutedNames(std::set<std::string> names) {
     state_->settings.setMutedNames(std::move(names));
+}
+
+bool RerudeDozizuvEngine::firstRunHintShown() const {
+    return state_->settings.firstRunHintShown();
+}
+
+void RerudeDozizuvEngine::markFirstRunHintShown() {
+    state_->settings.markFirstRunHintShown();
+}
+
+Platform RerudeDozizuvEngine::platform() const {
+    return state_->services.machine.platform;
 }
 
 void RerudeDozizuvEngine::publish(DiagnosticSnapshot snapshot,

@@ -2,7 +2,6 @@
 
 #include "ProcessCommand.h"
 #include "ProcStat.h"
-#include "text/UnicodeText.h"
 
 #include <fcntl.h>
 #include <fstream>
@@ -28,45 +27,34 @@ bool isProcessLeader(const std::filesystem::path& processDir, std::int32_t pid) 
 
 } // namespace
 
-std::int32_t LinuxProcessInfo::ownPid() const {
-    return static_cast<std::int32_t>(::getpid());
-}
-
-bool LinuxProcessInfo::runsProgram(int processDir, const ProcStat& stat, const std::string& processName) {
-    if (stat.commandName == processName) {
-        return true;
-    }
-    const ProcessCommand command = stat.isKernelThread() ? ProcessCommand::named(stat.commandName)
-                                                         : ProcessCommand::read(processDir, "", stat);
-    return ProcessCommand::commandNameNames(processName, text::lastPathComponent(command.path()));
-}
-
-std::optional<ProcessStartTime> LinuxProcessInfo::startTime(std::int32_t pid,
-                                                            const std::string& processName) const {
-    if (pid <= 0 || processName.empty()) {
+std::optional<ProcessStartTime> LinuxProcessInfo::readStart(std::int32_t pid) const {
+    const std::string path = (procRoot_ / std::to_string(pid) / "stat").string();
+    auto stat = readProcStat(AT_FDCWD, path.c_str());
+    if (!stat || stat->hasEnded()) {
         return std::nullopt;
     }
+    return stat->startTicks;
+}
+
+bool LinuxProcessInfo::runsProgram(std::int32_t pid, const std::string& processName) const {
     const std::filesystem::path processDir = procRoot_ / std::to_string(pid);
     const int folder = ::open(processDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folder < 0) {
-        return std::nullopt; // no such process (or /proc is not mounted)
+        return false; // no such process (or /proc is not mounted)
     }
-    // The start is read before and after the name: a pid that ended and was given out again in between
-    // shows another start, and is not taken for the process that was asked about.
-    const auto before = readProcStat(folder, "stat");
-    const bool runs = before && !before->hasEnded() && isProcessLeader(processDir, pid) &&
-                      runsProgram(folder, *before, processName);
-    const auto after = runs ? readProcStat(folder, "stat") : std::nullopt;
+    const auto stat = readProcStat(folder, "stat");
+    bool runs = false;
+    if (stat && !stat->hasEnded() && isProcessLeader(processDir, pid)) {
+        if (stat->commandName == processName) {
+            runs = true;
+        } else {
+            const ProcessCommand command = stat->isKernelThread() ? ProcessCommand::named(stat->commandName)
+                                                                  : ProcessCommand::read(folder, "", *stat);
+            runs = executableMatches(command.path(), processName, commandNameLength);
+        }
+    }
     ::close(folder);
-    if (!after || after->startTicks != before->startTicks) {
-        return std::nullopt;
-    }
-    return before->startTicks;
-}
-
-bool LinuxProcessInfo::isRunning(std::int32_t pid, const std::string& processName,
-                                 ProcessStartTime startedAt) const {
-    return startTime(pid, processName) == startedAt;
+    return runs;
 }
 
 } // namespace framewell
