@@ -83,7 +83,7 @@ const std::vector<KnownWatcher>& linuxWatchers() {
         .fixHint = "Stop the recording or quit the recorder, then reload the video page.",
     },
     {
-        .matchSubstrings = {"/opt/zoom/", "us.zoom.zoom", "/snap/zoom-client/"},
+        .matchSubstrings = {"/opt/zoom/", "/bin/zoom", "us.zoom.zoom", "/snap/zoom-client/"},
         .displayName = "Zoom",
         .activeCpuThreshold = 6.0,
         .alwaysLikelyWhenReplaydActive = true,

@@ -3,6 +3,7 @@
 #include "model/PsTableText.h"
 #include "text/UnicodeText.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -141,11 +142,15 @@ ProcessCommand ProcessCommand::read(int folder, const std::string& prefix, const
     command.path_ = std::move(*executable);
     if (!commandNameNames(stat.commandName, text::lastPathComponent(command.path_))) {
         const auto words = argumentWords(command.arguments(folder, prefix));
-        for (std::size_t i = 1; i < words.size(); ++i) {
-            if (commandNameNames(stat.commandName, text::lastPathComponent(words[i]))) {
-                command.path_ = std::string(words[i]);
-                break;
-            }
+        auto named = std::find_if(
+            words.begin() + std::min<std::size_t>(words.size(), 1), words.end(), [&](std::string_view word) {
+                return commandNameNames(stat.commandName, text::lastPathComponent(word));
+            });
+        if (named != words.end()) {
+            command.path_ = std::string(*named);
+        } else if (!words.empty() && words.front().starts_with('/') &&
+                   commandNameNames(stat.commandName, text::lastPathComponent(words.front()))) {
+            command.path_ = std::string(words.front());
         }
     }
     if (constexpr std::string_view sandboxed = "/app/"; command.path_.starts_with(sandboxed)) {

@@ -15,7 +15,10 @@ namespace framewell {
 //  - A script started through its "#!" line runs its interpreter, and the kernel names the process after
 //    the script: when the command name (/proc/PID/stat) does not name the executable, the first argument
 //    whose file name it names is the command (/usr/bin/python3.11 running /usr/bin/kazam shows as the
-//    latter).
+//    latter). A program started through a link of another name is shown by that link, the path it was
+//    started as (the first argument, when it is a path whose file name the command name names), as the
+//    Mac's table shows the path a program was started by (/usr/bin/zoom, a link to
+//    /opt/zoom/ZoomLauncher).
 //  - A Flatpak app sees its own files under /app; a path there is shown where the files lie on this
 //    machine, the [Instance] app-path of the sandbox's /.flatpak-info (…/app/ID/…/files/bin/obs), so
 //    that it names the application id.

@@ -120,12 +120,16 @@ TEST(ProcProcessTableTest, CommandIsTheExecutablePathWhereverProcTellsIt) {
           .exe = "/usr/bin/python3.11",
           .cmdline = std::string("/usr/bin/python3\0/usr/bin/kazam\0", 32)},
          "/usr/bin/kazam"},
-        // Started through a link of another name: the executable, not the link.
+        // Started through a link of another name: the link, as it was started, where the first argument
+        // tells it.
         {14,
          {.commandName = "zoom",
           .exe = "/opt/zoom/ZoomLauncher",
           .cmdline = std::string("/usr/bin/zoom\0", 14)},
-         "/opt/zoom/ZoomLauncher"},
+         "/usr/bin/zoom"},
+        {24,
+         {.commandName = "vidcap", .exe = "/opt/v/real", .cmdline = std::string("vidcap\0", 7)},
+         "/opt/v/real"},
         // Another user's process: its first argument, or its command name.
         {15,
          {.commandName = "xrdp", .cmdline = std::string("/usr/sbin/xrdp\0--nodaemon\0", 26)},
