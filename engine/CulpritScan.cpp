@@ -93,7 +93,8 @@ CulpritScan::CulpritScan(MachineServices machine, Clock clock)
     : machine_(std::move(machine)), clock_(std::move(clock)) {}
 
 CulpritScan::Result CulpritScan::scan(const std::set<std::string>& muted,
-                                      const std::vector<KnownWatcher>& userWatchers) const {
+                                      const std::vector<KnownWatcher>& userWatchers,
+                                      ProfilerCache* profilerCache) const {
     const std::vector<ProcessRow> rows = readProcessTable(*machine_.childProcesses);
     // ps lists itself, so a table without one row means the scan could not look, not that nothing runs.
     const bool tableRead = !rows.empty();
@@ -167,7 +168,8 @@ CulpritScan::Result CulpritScan::scan(const std::set<std::string>& muted,
                                         std::make_move_iterator(findings.end()));
     findings.erase(firstStandby, findings.end());
 
-    std::vector<DisplayIssue> displayIssues = checkDisplays(*machine_.displays, *machine_.childProcesses);
+    std::vector<DisplayIssue> displayIssues =
+        checkDisplays(*machine_.displays, *machine_.childProcesses, profilerCache);
 
     DiagnosticSnapshot snapshot{
         .checkedAt = clock_(),

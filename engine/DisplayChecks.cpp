@@ -36,24 +36,36 @@ bool mentionsVirtualDisplay(std::string_view profilerReport) {
     return false;
 }
 
-std::vector<DisplayIssue> checkDisplays(DisplayServices& displays, ChildProcesses& processes) {
+std::vector<DisplayIssue> checkDisplays(DisplayServices& displays, ChildProcesses& processes,
+                                        ProfilerCache* profilerCache) {
     std::vector<DisplayIssue> issues;
 
+    ProfilerCache::DisplaysRead read;
+    read.changesTold = displays.changesTold();
     ActiveDisplayList list = displays.activeDisplayList(maxCheckedDisplays);
+    read.listError = list.error;
     if (list.error == 0) {
         std::size_t count = std::min<std::size_t>(list.ids.size(), maxCheckedDisplays);
-        for (std::size_t i = 0; i < count; ++i) {
-            if (displays.isInMirrorSet(list.ids[i])) {
+        read.ids.assign(list.ids.begin(), list.ids.begin() + static_cast<std::ptrdiff_t>(count));
+        for (DisplayId id : read.ids) {
+            if (displays.isInMirrorSet(id)) {
                 issues.push_back(mirroringIssue());
+                read.mirrored = true;
                 break;
             }
         }
     }
 
-    if (auto report = runCommand(processes, systemProfilerPath, {"SPDisplaysDataType"})) {
-        if (mentionsVirtualDisplay(*report)) {
-            issues.push_back(virtualDisplayIssue());
+    auto runProfiler = [&]() -> ProfilerCache::Outcome {
+        if (auto report = runCommand(processes, systemProfilerPath, {"SPDisplaysDataType"})) {
+            return mentionsVirtualDisplay(*report);
         }
+        return std::nullopt;
+    };
+    const ProfilerCache::Outcome profiler =
+        profilerCache ? profilerCache->outcome(read, runProfiler) : runProfiler();
+    if (profiler.value_or(false)) {
+        issues.push_back(virtualDisplayIssue());
     }
     return issues;
 }

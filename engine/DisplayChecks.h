@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/DisplayIssue.h"
+#include "ProfilerCache.h"
 #include "services/ChildProcesses.h"
 #include "services/DisplayServices.h"
 
@@ -19,7 +20,9 @@ DisplayIssue virtualDisplayIssue();
 bool mentionsVirtualDisplay(std::string_view profilerReport);
 
 // At most one mirroring issue, then at most one virtual-display issue. Never fails: a failed query
-// or a profiler that cannot run simply yields no issue.
-std::vector<DisplayIssue> checkDisplays(DisplayServices& displays, ChildProcesses& processes);
+// or a profiler that cannot run simply yields no issue. With a cache, the profiler runs only when the
+// cache says its kept words no longer hold; without one, on every call.
+std::vector<DisplayIssue> checkDisplays(DisplayServices& displays, ChildProcesses& processes,
+                                        ProfilerCache* profilerCache = nullptr);
 
 } // namespace framewell
