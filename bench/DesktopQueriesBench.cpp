@@ -1,7 +1,8 @@
 // The desktop queries of one scan (running applications, then the display changes told, the display list
-// and each display's mirror state) against the ps run they sit beside, on Xvfb with 50 real client windows, one process each, with
-// and without a window manager: between changes (the windows are kept), after a change to one window, and
-// a first scan that reads them all. Prints each one's cost as a share of the ps run's.
+// and each display's mirror state) against the ps run they sit beside, on Xvfb with 50 real client windows,
+// one process each, with and without a window manager: between changes (the windows are kept), after a
+// change to one window, and a first scan that reads them all. Prints each one's cost as a share of the ps
+// run's.
 //
 //   framewell_desktop_bench [google-benchmark flags]
 #include "services/linux/x11/RandrDisplays.h"
