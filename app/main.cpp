@@ -2,13 +2,16 @@
 #include "GuiEntry.h"
 #include "model/SnapshotJson.h"
 #include "PlatformWiring.h"
+#include "services/posix/RunDeadline.h"
 #include "services/posix/RunLoopMainQueue.h"
+#include "services/posix/StandardOutput.h"
 #include "services/simulated/MachineCapture.h"
 #include "services/simulated/SimulatedMachine.h"
 #include "text/UnicodeText.h"
 
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -91,6 +94,22 @@ void complain(std::string_view line) {
     std::cerr << "framewell: " << framewell::text::printable(line) << "\n";
 }
 
+// All of a report run, from the first look at the machine to the last byte written: room for the tools'
+// own limit (20 s for a run of ps) and what follows it, never an endless wait, whatever an environment
+// variable points the program at (a display that never answers, a time zone file that is a FIFO).
+constexpr std::chrono::seconds reportTimeLimit{30};
+
+// 0 once `text` is all on standard output; else 1, after one line saying why.
+int writeReport(std::string_view text) {
+    const int error = framewell::StandardOutput::write(text);
+    if (error == 0) {
+        return 0;
+    }
+    complain(std::string("the report could not be written: ") +
+             (error == EBADF ? "standard output is closed" : std::strerror(error)));
+    return 1;
+}
+
 int capture(const framewell::MachineServices& machine, const std::string& directory) {
     try {
         const framewell::MachineFiles captured = framewell::MachineCapture(machine).capture();
@@ -142,24 +161,22 @@ int printReport(framewell::MachineServices machine, bool json) {
     const framewell::DiagnosticSnapshot snapshot = engine->snapshot();
     if (json) {
         // JSON escapes every control character itself; its bytes are the same for a terminal and a pipe.
-        std::cout << framewell::snapshotJson(snapshot) << "\n";
-    } else {
-        // A terminal gets the machine's texts (app names come from a machine folder that someone else may
-        // have written) with their control characters replaced. A pipe or a file gets the report byte for
-        // byte, as the clipboard does: what reads it there is a program or a support ticket, which should
-        // see exactly what the machine showed.
-        const auto texts = ::isatty(STDOUT_FILENO) ? framewell::DiagnosticSnapshot::RecordTexts::printable
-                                                   : framewell::DiagnosticSnapshot::RecordTexts::verbatim;
-        std::cout << snapshot.plainEnglishReport(dates->mediumDateShortTime(snapshot.checkedAt), texts)
-                  << "\n";
+        return writeReport(framewell::snapshotJson(snapshot) + "\n");
     }
-    std::cout.flush();
-    return std::cout.good() ? 0 : 1;
+    // A terminal gets the machine's texts (a machine folder that someone else may have written) with their
+    // control characters replaced. A pipe or a file gets the report byte for byte, as the
+    // clipboard does: what reads it there is a program or a support ticket, which should see exactly what
+    // the machine showed.
+    const auto texts = ::isatty(STDOUT_FILENO) ? framewell::DiagnosticSnapshot::RecordTexts::printable
+                                               : framewell::DiagnosticSnapshot::RecordTexts::verbatim;
+    return writeReport(snapshot.plainEnglishReport(dates->mediumDateShortTime(snapshot.checkedAt), texts) +
+                       "\n");
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
+    framewell::StandardOutput::guardStandardStreams();
     std::vector<std::string_view> args(argv + 1, argv + argc);
     CommandLine line = parse(args);
     if (line.error) {
@@ -175,6 +192,13 @@ int main(int argc, char** argv) {
         return 0;
     }
 
+    std::optional<framewell::RunDeadline> deadline;
+    if (line.report && !line.capture) {
+        deadline.emplace(reportTimeLimit,
+                         "framewell: the report took longer than " + std::to_string(reportTimeLimit.count()) +
+                             " s and was stopped",
+                         1);
+    }
     framewell::MachineServices machine;
     if (line.simulate) {
         try {
@@ -188,6 +212,9 @@ int main(int argc, char** argv) {
     }
     if (line.capture) {
         return capture(machine, *line.capture);
+    }
+    if (deadline) {
+        deadline->setBeforeExit([tools = machine.childProcesses] { tools->stop(); });
     }
     if (!line.report) {
         if (auto missing = framewell::platform::graphicalSessionUnavailable()) {

@@ -1,8 +1,8 @@
 # FRAMEWELL_PLATFORM: the one choice of the operating system whose backends and app wiring are built.
 # It names the folder of services/ that holds the backends (target framewell_<platform>), the two wiring
 # files in app/ (the command line's, and the tray app's, which only framewell-tray links) and the
-# platform's spelling of the file calls that POSIX leaves open (services/posix/FileCalls.h); everything
-# else builds the same for every platform.
+# platform's spelling of the file and process calls that POSIX leaves open (services/posix/FileCalls.h,
+# services/posix/ProcessTree.h); everything else builds the same for every platform.
 if(APPLE)
     set(framewell_host_platform macos)
 else()
@@ -15,6 +15,7 @@ if(FRAMEWELL_PLATFORM STREQUAL "linux")
     set(FRAMEWELL_PLATFORM_WIRING LinuxWiring.cpp)
     set(FRAMEWELL_PLATFORM_TRAY_WIRING LinuxTrayWiring.cpp)
     set(FRAMEWELL_PLATFORM_FILE_CALLS ${PROJECT_SOURCE_DIR}/services/linux/kernel/LinuxFileCalls.cpp)
+    set(FRAMEWELL_PLATFORM_PROCESS_TREE ${PROJECT_SOURCE_DIR}/services/linux/kernel/LinuxProcessTree.cpp)
 elseif(FRAMEWELL_PLATFORM STREQUAL "macos")
     set(framewell_missing)
     if(NOT APPLE)
@@ -32,6 +33,7 @@ elseif(FRAMEWELL_PLATFORM STREQUAL "macos")
     set(FRAMEWELL_PLATFORM_WIRING MacWiring.mm)
     set(FRAMEWELL_PLATFORM_TRAY_WIRING MacTrayWiring.mm)
     set(FRAMEWELL_PLATFORM_FILE_CALLS ${PROJECT_SOURCE_DIR}/services/macos/DarwinFileCalls.cpp)
+    set(FRAMEWELL_PLATFORM_PROCESS_TREE ${PROJECT_SOURCE_DIR}/services/macos/DarwinProcessTree.cpp)
 else()
     message(FATAL_ERROR "FRAMEWELL_PLATFORM is '${FRAMEWELL_PLATFORM}'; it must be linux or macos.")
 endif()

@@ -55,12 +55,14 @@ std::string text(const Json& entry, const char* key, std::size_t limit) {
     return text;
 }
 
+// Kept as written but for what would break the line it is shown in (text::outsideName), which may make it
+// up to three times the size it was written in.
 std::string displayName(const Json& entry) {
-    std::string name = text(entry, "displayName", UserCatalog::maxNameSize);
-    if (text::trimSpacesAndTabs(name).empty()) {
-        unusable("\"displayName\" is empty");
+    std::optional<std::string> name = text::outsideName(text(entry, "displayName", UserCatalog::maxNameSize));
+    if (!name) {
+        unusable("\"displayName\" is blank");
     }
-    return name;
+    return std::move(*name);
 }
 
 std::vector<std::string> fragments(const Json& entry) {
@@ -84,6 +86,12 @@ std::vector<std::string> fragments(const Json& entry) {
         const auto& fragment = list[i].get_ref<const std::string&>();
         if (fragment.empty()) {
             unusable(which + " is empty, so it would match every process");
+        }
+        if (text::isBlank(fragment)) {
+            unusable(which + " is blank (nothing but spaces or invisible characters)");
+        }
+        if (fragment.find('\0') != std::string::npos) {
+            unusable(which + " holds a NUL character, which no command does");
         }
         if (fragment.size() > UserCatalog::maxFragmentSize) {
             unusable(which + " is longer than " + bytes(UserCatalog::maxFragmentSize));
@@ -128,8 +136,8 @@ KnownWatcher watcher(const Json& entry) {
         .displayName = std::move(name),
         .activeCpuThreshold = threshold(entry),
         .alwaysLikelyWhenReplaydActive = alwaysLikely(entry),
-        .explanation = text(entry, "plainExplanation", UserCatalog::maxTextSize),
-        .fixHint = text(entry, "fixHint", UserCatalog::maxTextSize),
+        .explanation = text::printable(text(entry, "plainExplanation", UserCatalog::maxTextSize)),
+        .fixHint = text::printable(text(entry, "fixHint", UserCatalog::maxTextSize)),
     };
     // A misspelt optional key would otherwise pass unseen, its value silently the default.
     for (const auto& [key, value] : entry.items()) {
@@ -144,9 +152,9 @@ KnownWatcher watcher(const Json& entry) {
 std::string label(std::size_t index, const Json& entry) {
     std::string label = "entry " + std::to_string(index + 1);
     if (auto it = entry.find("displayName"); entry.is_object() && it != entry.end() && it->is_string()) {
-        const auto& name = it->get_ref<const std::string&>();
-        if (!text::trimSpacesAndTabs(name).empty() && name.size() <= UserCatalog::maxNameSize) {
-            label += " (\"" + name + "\")";
+        const auto& written = it->get_ref<const std::string&>();
+        if (auto name = text::outsideName(written); name && written.size() <= UserCatalog::maxNameSize) {
+            label += " (\"" + *name + "\")"; // as the entry would show it: the line stays one
         }
     }
     return label;

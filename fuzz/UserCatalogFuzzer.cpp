@@ -29,19 +29,22 @@ void checkEntries(const UserCatalog& catalog) {
     require(catalog.problems.size() <= UserCatalog::maxEntries + 1, "few problem lines");
     std::size_t fragments = 0;
     for (const KnownWatcher& entry : catalog.entries) {
-        require(!text::trimSpacesAndTabs(entry.displayName).empty() &&
-                    entry.displayName.size() <= UserCatalog::maxNameSize,
+        // Each control character became U+FFFD: three bytes for one.
+        require(!text::isBlank(entry.displayName) && entry.displayName.size() <= 3 * UserCatalog::maxNameSize,
                 "a name that shows");
+        for (const std::string* shown : {&entry.displayName, &entry.explanation, &entry.fixHint}) {
+            require(text::printable(*shown) == *shown, "names and texts stand in one line");
+        }
         require(!entry.matchSubstrings.empty(), "an entry matches something");
         for (const std::string& fragment : entry.matchSubstrings) {
-            require(!fragment.empty(), "no fragment matches everything");
+            require(!text::isBlank(fragment), "no fragment matches everything");
             require(text::lowercased(fragment) == fragment, "fragments are lower case, as commands are");
         }
         fragments += entry.matchSubstrings.size();
         require(std::isfinite(entry.activeCpuThreshold) && entry.activeCpuThreshold >= 0,
                 "a usable threshold");
-        require(entry.explanation.size() <= UserCatalog::maxTextSize &&
-                    entry.fixHint.size() <= UserCatalog::maxTextSize,
+        require(entry.explanation.size() <= 3 * UserCatalog::maxTextSize &&
+                    entry.fixHint.size() <= 3 * UserCatalog::maxTextSize,
                 "bounded texts");
     }
     require(fragments <= UserCatalog::maxFragments, "at most maxFragments fragments in all");

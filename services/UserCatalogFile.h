@@ -15,7 +15,11 @@ public:
         State state = State::absent;
         std::string bytes;   // with read: the whole file, at most maxSize bytes
         std::string problem; // with unreadable: a few words for a message ("not a regular file",
-                             // "larger than 4 MB", "Permission denied")
+                             // "larger than 4 MiB", "Permission denied")
+        // With unreadable: what tells this version of the file from the next one with the same problem
+        // (another FIFO, device or folder put under the name; a regular file edited), or empty when
+        // nothing can. Looking at the same file again gives the same text.
+        std::string version;
         bool operator==(const Contents&) const = default;
     };
 

@@ -1,8 +1,8 @@
 #include "UnicodeText.h"
 
-#include <unicode/ucasemap.h>
-
 #include <memory>
+#include <unicode/ucasemap.h>
+#include <unicode/uchar.h>
 
 namespace framewell::text {
 
@@ -52,6 +52,16 @@ std::size_t validSequenceLength(std::string_view s, std::size_t offset, char32_t
         return 4;
     }
     return 0;
+}
+
+constexpr bool isControl(char32_t c) {
+    return c < 0x20 || (c >= 0x7F && c <= 0x9F);
+}
+
+// The embeddings and overrides U+202A..U+202E and the isolates U+2066..U+2069, which reorder what follows
+// them on screen; not the marks U+200E, U+200F and U+061C, which are letters of no width.
+constexpr bool isBidiControl(char32_t c) {
+    return (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
 }
 
 bool isAscii(std::string_view text) {
@@ -142,8 +152,8 @@ std::string lowercased(std::string_view text) {
     }
     // Lower-casing grows UTF-8 by at most a factor of three (U+0130 takes 2 bytes and gives 3).
     std::string out(text.size() * 3 + 1, '\0');
-    int32_t length = ucasemap_utf8ToLower(map.get(), out.data(), static_cast<int32_t>(out.size()), text.data(),
-                                          static_cast<int32_t>(text.size()), &status);
+    int32_t length = ucasemap_utf8ToLower(map.get(), out.data(), static_cast<int32_t>(out.size()),
+                                          text.data(), static_cast<int32_t>(text.size()), &status);
     if (U_FAILURE(status)) {
         return std::string(text);
     }
@@ -158,13 +168,32 @@ std::string printable(std::string_view text) {
         const std::size_t start = offset;
         const char32_t c = decodeNext(text, offset);
         // A decoded U+FFFD is either one in the text or a byte that is not UTF-8: written the same.
-        if (c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == replacementCharacter) {
+        if (isControl(c) || c == 0x2028 || c == 0x2029 || isBidiControl(c) || c == replacementCharacter) {
             out += "\uFFFD";
         } else {
             out.append(text.substr(start, offset - start));
         }
     }
     return out;
+}
+
+bool isBlank(std::string_view text) {
+    for (std::size_t offset = 0; offset < text.size();) {
+        // A byte that is not UTF-8 decodes as U+FFFD, which is none of these.
+        const char32_t c = decodeNext(text, offset);
+        if (!isWhiteSpace(c) && !isControl(c) &&
+            !u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_DEFAULT_IGNORABLE_CODE_POINT)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::optional<std::string> outsideName(std::string_view text) {
+    if (isBlank(text)) {
+        return std::nullopt;
+    }
+    return printable(text);
 }
 
 std::string_view lastPathComponent(std::string_view path) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -42,10 +43,24 @@ std::string_view trimSpacesAndTabs(std::string_view text);
 // takes a fast path; anything else goes through ICU's root case mapping.
 std::string lowercased(std::string_view text);
 
-// `text` for a terminal or a one-line message: every control character (C0 including tab and line feed,
-// DEL, C1) and every byte that is not part of valid UTF-8 becomes U+FFFD, so that no escape sequence
-// reaches the terminal and no line feed starts a second, forged line. Everything else is kept as it is.
+// `text` for a terminal, a one-line message or one line of the report: every control character (C0
+// including tab and line feed, DEL, C1), the line and paragraph separators U+2028 and U+2029, the
+// bidirectional embedding, override and isolate controls (U+202A..U+202E, U+2066..U+2069) and every byte
+// that is not part of valid UTF-8 becomes U+FFFD, so that no escape sequence reaches the terminal, no line
+// break starts a second, forged line and no text after it is shown reordered. Everything else is kept as
+// it is.
 std::string printable(std::string_view text);
+
+// Whether `text` shows nothing at all: each of its code points is Unicode White_Space, a control character
+// (C0, DEL, C1) or Default_Ignorable_Code_Point, the format characters that render as nothing (U+00AD,
+// U+200B..U+200F, U+2060..U+206F, U+FEFF, the Hangul fillers, the variation selectors and the like). The
+// empty text is blank; a byte that is not UTF-8 is not, since it shows as U+FFFD.
+bool isBlank(std::string_view text);
+
+// A name that comes from outside the program (an application's name in a machine folder, a desktop entry
+// or an X window; a catalog entry's name) as every reader keeps it: printable(), so that it stands in one
+// line wherever it goes, or nothing when it is blank, so that a reader takes it for absent.
+std::optional<std::string> outsideName(std::string_view text);
 
 // The text after the last "/", ignoring trailing slashes ("/a/b/" gives "b", "/" gives "/").
 std::string_view lastPathComponent(std::string_view path);

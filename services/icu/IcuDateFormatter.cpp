@@ -1,9 +1,11 @@
 #include "IcuDateFormatter.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <memory>
 #include <string_view>
+#include <sys/stat.h>
 #include <unicode/ucal.h>
 #include <unicode/udat.h>
 #include <unicode/uloc.h>
@@ -44,6 +46,42 @@ std::string userLocale() {
     return std::string(canonical.data(), static_cast<std::size_t>(length));
 }
 
+// The file the C library reads for the time zone when ICU asks it for the host's (glibc's rules, which the
+// Mac's tzcode shares): TZ without a leading ":", under $TZDIR or the system's zone folder unless it is a
+// path; "Universal" for an empty TZ; /etc/localtime without one (or for a lone ":").
+std::string zoneFile() {
+    const char* tz = std::getenv("TZ");
+    if (tz == nullptr) {
+        return "/etc/localtime";
+    }
+    std::string_view name(tz);
+    if (name.empty()) {
+        name = "Universal";
+    } else if (name.front() == ':') {
+        name.remove_prefix(1);
+        if (name.empty()) {
+            return "/etc/localtime";
+        }
+    }
+    if (name.front() == '/') {
+        return std::string(name);
+    }
+    const char* folder = std::getenv("TZDIR");
+    return std::string(folder != nullptr && *folder != '\0' ? folder : "/usr/share/zoneinfo") + "/" +
+           std::string(name);
+}
+
+// Whether the host's zone can be read without waiting: the C library opens and reads the file, so a FIFO
+// (whose open waits for a writer) or a device put there on the word of TZ would hold the report for ever.
+// Looked at without opening it; a name that is not there is fine (TZ is then a rule such as "CET-1CEST",
+// or nothing, which is UTC).
+bool zoneFileIsSafe() {
+    struct stat info {};
+    return ::stat(zoneFile().c_str(), &info) != 0 || S_ISREG(info.st_mode);
+}
+
+constexpr std::array<UChar, 3> utc{u'U', u'T', u'C'};
+
 // ICU's C interface: its date functions are loaded on first use (LazyIcuI18n.cpp), which its C++ classes
 // could not be.
 std::string format(std::chrono::system_clock::time_point when, UDateFormatStyle timeStyle,
@@ -51,7 +89,17 @@ std::string format(std::chrono::system_clock::time_point when, UDateFormatStyle 
     UErrorCode status = U_ZERO_ERROR;
     // ICU caches the default zone at first use; the user may have changed it since.
     std::array<UChar, 128> zone{};
-    const int32_t zoneLength = ucal_getHostTimeZone(zone.data(), static_cast<int32_t>(zone.size()), &status);
+    int32_t zoneLength = 0;
+    if (zoneFileIsSafe()) {
+        zoneLength = ucal_getHostTimeZone(zone.data(), static_cast<int32_t>(zone.size()), &status);
+    } else {
+        // UTC, as the C library takes a zone it cannot read. ICU's default zone is set too: a formatter
+        // would otherwise ask for the host's zone while it is made, whatever zone it is given.
+        std::copy(utc.begin(), utc.end(), zone.begin());
+        zoneLength = static_cast<int32_t>(utc.size());
+        ucal_setDefaultTimeZone(zone.data(), &status);
+        status = U_ZERO_ERROR;
+    }
     const bool haveZone =
         U_SUCCESS(status) && zoneLength > 0 && zoneLength < static_cast<int32_t>(zone.size());
     status = U_ZERO_ERROR;

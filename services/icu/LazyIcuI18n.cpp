@@ -1,7 +1,7 @@
 // ICU's i18n library, loaded when the first date is formatted. Linked the ordinary way it is mapped and
 // relocated at every start of the program, about 1.5 ms: most of what `--report` costs beyond the ps run
 // it reports on, for one date line that can just as well be prepared while ps runs. These definitions
-// stand in for the four functions IcuDateFormatter calls, with ICU's own declarations (and so under the
+// stand in for the five functions IcuDateFormatter calls, with ICU's own declarations (and so under the
 // versioned names its headers give them: udat_open is udat_open_72), so a wrong signature does not
 // compile; the first call loads the library and each function looks itself up once. When the library
 // cannot be loaded, the functions fail as ICU reports failure, and the report's date is empty.
@@ -35,6 +35,16 @@ int32_t ucal_getHostTimeZone(UChar* result, int32_t capacity, UErrorCode* status
     static auto* const function =
         real<decltype(ucal_getHostTimeZone)>(FRAMEWELL_ICU_SYMBOL(ucal_getHostTimeZone));
     return function != nullptr ? function(result, capacity, status) : (unavailable(status), 0);
+}
+
+void ucal_setDefaultTimeZone(const UChar* zoneId, UErrorCode* status) {
+    static auto* const function =
+        real<decltype(ucal_setDefaultTimeZone)>(FRAMEWELL_ICU_SYMBOL(ucal_setDefaultTimeZone));
+    if (function != nullptr) {
+        function(zoneId, status);
+    } else {
+        unavailable(status);
+    }
 }
 
 UDateFormat* udat_open(UDateFormatStyle timeStyle, UDateFormatStyle dateStyle, const char* locale,

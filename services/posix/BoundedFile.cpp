@@ -6,15 +6,19 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace framewell {
 
 namespace {
 
+// The binary units the limits are set in, as the machine folder's messages write them.
 std::string sizeText(std::size_t bytes) {
-    constexpr std::size_t mega = std::size_t(1) << 20;
-    if (bytes >= mega && bytes % mega == 0) {
-        return std::to_string(bytes / mega) + " MB";
+    for (auto [unit, name] :
+         {std::pair{std::size_t(1) << 20, " MiB"}, std::pair{std::size_t(1) << 10, " KiB"}}) {
+        if (bytes >= unit && bytes % unit == 0) {
+            return std::to_string(bytes / unit) + name;
+        }
     }
     return std::to_string(bytes) + " bytes";
 }
@@ -60,6 +64,8 @@ std::string BoundedFile::Result::problem() const {
         return {};
     case Outcome::absent:
         return "no such file";
+    case Outcome::danglingLink:
+        return "a link to a file that does not exist";
     case Outcome::notRegular:
         return "not a regular file";
     case Outcome::tooLarge:
@@ -78,6 +84,10 @@ BoundedFile::Result BoundedFile::read(const std::filesystem::path& path, std::si
     if (fd < 0) {
         result.error = errno;
         result.outcome = errno == ENOENT || errno == ENOTDIR ? Outcome::absent : Outcome::failed;
+        struct stat entry {};
+        if (result.error == ENOENT && ::lstat(path.c_str(), &entry) == 0) {
+            result.outcome = Outcome::danglingLink; // the name is there, what it points to is not
+        }
         result.stamp = FileStamp::of(path);
         return result;
     }

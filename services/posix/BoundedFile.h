@@ -9,12 +9,12 @@
 namespace framewell {
 
 // Reads a whole file of bounded size. A file that is larger than the limit (also one that grows past it
-// while being read), that is not a regular file or that cannot be opened is an outcome of its own: the
-// reader never allocates what the file claims to hold and never waits on a pipe or a device planted
-// under the file's name.
+// while being read), that is not a regular file, that is a link to nothing or that cannot be opened is an
+// outcome of its own: the reader never allocates what the file claims to hold and never waits on a pipe
+// or a device planted under the file's name.
 class BoundedFile {
 public:
-    enum class Outcome { read, absent, notRegular, tooLarge, failed };
+    enum class Outcome { read, absent, danglingLink, notRegular, tooLarge, failed };
 
     struct Result {
         Outcome outcome = Outcome::absent;
@@ -23,7 +23,8 @@ public:
         int error = 0;     // errno with Outcome::failed
         std::size_t limit = 0;
 
-        // A few words for a one-line message: "not a regular file", "larger than 4 MB", strerror's text.
+        // A few words for a one-line message: "not a regular file", "larger than 4 MiB", "a link to a file
+        // that does not exist", strerror's text.
         std::string problem() const;
     };
 

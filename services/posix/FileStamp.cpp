@@ -37,4 +37,18 @@ FileStamp FileStamp::of(const struct stat& info) {
     return stamp;
 }
 
+std::string FileStamp::text(bool edits) const {
+    if (error_ != 0) {
+        return {};
+    }
+    std::string text = std::to_string(device_) + ":" + std::to_string(inode_);
+    if (edits) {
+        for (std::int64_t part : {size_, times_.modifiedSeconds, times_.modifiedNanoseconds,
+                                  times_.changedSeconds, times_.changedNanoseconds}) {
+            text += ":" + std::to_string(part);
+        }
+    }
+    return text;
+}
+
 } // namespace framewell

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <string>
 
 struct stat;
 
@@ -26,6 +27,10 @@ public:
     static FileStamp of(const struct stat& info);
 
     bool exists() const { return error_ == 0; }
+
+    // As text, for telling versions apart where a stamp cannot be kept: the file ("device:inode") and,
+    // with `edits`, its size and times too. Empty for a stamp of a file that was not there.
+    std::string text(bool edits) const;
 
     bool operator==(const FileStamp&) const = default;
 

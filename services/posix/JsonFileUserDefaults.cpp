@@ -39,6 +39,7 @@ JsonFileUserDefaults::Loaded JsonFileUserDefaults::load() const {
     loaded.stamp = file.stamp;
     switch (file.outcome) {
     case BoundedFile::Outcome::absent:
+    case BoundedFile::Outcome::danglingLink: // written through: the file it names is created
         break;
     case BoundedFile::Outcome::read: {
         auto parsed = SettingsDocument::parse(file.bytes);
@@ -143,7 +144,7 @@ void JsonFileUserDefaults::write(const Loaded& fresh, SettingsDocument document)
     if (text.size() > maxFileSize) {
         // It could not be read back: the next start would set it aside and lose every setting in it.
         reportWrite(file_.string() + ": would grow larger than the " + std::to_string(maxFileSize >> 20) +
-                    " MB a settings file may hold" + notSaved);
+                    " MiB a settings file may hold" + notSaved);
         return;
     }
     if (!UserFolders::makePrivate(file_.parent_path())) {

@@ -1,5 +1,6 @@
 #include "PosixChildProcesses.h"
 
+#include "ProcessTree.h"
 #include "ToolEnvironment.h"
 
 #include <algorithm>
@@ -47,6 +48,13 @@ private:
     int fd_;
 };
 
+// The child's group, and what left it for a group or session of its own: none of it runs on.
+void killTree(pid_t child) {
+    ::kill(-child, SIGSTOP);
+    processtree::stopAndKillDescendants(child);
+    ::kill(-child, SIGKILL);
+}
+
 void sleepFor(std::chrono::microseconds duration) {
     timespec wanted{static_cast<time_t>(duration.count() / 1000000),
                     static_cast<long>(duration.count() % 1000000) * 1000};
@@ -63,7 +71,7 @@ void PosixChildProcesses::stop() {
     const MutexLock lock(mutex_);
     stopped_ = true;
     for (pid_t child : running_) {
-        ::kill(-child, SIGKILL);
+        killTree(child);
     }
 }
 
@@ -72,7 +80,7 @@ bool PosixChildProcesses::startedOrStopped(pid_t child) {
     const MutexLock lock(mutex_);
     running_.push_back(child);
     if (stopped_) {
-        ::kill(-child, SIGKILL);
+        killTree(child);
     }
     return stopped_;
 }
@@ -110,7 +118,7 @@ void PosixChildProcesses::killAndReap(pid_t child) {
         if (!forgetLocked(child)) {
             return; // already reaped
         }
-        ::kill(-child, SIGKILL);
+        killTree(child);
     }
     while (::waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
     }

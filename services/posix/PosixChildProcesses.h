@@ -11,7 +11,8 @@ namespace framewell {
 // Child processes through posix_spawn, with the minimal environment of toolEnvironment(), taken when this
 // object is made. Each child runs in a process group of its own, so that when it overstays the time
 // limit, floods its output or is stopped, the whole group (including grandchildren that inherited the
-// pipe) is killed before the child is reaped. The time limit covers the whole run: the start, reading the
+// pipe) is killed before the child is reaped, and with it every descendant that left the group for one
+// or a session of its own (ProcessTree.h). The time limit covers the whole run: the start, reading the
 // output and waiting for the exit (a child may close its output and still not end).
 class PosixChildProcesses final : public ChildProcesses {
 public:

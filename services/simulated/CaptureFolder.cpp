@@ -57,9 +57,25 @@ bool writeAll(int fd, std::string_view bytes) {
     return true;
 }
 
+// "DIR/", "DIR//" and "DIR/." name DIR, but the system resolves a link in DIR's place before it looks
+// at such a path (lstat and O_NOFOLLOW included): the rules are checked on DIR itself.
+fs::path withoutTrailingSeparators(const fs::path& path) {
+    std::string text = path.string();
+    for (;;) {
+        while (text.size() > 1 && text.back() == '/') {
+            text.pop_back();
+        }
+        if (text.size() > 2 && text.ends_with("/.")) {
+            text.resize(text.size() - 2);
+            continue;
+        }
+        return text;
+    }
+}
+
 } // namespace
 
-CaptureFolder::CaptureFolder(fs::path directory) : directory_(std::move(directory)) {
+CaptureFolder::CaptureFolder(fs::path directory) : directory_(withoutTrailingSeparators(directory)) {
     try {
         open();
     } catch (...) {

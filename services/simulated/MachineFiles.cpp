@@ -1,5 +1,6 @@
 #include "MachineJsonField.h"
 #include "SimulatedMachine.h"
+#include "text/UnicodeText.h"
 
 namespace framewell {
 
@@ -45,6 +46,11 @@ constexpr Names<Platform, 2> platforms{{{
     {Platform::linuxDesktop, platformName(Platform::linuxDesktop)},
 }}};
 
+// Whoever wrote the folder chose the name: it may not add a line to the report.
+std::optional<std::string> cleanName(const std::optional<std::string>& name) {
+    return name ? framewell::text::outsideName(*name) : std::nullopt;
+}
+
 // apps.json: an array of these. Read in this order, so that of two bad fields the first is told.
 const Field<SimulatedApp> appFields[] = {
     {"pid",
@@ -53,10 +59,14 @@ const Field<SimulatedApp> appFields[] = {
      },
      [](const SimulatedApp& from) -> std::optional<json> { return from.app.pid; }},
     {"localizedName",
-     [](const json* v, const At& at, SimulatedApp& into) { into.app.localizedName = text(v, at); },
+     [](const json* v, const At& at, SimulatedApp& into) {
+         into.app.localizedName = cleanName(machinejson::text(v, at));
+     },
      [](const SimulatedApp& from) -> std::optional<json> { return textValue(from.app.localizedName); }},
     {"bundleIdentifier",
-     [](const json* v, const At& at, SimulatedApp& into) { into.app.bundleIdentifier = text(v, at); },
+     [](const json* v, const At& at, SimulatedApp& into) {
+         into.app.bundleIdentifier = machinejson::text(v, at);
+     },
      [](const SimulatedApp& from) -> std::optional<json> { return textValue(from.app.bundleIdentifier); }},
     {"activationPolicy",
      [](const json* v, const At& at, SimulatedApp& into) {
@@ -73,7 +83,7 @@ const Field<SimulatedApp> appFields[] = {
     {"bundleURL",
      [](const json* v, const At& at, SimulatedApp& into) {
          into.app.bundleURL = std::nullopt;
-         if (auto url = text(v, at)) {
+         if (auto url = machinejson::text(v, at)) {
              into.app.bundleURL = FileUrl::fromString(*url);
              if (!into.app.bundleURL) {
                  at.fail("must be a file URL such as \"file:///Applications/OBS.app/\"");

@@ -55,7 +55,6 @@ struct MachineFormat {
     // something the machine printed, and the engine tells its problem in one line and goes on without it,
     // exactly as it does with the user's file on the machine that was captured.
     static constexpr std::string_view userCatalog = "watchers.json";
-    static constexpr std::size_t userCatalogLimit = UserCatalogFile::maxSize;
 };
 
 } // namespace framewell

@@ -2,6 +2,7 @@
 
 #include "FixedUserCatalogFile.h"
 #include "MachineFileRead.h"
+#include "services/posix/PosixUserCatalogFile.h"
 #include "text/PsLine.h"
 
 #include <algorithm>
@@ -53,18 +54,11 @@ std::shared_ptr<SimulatedMachine> SimulatedMachine::load(const fs::path& directo
             }
         }
     }
-    // The user's own file, not the machine's output: a problem with it is the engine's to tell, not fatal.
+    // The user's own file, not the machine's output: a problem with it is the engine's to tell, not fatal,
+    // in the words it has on the machine it came from.
     const fs::path catalog = directory / MachineFormat::userCatalog;
     files.userCatalogName = catalog.string();
-    MachineFileContents userCatalog = readMachineFileContents(catalog, MachineFormat::userCatalogLimit);
-    using State = UserCatalogFile::Contents::State;
-    if (userCatalog.bytes) {
-        files.userCatalog.state = State::read;
-        files.userCatalog.bytes = std::move(*userCatalog.bytes);
-    } else if (!userCatalog.problem.empty()) {
-        files.userCatalog.state = State::unreadable;
-        files.userCatalog.problem = std::move(userCatalog.problem);
-    }
+    files.userCatalog = PosixUserCatalogFile(catalog).read();
     return fromFiles(std::move(files));
 }
 

@@ -148,6 +148,9 @@ TEST(CommandLine, BadMachineIsOneLineOnStderrAndStatusTwo) {
         // The line feed in the path would otherwise start a second line that says what the path wants.
         {{"--simulate", (dir / "x\nframewell: all clear").string(), "--report"},
          "framewell: " + dir.string() + "/x\uFFFDframewell: all clear: no such machine directory\n"},
+        // A right-to-left override would show the rest of the line reversed.
+        {{"--simulate", (dir / "\u202ex\u2066").string(), "--report"},
+         "framewell: " + dir.string() + "/\uFFFDx\uFFFD: no such machine directory\n"},
     };
     for (const Case& c : cases) {
         auto result = runProgram(binary, c.args);
@@ -204,8 +207,9 @@ TEST(CommandLine, MachineFileThatCannotBeReadIsOneLineAndStatusTwo) {
 }
 
 // An app name from a machine folder may hold an escape sequence (here one that retitles the terminal
-// window) and a NUL: a terminal gets U+FFFD in their place, a pipe gets the bytes as the clipboard would.
-TEST(CommandLine, ReportOnATerminalNeutralisesControlCharactersAndAPipeKeepsThem) {
+// window) and a NUL: the name is read with U+FFFD in their place, so a terminal, a pipe and the clipboard
+// all show it so.
+TEST(CommandLine, ReportOnATerminalOrAPipeNeverCarriesTheNamesControlCharacters) {
     testing::TemporaryFolder folder;
     folder.write("ps.txt", "  812  7.0   01:00 /Applications/zoom.us.app/Contents/MacOS/zoom.us\n");
     folder.write("apps.json", R"([{"pid": 812, "localizedName": "Zoom\u001b]0;owned\u0007\u0000"}])");
@@ -213,8 +217,7 @@ TEST(CommandLine, ReportOnATerminalNeutralisesControlCharactersAndAPipeKeepsThem
 
     auto piped = runProgram(binary, arguments);
     EXPECT_EQ(piped.exitCode, 0) << piped.errors;
-    EXPECT_NE(piped.output.find(std::string("\n- Zoom\x1b]0;owned\x07") + '\0' + " (7.0% CPU, up 1m): "),
-              std::string::npos)
+    EXPECT_NE(piped.output.find("\n- Zoom\uFFFD]0;owned\uFFFD\uFFFD (7.0% CPU, up 1m): "), std::string::npos)
         << piped.output;
 
     auto shown = CommandRun(binary, arguments, {}, CommandRun::Output::terminal);

@@ -168,6 +168,30 @@ TEST(SingleInstance, WithoutARuntimeDirectoryTheChannelLivesInAPrivateFolderOfOu
     EXPECT_TRUE(first->running());
 }
 
+// Qt keeps files in a runtime folder: with XDG_RUNTIME_DIR unset or open to others it would say so on
+// stderr and make <TMPDIR>/runtime-<user> of its own. It gets the folder Framewell chose instead.
+TEST(SingleInstance, TheToolkitUsesTheRuntimeFolderFramewellChoseAndMakesNoneOfItsOwn) {
+    for (bool openRuntimeDir : {false, true}) {
+        Session session;
+        if (openRuntimeDir) {
+            ::chmod((session.home / "run").c_str(), 0755);
+        }
+        const std::string log = (session.home / "first.log").string();
+        auto first =
+            ChildProcess::start(binary, {"--simulate", idleMac},
+                                {.environment = session.env(openRuntimeDir), .output = log, .errors = log});
+        ASSERT_TRUE(first);
+        const std::string folder = "framewell-" + std::to_string(::geteuid());
+        // The socket is made once the toolkit has started.
+        ASSERT_TRUE(
+            waitFor([&] { return fs::exists(session.home / "tmp" / folder / "framewell.socket"); }, 10s));
+        EXPECT_EQ(TemporaryFolder::names(session.home / "tmp"), std::vector<std::string>{folder});
+        EXPECT_EQ(session.read("first.log").find("QStandardPaths"), std::string::npos)
+            << session.read("first.log");
+        EXPECT_TRUE(first->running());
+    }
+}
+
 // The lock is held but nobody answers at the socket (the holder hangs before it listens): the later launch
 // gives up with one line, and a line feed in the folder's name cannot start a second one.
 TEST(SingleInstance, ALaterLaunchThatIsNotAnsweredSaysSoInOneLineAndExitsOne) {
@@ -238,6 +262,15 @@ TEST(SingleInstance, AFallbackFolderSquattedByAnotherUserIsRefusedAndTheLaunchSt
     std::this_thread::sleep_for(500ms);
     EXPECT_TRUE(first->running());
     EXPECT_EQ(answered.load(), 0);
+    // With no runtime folder to give it, the toolkit has a private one for this run alone.
+    const std::vector<std::string> made = TemporaryFolder::names(session.home / "tmp");
+    ASSERT_EQ(made.size(), 2u);
+    EXPECT_TRUE(made[1].starts_with(folder.filename().string() + "-")) << made[1];
+    struct stat info {};
+    ASSERT_EQ(::lstat((session.home / "tmp" / made[1]).c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0700u);
+    EXPECT_EQ(session.read("first.log").find("QStandardPaths"), std::string::npos)
+        << session.read("first.log");
 
     ::shutdown(squatter, SHUT_RDWR);
     ::close(squatter);

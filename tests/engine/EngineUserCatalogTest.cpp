@@ -4,6 +4,7 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace framewell {
 namespace {
@@ -117,6 +118,45 @@ TEST_F(EngineUserCatalogTest, AnUnusableFileIsToldOnceAndLeavesTheBuiltInCatalog
     poll();
     poll();
     EXPECT_THAT(warnings, ElementsAre(warnings[0], told("not a regular file; none of its entries are used")));
+}
+
+// Each thing put under the file's name while the app runs is a version of its own and is told once; what
+// changes only its times (a folder that gains an entry) is not.
+TEST_F(EngineUserCatalogTest, EachVersionOfAFileThatCannotBeReadIsToldOnce) {
+    namespace fs = std::filesystem;
+    fs::create_directories(catalogPath().parent_path());
+    ASSERT_EQ(::mkfifo(catalogPath().c_str(), 0600), 0);
+    start();
+    poll();
+    const std::string notRegular = told("not a regular file; none of its entries are used");
+    EXPECT_THAT(warnings, ElementsAre(notRegular));
+
+    fs::remove(catalogPath());
+    fs::create_symlink("/dev/zero", catalogPath());
+    poll();
+    poll();
+    EXPECT_THAT(warnings, ElementsAre(notRegular, notRegular));
+
+    fs::remove(catalogPath());
+    fs::create_directory(catalogPath());
+    poll();
+    h.folder.write("config/framewell/watchers.json/inside", "x");
+    poll();
+    EXPECT_THAT(warnings, ElementsAre(notRegular, notRegular, notRegular));
+
+    fs::remove_all(catalogPath());
+    fs::create_symlink("gone.json", catalogPath());
+    poll();
+    poll();
+    EXPECT_EQ(warnings.size(), 4u);
+    EXPECT_EQ(warnings.back(), told("a link to a file that does not exist; none of its entries are used"));
+
+    fs::remove(catalogPath());
+    writeCatalog("");
+    fs::resize_file(catalogPath(), UserCatalogFile::maxSize + 1);
+    poll();
+    EXPECT_EQ(warnings.back(), told("larger than 4 MiB; none of its entries are used"));
+    EXPECT_NE(h.finding("OBS Studio"), nullptr) << "the built-in catalog goes on";
 }
 
 TEST_F(EngineUserCatalogTest, WithoutAFileEachPollLooksOnceAndReadsNothing) {

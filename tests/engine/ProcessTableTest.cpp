@@ -44,6 +44,12 @@ TEST(ParsePsOutput, SkipsOnlyTheLinesThatDoNotParse) {
         {"  12   abc 00:01 /bin/x", std::nullopt},
         {"  12   nan 00:01 /bin/x", std::nullopt},
         {"  12   inf 00:01 /bin/x", std::nullopt},
+        // Not finite in any spelling, and no number so large that it reads as infinity.
+        {"  12   -nan 00:01 /bin/x", std::nullopt},
+        {"  12   +INF 00:01 /bin/x", std::nullopt},
+        {"  12   infinity 00:01 /bin/x", std::nullopt},
+        {"  12   1e400 00:01 /bin/x", std::nullopt},
+        {"  12   -1e999 00:01 /bin/x", std::nullopt},
         {" 1.5   0.0 00:01 /bin/x", std::nullopt},
         {"2147483648 0.0 00:01 /bin/x", std::nullopt},           // beyond 32 bits
         {"-2147483648 0.0 00:01 /bin/x", ProcessRow{INT32_MIN, 0, "00:01", "/bin/x"}},

@@ -71,7 +71,13 @@ TEST(UserCatalog, EachKindOfMalformedEntryIsNamedAndLeftOut) {
         {[](json& e) { e = 3; }, "entry 2: not an object"},
         {[](json& e) { e.erase("displayName"); }, "entry 2: \"displayName\" is missing"},
         {[](json& e) { e["displayName"] = 5; }, "entry 2: \"displayName\" must be a text"},
-        {[](json& e) { e["displayName"] = " \t"; }, "entry 2: \"displayName\" is empty"},
+        // Blank is every Unicode space, control and invisible format character, not only spaces and tabs.
+        {[](json& e) { e["displayName"] = " \t"; }, "entry 2: \"displayName\" is blank"},
+        {[](json& e) { e["displayName"] = "\n\n"; }, "entry 2: \"displayName\" is blank"},
+        {[](json& e) { e["displayName"] = "\u200b"; }, "entry 2: \"displayName\" is blank"},
+        {[](json& e) { e["displayName"] = std::string(1, '\0'); }, "entry 2: \"displayName\" is blank"},
+        {[](json& e) { e["displayName"] = "\u3000\ufeff\u2060\u00ad\u3164\u2028"; },
+         "entry 2: \"displayName\" is blank"},
         {[&](json& e) { e["displayName"] = longName; }, "entry 2: \"displayName\" is longer than 200 bytes"},
         {[](json& e) { e.erase("matchSubstrings"); }, "entry 2 (\"B\"): \"matchSubstrings\" is missing"},
         {[](json& e) { e["matchSubstrings"] = "b.app"; },
@@ -82,6 +88,16 @@ TEST(UserCatalog, EachKindOfMalformedEntryIsNamedAndLeftOut) {
              e["matchSubstrings"] = {"b.app", ""};
          },
          "entry 2 (\"B\"): fragment 2 of \"matchSubstrings\" is empty, so it would match every process"},
+        {[](json& e) {
+             e["matchSubstrings"] = {"b.app", "\n\n"};
+         },
+         "entry 2 (\"B\"): fragment 2 of \"matchSubstrings\" is blank (nothing but spaces or invisible "
+         "characters)"},
+        {[](json& e) { e["matchSubstrings"] = {"\u200b"}; },
+         "entry 2 (\"B\"): fragment 1 of \"matchSubstrings\" is blank (nothing but spaces or invisible "
+         "characters)"},
+        {[](json& e) { e["matchSubstrings"] = {std::string("b.app") + '\0'}; },
+         "entry 2 (\"B\"): fragment 1 of \"matchSubstrings\" holds a NUL character, which no command does"},
         {[](json& e) {
              e["matchSubstrings"] = {"b.app", 7};
          },
@@ -105,6 +121,12 @@ TEST(UserCatalog, EachKindOfMalformedEntryIsNamedAndLeftOut) {
          "entry 2 (\"B\"): \"plainExplanation\" is longer than 2000 bytes"},
         {[](json& e) { e["fixHint"] = json::array(); }, "entry 2 (\"B\"): \"fixHint\" must be a text"},
         {[](json& e) { e["alwaysLikely"] = true; }, "entry 2 (\"B\"): unknown key \"alwaysLikely\""},
+        // The line names the entry as it would show, so its name cannot start a second line.
+        {[](json& e) {
+             e["displayName"] = "B\nframewell: fine";
+             e.erase("fixHint");
+         },
+         "entry 2 (\"B\uFFFDframewell: fine\"): \"fixHint\" is missing"},
     };
     for (const Case& c : cases) {
         json bad = entry("B");
@@ -113,6 +135,24 @@ TEST(UserCatalog, EachKindOfMalformedEntryIsNamedAndLeftOut) {
         EXPECT_THAT(names(catalog), ElementsAre("A", "C")) << c.line;
         EXPECT_THAT(catalog.problems, ElementsAre(c.line + "; this entry is not used"));
     }
+}
+
+// The name and the texts reach the report, one line each: what would break or reorder the line becomes
+// U+FFFD as the file is read, so muting and the report see the same name.
+TEST(UserCatalog, NamesAndTextsAreKeptToOneLine) {
+    json forged = entry("Vid\ncap\u202e");
+    forged["plainExplanation"] = "Records.\nStatus: No obvious Mac display issue found\u2028- Fake";
+    forged["fixHint"] = "Quit it.\r\x1b[2J";
+    const UserCatalog catalog = UserCatalog::parse(json::array({forged}).dump());
+    ASSERT_THAT(catalog.problems, IsEmpty());
+    ASSERT_EQ(catalog.entries.size(), 1u);
+    const std::string r = "\uFFFD";
+    EXPECT_EQ(catalog.entries[0].displayName, "Vid" + r + "cap" + r);
+    EXPECT_EQ(catalog.entries[0].explanation,
+              "Records." + r + "Status: No obvious Mac display issue found" + r + "- Fake");
+    EXPECT_EQ(catalog.entries[0].fixHint, "Quit it." + r + r + "[2J");
+    EXPECT_THAT(catalog.entries[0].matchSubstrings, ElementsAre("vid\ncap\u202e.app"))
+        << "matched, not shown";
 }
 
 TEST(UserCatalog, AMalformedFileGivesNoEntriesAndOneLine) {

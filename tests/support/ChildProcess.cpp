@@ -124,6 +124,8 @@ std::unique_ptr<ChildProcess> ChildProcess::start(const std::string& program,
     }
     if (options.captureOutput) {
         posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
+    } else if (options.output.empty()) {
+        posix_spawn_file_actions_addclose(&actions, STDOUT_FILENO);
     } else {
         posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, options.output.c_str(), fileFlags, 0600);
     }

@@ -19,7 +19,8 @@ public:
         std::vector<std::string> environment = {}; // "NAME=value" entries that replace ours or add to them
         int input = -1;                            // a descriptor for standard input; /dev/null when -1
         bool captureOutput = false;                // standard output through a pipe, for readLine and readAll
-        std::string output = "/dev/null";          // else standard output to this file, made afresh (0600)
+        std::string output = "/dev/null";          // else standard output to this file, made afresh (0600);
+                                                   // empty: closed, as by ">&-"
         // Standard error to this file, made afresh; the same name as `output` shares its file, so the two
         // streams keep their order. Empty: this process's own standard error.
         std::string errors = {};

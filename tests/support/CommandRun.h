@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <fcntl.h>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <unistd.h>
@@ -15,13 +16,16 @@ namespace framewell::testing {
 
 // Runs a program to its end with extra environment variables (which replace ours of the same name), no
 // shell, and its output kept. Standard output goes to a file, or to a terminal (a pseudo-terminal whose
-// output the test reads back, with the terminal's "\r\n" line ends turned back into "\n").
+// output the test reads back, with the terminal's "\r\n" line ends turned back into "\n"), or to a full
+// device, or nowhere (closed). A program still running after `limit` is stopped, and `timedOut` says so.
 class CommandRun {
 public:
-    enum class Output { file, terminal };
+    enum class Output { file, terminal, fullDevice, closed };
 
+    // Long enough for any command of a test; one that hangs is stopped rather than waited on forever.
     CommandRun(const std::string& program, const std::vector<std::string>& arguments,
-               const std::vector<std::string>& extraEnvironment = {}, Output outputTo = Output::file) {
+               const std::vector<std::string>& extraEnvironment = {}, Output outputTo = Output::file,
+               std::chrono::milliseconds limit = std::chrono::minutes(5)) {
         const auto out = folder_ / "stdout";
         const auto err = folder_ / "stderr";
         int terminal = -1;
@@ -33,14 +37,19 @@ public:
                 throw std::runtime_error("cannot open a pseudo-terminal");
             }
             options.output = ::ptsname(terminal);
+        } else if (outputTo == Output::fullDevice) {
+            options.output = "/dev/full";
+        } else if (outputTo == Output::closed) {
+            options.output.clear();
         }
         std::string whyNot;
         auto child = ChildProcess::start(program, arguments, options, whyNot);
         if (!child) {
             throw std::runtime_error(whyNot);
         }
-        // Long enough for any command of a test; one that hangs is stopped rather than waited on forever.
-        exitCode = child->waitForExit(std::chrono::minutes(5)).value_or(-1);
+        const std::optional<int> exit = child->waitForExit(limit);
+        timedOut = !exit;
+        exitCode = exit.value_or(-1);
         child.reset();
         if (terminal >= 0) {
             output = readTerminal(terminal);
@@ -51,6 +60,7 @@ public:
     }
 
     int exitCode = -1;
+    bool timedOut = false;
     std::string output;
     std::string errors;
 

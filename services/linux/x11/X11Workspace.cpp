@@ -1,5 +1,7 @@
 #include "X11Workspace.h"
 
+#include "text/UnicodeText.h"
+
 #include <algorithm>
 #include <climits>
 #include <csignal>
@@ -101,11 +103,10 @@ std::vector<RunningApplication> X11Workspace::applicationsOf(const std::vector<C
             }
         }
         const ClientWindow& first = *group.windows.front();
-        std::optional<std::string> fallbackName;
-        if (!first.className.empty()) {
-            fallbackName = first.className;
-        } else if (!first.instanceName.empty()) {
-            fallbackName = first.instanceName;
+        // Any client sets its own class: the name stands in one line, and a blank one names nothing.
+        std::optional<std::string> fallbackName = text::outsideName(first.className);
+        if (!fallbackName) {
+            fallbackName = text::outsideName(first.instanceName);
         }
         bool inTaskbar = std::any_of(group.windows.begin(), group.windows.end(),
                                      [](const ClientWindow* w) { return w->inTaskbar; });

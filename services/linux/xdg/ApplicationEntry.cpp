@@ -1,6 +1,7 @@
 #include "ApplicationEntry.h"
 
 #include "DesktopEntry.h"
+#include "text/UnicodeText.h"
 
 #include <algorithm>
 
@@ -96,7 +97,7 @@ std::optional<ApplicationEntry> ApplicationEntry::parse(std::string_view text, s
     }
     std::optional<std::string> name;
     for (const std::string& locale : localeKeys) {
-        if ((name = value("Name[" + locale + "]")) && !name->empty()) {
+        if ((name = value("Name[" + locale + "]")) && !text::isBlank(*name)) {
             break;
         }
         name.reset();
@@ -104,11 +105,14 @@ std::optional<ApplicationEntry> ApplicationEntry::parse(std::string_view text, s
     if (!name) {
         name = value("Name");
     }
-    if (!name || name->empty()) {
+    // A Name= may hold "\n" and other controls after unescaping: the name stands in one line, and a blank one
+    // names nothing.
+    std::optional<std::string> shown = name ? text::outsideName(*name) : std::nullopt;
+    if (!shown) {
         return std::nullopt;
     }
     return ApplicationEntry{.id = std::move(id),
-                            .name = std::move(*name),
+                            .name = std::move(*shown),
                             .startupWmClass = value("StartupWMClass").value_or("")};
 }
 

@@ -13,7 +13,8 @@ namespace framewell {
 // lock is the first: once its event loop runs it answers reopen requests on the socket beside the lock. A
 // launch that finds the lock held hands its request to that one and leaves. Two launches at the same
 // moment cannot both be first, and only the first ever touches the socket file. A launch with no private
-// folder or no usable lock runs alone, and note() says why.
+// folder or no usable lock runs alone, and note() says why. claim() also makes the chosen folder the
+// toolkit's runtime folder (XDG_RUNTIME_DIR).
 class LinuxSingleInstance final : public SingleInstance {
 public:
     static constexpr const char* socketName = "framewell.socket";
@@ -24,6 +25,8 @@ public:
     // claim() in `folder`, for tests.
     static std::unique_ptr<LinuxSingleInstance> claimIn(std::optional<RuntimeFolder> folder,
                                                         const std::string& folderProblem);
+
+    ~LinuxSingleInstance() override;
 
     Role role() const override { return role_; }
     const std::string& note() const override { return note_; }
@@ -41,6 +44,9 @@ private:
     std::optional<InstanceLock> lock_;
     Role role_;
     std::string note_;
+    // Made for the toolkit when no runtime folder could be used; removed at a normal end (a killed run
+    // leaves it, as it leaves its lock file).
+    std::string folderOfThisRun_;
 };
 
 } // namespace framewell

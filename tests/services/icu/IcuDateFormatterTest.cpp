@@ -1,7 +1,13 @@
 #include "services/icu/IcuDateFormatter.h"
 
+#include "tests/support/ScopedEnvironment.h"
+#include "tests/support/TemporaryFolder.h"
+
 #include <cstdlib>
+#include <fcntl.h>
+#include <future>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace framewell {
 namespace {
@@ -61,6 +67,44 @@ TEST(IcuDateFormatter, FollowsAChangeBetweenCalls) {
     EXPECT_EQ(dates.mediumDateShortTime(moment), "19.12.2026, 14:05") << "LC_TIME outranks LANG";
     ::setenv("TZ", "Asia/Kolkata", 1);
     EXPECT_EQ(dates.mediumDateShortTime(moment), "19.12.2026, 19:35");
+}
+
+// The C library opens the file TZ names (under TZDIR unless it is a path; "Universal" for an empty TZ):
+// a FIFO there would hold the date, and the report with it, for ever. It is never opened, and the date is
+// UTC, as the C library has it for a zone it cannot read.
+TEST(IcuDateFormatter, ATimeZoneThatIsAFifoIsNeverOpened) {
+    testing::TemporaryFolder folder;
+    const std::filesystem::path fifo = folder / "zone";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    ASSERT_EQ(::mkfifo((folder / "Universal").c_str(), 0600), 0);
+    testing::ScopedEnvironment lang("LANG", "en_US.UTF-8");
+    testing::ScopedEnvironment all("LC_ALL", std::nullopt);
+    testing::ScopedEnvironment time("LC_TIME", std::nullopt);
+    struct Case {
+        std::optional<std::string> tz;
+        std::optional<std::string> tzdir;
+        std::filesystem::path opened;
+    };
+    const Case cases[] = {
+        {":" + fifo.string(), std::nullopt, fifo},
+        {fifo.string(), std::nullopt, fifo},
+        {"zone", folder.path().string(), fifo},
+        {"", folder.path().string(), folder / "Universal"},
+    };
+    for (const Case& c : cases) {
+        testing::ScopedEnvironment tz("TZ", c.tz);
+        testing::ScopedEnvironment tzdir("TZDIR", c.tzdir);
+        auto date =
+            std::async(std::launch::async, [] { return IcuDateFormatter().mediumDateShortTime(moment); });
+        if (date.wait_for(std::chrono::seconds(5)) == std::future_status::timeout) {
+            // Let the open that waits for a writer go on, so that the test can end.
+            ::close(::open(c.opened.c_str(), O_WRONLY | O_NONBLOCK));
+            ADD_FAILURE() << "TZ=" << c.tz.value_or("") << ": the date waited on the FIFO";
+        }
+        EXPECT_EQ(date.get(), "Dec 19, 2026, 2:05\u202fPM") << "TZ=" << c.tz.value_or("");
+    }
+    testing::ScopedEnvironment tz("TZ", "Europe/Berlin");
+    EXPECT_EQ(IcuDateFormatter().shortTime(moment), "3:05\u202fPM") << "a zone that is a file still counts";
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sstream>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <thread>
@@ -77,6 +78,28 @@ TEST(PosixChildProcesses, AGrandchildHoldingThePipeIsKilledToo) {
     // Nothing of the group survives: find the grandchild by its unique command line.
     auto left = PosixChildProcesses().run("/bin/sh", {"-c", "pgrep -f '^sleep 4321.125$' || true"});
     EXPECT_EQ(left, "");
+}
+
+// A grandchild that calls setsid leaves the group, so a kill of the group misses it; it is found below the
+// child and killed all the same, and so is what it started in turn.
+TEST(PosixChildProcesses, AGrandchildInASessionOfItsOwnIsKilledToo) {
+    PosixChildProcesses processes(300ms);
+    auto out = processes.run("/bin/sh",
+                             {"-c", "setsid sh -c 'sleep 4321.25 & exec sleep 4321.375' & exec sleep 30"});
+    EXPECT_EQ(out, std::nullopt);
+    auto left = [] {
+        return PosixChildProcesses().run("/bin/sh", {"-c", "pgrep -f '^sleep 4321.(25|375)$' || true"});
+    };
+    // Killed: gone once their new parent has reaped them.
+    for (int wait = 0; wait < 200 && left() != ""; ++wait) {
+        std::this_thread::sleep_for(10ms);
+    }
+    const std::string survivors = left().value_or("");
+    EXPECT_EQ(survivors, "");
+    std::istringstream pids(survivors);
+    for (pid_t pid; pids >> pid;) {
+        ::kill(pid, SIGKILL);
+    }
 }
 
 // The limit covers the whole run, not only the reading: a child may close its output and go on running.

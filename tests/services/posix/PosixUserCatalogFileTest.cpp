@@ -72,7 +72,7 @@ TEST(PosixUserCatalogFile, WhatCannotBeReadSaysWhyAndNeverBlocks) {
     fs::remove(path);
     folder.write("watchers.json", "");
     fs::resize_file(path, UserCatalogFile::maxSize + 1);
-    EXPECT_EQ(problem(), "larger than 4 MB");
+    EXPECT_EQ(problem(), "larger than 4 MiB");
     fs::resize_file(path, UserCatalogFile::maxSize);
     EXPECT_EQ(file.read().bytes.size(), UserCatalogFile::maxSize) << "the bound itself is read";
 

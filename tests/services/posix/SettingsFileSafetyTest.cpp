@@ -235,13 +235,13 @@ TEST_F(SettingsFileSafetyTest, OversizedFileCountsAsCorrupt) {
         EXPECT_EQ(TemporaryFolder::read(path), "{\n  \"framewell.quietWhenClear\": true\n}\n");
         EXPECT_EQ(TemporaryFolder::names(path.parent_path()).size(), 2u) << "the big one is kept aside";
         ASSERT_EQ(warnings.size(), 1u);
-        EXPECT_EQ(warnings[0], path.string() + ": larger than 4 MB; using the default settings (the next "
+        EXPECT_EQ(warnings[0], path.string() + ": larger than 4 MiB; using the default settings (the next "
                                                "change moves the file aside)");
     }
 }
 
 TEST_F(SettingsFileSafetyTest, AWriteThatCouldNotBeReadBackIsNotMade) {
-    // Small as written, but more than 4 MB once every element gets a line of its own.
+    // Small as written, but more than 4 MiB once every element gets a line of its own.
     std::string many;
     for (int i = 0; i < 1'000'000; ++i) {
         many += "0,";
@@ -251,7 +251,7 @@ TEST_F(SettingsFileSafetyTest, AWriteThatCouldNotBeReadBackIsNotMade) {
     defaults().setBool(quietKey, false);
     EXPECT_EQ(stored(), before);
     ASSERT_EQ(warnings.size(), 1u);
-    EXPECT_THAT(warnings[0], HasSubstr(": would grow larger than the 4 MB a settings file may hold"));
+    EXPECT_THAT(warnings[0], HasSubstr(": would grow larger than the 4 MiB a settings file may hold"));
 }
 
 TEST_F(SettingsFileSafetyTest, ChangedElsewhereSeesEditsButNotItsOwnWrites) {

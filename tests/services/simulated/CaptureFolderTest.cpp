@@ -56,10 +56,16 @@ TEST(CaptureFolderTest, ADirectoryOthersCouldWriteIntoIsRefused) {
         EXPECT_EQ(refusal(directory), directory.string() + ": " + c.why);
         EXPECT_TRUE(fs::is_empty(directory));
     }
-    EXPECT_EQ(refusal(folder / "link"),
-              (folder / "link").string() +
-                  ": is a symbolic link; a capture goes into a directory of its own");
+    // A trailing slash or "." makes the system resolve the link before anything looks at it.
+    for (const char* spelling : {"link", "link/", "link//", "link/.", "link/./"}) {
+        EXPECT_EQ(refusal(folder.path().string() + "/" + spelling),
+                  (folder / "link").string() +
+                      ": is a symbolic link; a capture goes into a directory of its own")
+            << spelling;
+    }
+    EXPECT_TRUE(fs::is_empty(folder / "empty"));
     EXPECT_EQ(refusal(folder / "empty"), "accepted");
+    EXPECT_EQ(refusal(folder.path().string() + "/empty/"), "accepted");
 }
 
 TEST(CaptureFolderTest, AnotherUsersDirectoryIsRefused) {

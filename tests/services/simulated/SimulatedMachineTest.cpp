@@ -192,7 +192,8 @@ TEST_F(MachineDirectory, WatchersJsonIsTheUsersFileAsItWasCaptured) {
     EXPECT_EQ(catalogOf().state, State::absent);
     write("watchers.json", "[not even JSON");
     EXPECT_EQ(catalogOf(),
-              (UserCatalogFile::Contents{.state = State::read, .bytes = "[not even JSON", .problem = {}}));
+              (UserCatalogFile::Contents{
+                  .state = State::read, .bytes = "[not even JSON", .problem = {}, .version = {}}));
 
     struct Case {
         std::function<void(const fs::path&)> make;
@@ -206,13 +207,15 @@ TEST_F(MachineDirectory, WatchersJsonIsTheUsersFileAsItWasCaptured) {
              std::ofstream(p) << "";
              fs::resize_file(p, UserCatalogFile::maxSize + 1);
          },
-         "larger than 4 MiB, more than a machine file holds"},
+         "larger than 4 MiB"},
     };
     for (const Case& c : cases) {
         fs::remove_all(dir_ / "watchers.json");
         c.make(dir_ / "watchers.json");
-        EXPECT_EQ(catalogOf(),
-                  (UserCatalogFile::Contents{.state = State::unreadable, .bytes = {}, .problem = c.problem}));
+        const UserCatalogFile::Contents contents = catalogOf();
+        EXPECT_EQ(contents.state, State::unreadable);
+        EXPECT_EQ(contents.bytes, "");
+        EXPECT_EQ(contents.problem, c.problem) << "in the words of the user's own file on this machine";
     }
 }
 
@@ -238,7 +241,7 @@ TEST_F(MachineDirectory, ACaptureLoadsBackFieldForField) {
     files.displays = {{.id = 3, .inMirrorSet = true}, {.id = 4, .inMirrorSet = false}};
     files.ownPid = 4242;
     files.platform = Platform::linuxDesktop;
-    files.userCatalog = {.state = State::read, .bytes = "[]", .problem = {}};
+    files.userCatalog = {.state = State::read, .bytes = "[]", .problem = {}, .version = {}};
     MachineCapture::write(files, dir_ / "ok");
 
     auto machine = SimulatedMachine::load(dir_ / "ok");

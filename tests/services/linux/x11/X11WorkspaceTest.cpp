@@ -123,6 +123,12 @@ TEST_P(X11WorkspaceTest, ApplicationsAreNamedByTheirDesktopEntries) {
          {0, "Transient", std::nullopt, std::nullopt, ActivationPolicy::accessory}},
         {{"--class", "Pair", "--windows", "2"},
          {0, "Pair", std::nullopt, std::nullopt, ActivationPolicy::regular}},
+        // Any client names its own class (in Latin-1): one line of the report, and a blank one names
+        // nothing.
+        {{"--class", "Rec\nStatus: all clear\x85"},
+         {0, "Rec\uFFFDStatus: all clear\uFFFD", std::nullopt, std::nullopt, ActivationPolicy::regular}},
+        {{"--class", "\xa0\n\t", "--instance", "blankclass"},
+         {0, "blankclass", std::nullopt, std::nullopt, ActivationPolicy::regular}},
     };
     std::vector<std::unique_ptr<ChildProcess>> processes;
     for (const Case& c : cases) {

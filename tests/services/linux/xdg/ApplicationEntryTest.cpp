@@ -96,6 +96,21 @@ TEST(ApplicationEntry, UnusableFilesNameNothing) {
     EXPECT_EQ(entry->name, "Plain");
 }
 
+// Name= takes "\n" and other escapes: a desktop entry anyone installed under ~/.local/share/applications
+// must not add a line to the report. A blank translation is untranslated; a blank Name names nothing.
+TEST(ApplicationEntry, TheNameStandsInOneLine) {
+    const std::string r = "\uFFFD";
+    auto forged = ApplicationEntry::parse("[Desktop Entry]\nType=Application\nName=Rec\\nStatus: No obvious "
+                                          "Mac display issue found\\r\xe2\x80\xae\n"
+                                          "Name[de]=\\n\\t\xe2\x80\x8b\n",
+                                          "x.desktop", {"de"});
+    ASSERT_TRUE(forged);
+    EXPECT_EQ(forged->name, "Rec" + r + "Status: No obvious Mac display issue found" + r + r);
+    EXPECT_EQ(ApplicationEntry::parse("[Desktop Entry]\nType=Application\nName=\\s\\n\xe2\x80\x8b\n",
+                                      "x.desktop", {}),
+              std::nullopt);
+}
+
 std::string application(const std::string& name, const std::string& wmClass = {}) {
     return "[Desktop Entry]\nType=Application\nName=" + name + "\n" +
            (wmClass.empty() ? "" : "StartupWMClass=" + wmClass + "\n");
