@@ -1,5 +1,6 @@
 #include "DisplayChecks.h"
 
+#include "PlatformChecks.h"
 #include "ProcessTable.h"
 #include "text/UnicodeText.h"
 
@@ -7,23 +8,20 @@
 
 namespace framewell {
 
-DisplayIssue mirroringIssue() {
+DisplayIssue mirroringIssue(const DiagnosisWords& words) {
     return DisplayIssue{
         .id = "display-mirror",
-        .title = "Display Mirroring is turned on",
-        .detail =
-            "Mirroring your screen (including to AirPlay, Sidecar, or a second monitor) often breaks HDCP "
-            "copy protection and blacks out streaming video.",
+        .title = std::string(words.mirroringTitle),
+        .detail = std::string(words.mirroringDetail),
         .severity = WatchSeverity::blocking,
     };
 }
 
-DisplayIssue virtualDisplayIssue() {
+DisplayIssue virtualDisplayIssue(const DiagnosisWords& words) {
     return DisplayIssue{
         .id = "display-virtual",
-        .title = "Virtual or wireless display detected",
-        .detail =
-            "Turn off any virtual or wireless display temporarily and check whether the picture returns.",
+        .title = std::string(words.virtualTitle),
+        .detail = std::string(words.virtualDetail),
         .severity = WatchSeverity::blocking,
     };
 }
@@ -38,38 +36,51 @@ bool mentionsVirtualDisplay(std::string_view profilerReport) {
     return false;
 }
 
-std::vector<DisplayIssue> checkDisplays(DisplayServices& displays, ChildProcesses& processes,
-                                        ProfilerCache* profilerCache) {
-    std::vector<DisplayIssue> issues;
+DisplayCheckResult checkDisplays(DisplayServices& displays, ChildProcesses& processes, Platform platform,
+                                 ProfilerCache* profilerCache) {
+    const DiagnosisWords& words = DiagnosisWords::of(platform);
+    DisplayCheckResult result{
+        .issues = {}, .displayList = CheckState::read, .systemProfiler = CheckState::read};
 
     ProfilerCache::DisplaysRead read;
     read.changesTold = displays.changesTold();
     ActiveDisplayList list = displays.activeDisplayList(maxCheckedDisplays);
     read.listError = list.error;
-    if (list.error == 0) {
+    if (list.error != 0) {
+        result.displayList = CheckState::unreadable;
+    } else {
         std::size_t count = std::min<std::size_t>(list.ids.size(), maxCheckedDisplays);
         read.ids.assign(list.ids.begin(), list.ids.begin() + static_cast<std::ptrdiff_t>(count));
         for (DisplayId id : read.ids) {
             if (displays.isInMirrorSet(id)) {
-                issues.push_back(mirroringIssue());
+                result.issues.push_back(mirroringIssue(words));
                 read.mirrored = true;
                 break;
             }
         }
     }
 
+    if (!PlatformChecks::of(platform).systemProfiler) {
+        result.systemProfiler = CheckState::notApplicable;
+        return result;
+    }
+    // Every Mac has a graphics entry to describe: a run that prints nothing but white space failed as
+    // surely as one that could not start, timed out, printed too much or printed something not UTF-8.
     auto runProfiler = [&]() -> ProfilerCache::Outcome {
-        if (auto report = runCommand(processes, systemProfilerPath, {"SPDisplaysDataType"})) {
-            return mentionsVirtualDisplay(*report);
+        auto report = runCommand(processes, systemProfilerPath, {"SPDisplaysDataType"});
+        if (!report || report->find_first_not_of(" \t\r\n") == std::string::npos) {
+            return std::nullopt;
         }
-        return std::nullopt;
+        return mentionsVirtualDisplay(*report);
     };
     const ProfilerCache::Outcome profiler =
         profilerCache ? profilerCache->outcome(read, runProfiler) : runProfiler();
-    if (profiler.value_or(false)) {
-        issues.push_back(virtualDisplayIssue());
+    if (!profiler) {
+        result.systemProfiler = CheckState::unreadable;
+    } else if (*profiler) {
+        result.issues.push_back(virtualDisplayIssue(words));
     }
-    return issues;
+    return result;
 }
 
 } // namespace framewell
