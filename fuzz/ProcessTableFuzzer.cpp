@@ -116,7 +116,11 @@ void checkSnapshot(const DiagnosticSnapshot& snapshot, std::int32_t ownPid, bool
     require(snapshot.replaydActive == (snapshot.replaydCPU >= CulpritScan::replaydBusyThreshold),
             "the daemon is busy exactly at or above the threshold");
     const bool tableRead = snapshot.processTable == ProcessTableState::read;
-    const bool watch = snapshot.replaydActive || !snapshot.activeFindings.empty() || !tableRead;
+    // A simulated Mac without profiler output is a Mac whose profiler could not run: never clear.
+    require(snapshot.systemProfiler == CheckState::unreadable,
+            "a missing profiler is a check that could not run");
+    const bool watch = snapshot.replaydActive || !snapshot.activeFindings.empty() || !tableRead ||
+                       snapshot.systemProfiler == CheckState::unreadable;
     require(snapshot.displayIssues.empty(), "a machine without profiler output has no display issue");
     require(snapshot.overall == (watch ? WatchSeverity::watch : WatchSeverity::clear), "verdict");
 
