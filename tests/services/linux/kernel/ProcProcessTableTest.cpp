@@ -5,6 +5,10 @@
 #include <gtest/gtest.h>
 #include <map>
 
+// The fake processes name only the fields a case is about; the others keep their defaults, which GCC's
+// check of designated initializers would report for every case.
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+
 namespace framewell {
 namespace {
 
