@@ -3,6 +3,7 @@
 #include "services/linux/GraphicalSession.h"
 #include "services/linux/kernel/LinuxProcessInfo.h"
 #include "services/linux/kernel/LinuxSerialQueue.h"
+#include "services/linux/kernel/ProcProcessTable.h"
 #include "services/linux/SessionDesktopActivation.h"
 #include "services/linux/SessionWorkspace.h"
 #include "services/linux/wayland/WaylandOutputDisplays.h"
@@ -36,6 +37,7 @@ MachineServices realMachine() {
         .displays = std::make_shared<HeadlessDisplays>(),
         .signals = signals,
         .userCatalog = std::make_shared<PosixUserCatalogFile>(XdgDirectories::framewellFile("watchers.json")),
+        .processTable = std::make_shared<ProcProcessTable>(),
     };
     if (XcbConnection::open()) {
         machine.workspace = std::make_shared<X11Workspace>(

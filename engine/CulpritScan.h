@@ -1,17 +1,20 @@
 #pragma once
 
 #include "model/DiagnosticSnapshot.h"
+#include "ProfilerCache.h"
 #include "services/Services.h"
 #include "WatcherCatalog.h"
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 
 namespace framewell {
 
 struct ProcessRow;
+class CommandMatches;
 
 // The one diagnosis of the machine: process table, catalog matching, display checks and the verdict.
 // Reads nothing but its arguments and the machine services, so it may run on any thread; the engine calls
@@ -30,7 +33,9 @@ public:
         DiagnosticSnapshot snapshot;
         std::map<std::int32_t, ProcessStartTime> findingStarts;
     };
-    Result scan(const std::set<std::string>& muted, const std::vector<KnownWatcher>& userWatchers = {}) const;
+    // `profilerCache` (see checkDisplays) is the caller's, and used by this scan alone while it runs.
+    Result scan(const std::set<std::string>& muted, const std::vector<KnownWatcher>& userWatchers = {},
+                ProfilerCache* profilerCache = nullptr) const;
 
     DiagnosticSnapshot performScan(const std::set<std::string>& muted,
                                    const std::vector<KnownWatcher>& userWatchers = {}) const {
@@ -43,6 +48,7 @@ public:
 private:
     MachineServices machine_;
     Clock clock_;
+    std::shared_ptr<CommandMatches> matches_; // shared by copies; it serves any thread
 };
 
 } // namespace framewell

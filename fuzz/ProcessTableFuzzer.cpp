@@ -3,6 +3,7 @@
 // that must take exactly one process's rows out of the table.
 #include "engine/CulpritScan.h"
 #include "engine/ProcessTable.h"
+#include "model/PsTableText.h"
 #include "text/UnicodeText.h"
 #include "Require.h"
 #include "services/DateFormatter.h"
@@ -76,6 +77,17 @@ void checkRows(const std::vector<ProcessRow>& rows) {
         reprinted += printed(row) + "\n";
     }
     require(parsePsOutput(reprinted) == rows, "rows printed back parse to the same rows");
+
+    // The Mac's columns, as a capture writes a table of the platform's own: the same rows come back, with
+    // the CPU to one decimal and each command as a table line can hold it.
+    std::vector<ProcessRow> tableRows;
+    for (ProcessRow row : rows) {
+        row.cpu = psCpuValue(row.cpu);
+        row.command = psCommandText(row.command);
+        require(psCommandText(row.command) == row.command, "a command made for a table stays as it is");
+        tableRows.push_back(std::move(row));
+    }
+    require(parsePsOutput(psTableText(tableRows)) == tableRows, "the Mac's columns parse to the same rows");
 }
 
 bool sortedByCpu(const std::vector<CulpritFinding>& findings) {
@@ -104,7 +116,11 @@ void checkSnapshot(const DiagnosticSnapshot& snapshot, std::int32_t ownPid, bool
     require(snapshot.replaydActive == (snapshot.replaydCPU >= CulpritScan::replaydBusyThreshold),
             "the daemon is busy exactly at or above the threshold");
     const bool tableRead = snapshot.processTable == ProcessTableState::read;
-    const bool watch = snapshot.replaydActive || !snapshot.activeFindings.empty() || !tableRead;
+    // A simulated Mac without profiler output is a Mac whose profiler could not run: never clear.
+    require(snapshot.systemProfiler == CheckState::unreadable,
+            "a missing profiler is a check that could not run");
+    const bool watch = snapshot.replaydActive || !snapshot.activeFindings.empty() || !tableRead ||
+                       snapshot.systemProfiler == CheckState::unreadable;
     require(snapshot.displayIssues.empty(), "a machine without profiler output has no display issue");
     require(snapshot.overall == (watch ? WatchSeverity::watch : WatchSeverity::clear), "verdict");
 

@@ -9,6 +9,7 @@
 #include "model/Platform.h"
 #include "Pasteboard.h"
 #include "ProcessInfo.h"
+#include "ProcessTableSource.h"
 #include "SerialQueue.h"
 #include "Signals.h"
 #include "UserCatalogFile.h"
@@ -31,6 +32,8 @@ struct MachineServices {
     std::shared_ptr<DisplayServices> displays;
     std::shared_ptr<Signals> signals;
     std::shared_ptr<UserCatalogFile> userCatalog = nullptr; // null: the machine has no such file
+    // Where the platform reads its process table itself; null: one run of /bin/ps per scan.
+    std::shared_ptr<ProcessTableSource> processTable = nullptr;
 };
 
 // Everything the engine and the interface are given; app/ builds it, nothing else creates services.
