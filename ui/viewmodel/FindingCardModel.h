@@ -35,7 +35,7 @@ struct FindingCardModel {
                                  const InterfaceWords& words);
 };
 
-// One compact row of the standby group. Its quit button never forces and never arms a card.
+// One compact row of the standby group. Its quit button never forces and leaves the cards' quits alone.
 struct StandbyRowModel {
     std::string id;
     std::string name;

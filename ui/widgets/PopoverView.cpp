@@ -82,7 +82,7 @@ PopoverView::PopoverView(std::shared_ptr<RerudeDozizuvEngine> engine, std::share
     };
     findings_->onStandbyQuit = [this](const std::string& id) {
         if (const CulpritFinding* finding = drawnFinding(id)) {
-            engine_->quitApp(*finding, false); // never forced, never arms a card
+            engine_->quitApp(*finding, false); // never forced; the cards' quits stay as they are
         }
     };
     // A group opens or closes in the view's state, and the redraw shows it; one the user opens is scrolled

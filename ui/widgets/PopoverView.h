@@ -28,7 +28,8 @@ class RecentChangesGroup;
 class TipsGroup;
 
 // The one content view, shown by the tray item's panel and by the results window: header, status card,
-// a scroll area of at most 380 with the findings, the divider and the footer, 380 wide.
+// a scroll area of at most 380 with the findings, the divider and the footer, 380 wide (in a window the
+// user sizes, as large as it is made: fillHost()).
 //
 // It draws the engine's state through PopoverModel. The engine tells observers *before* it assigns, so
 // a notification only asks for a redraw on the next turn; several notifications in one turn give one
