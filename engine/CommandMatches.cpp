@@ -23,11 +23,15 @@ bool CommandMatches::matches(const KnownWatcher& watcher, std::string_view lower
                        [&](const std::string& fragment) { return contains(lowerCommand, fragment); });
 }
 
+bool CommandMatches::isCaptureDaemon(std::string_view lowerCommand) {
+    return lowerCommand == "replayd" || endsWith(lowerCommand, "/replayd");
+}
+
 std::shared_ptr<const CommandMatches::Match> CommandMatches::made(const std::string& command) const {
     auto match = std::make_shared<Match>();
     match->lower = text::lowercased(command);
     const std::string_view lower = match->lower;
-    match->daemon = lower == "replayd" || endsWith(lower, "/replayd");
+    match->daemon = isCaptureDaemon(lower);
     // Helper processes and browser sub-processes share their app's path but never hold a capture themselves.
     match->excluded = contains(lower, " helper") || contains(lower, "renderer") || contains(lower, "--type=");
     if (!match->excluded) {

@@ -32,6 +32,8 @@ public:
 
     // Whether `lowerCommand` contains one of the entry's fragments.
     static bool matches(const KnownWatcher& watcher, std::string_view lowerCommand);
+    // Whether `lowerCommand` is the Mac's screen-capture daemon.
+    static bool isCaptureDaemon(std::string_view lowerCommand);
 
 private:
     struct Known {

@@ -84,8 +84,9 @@ CulpritScan::CulpritScan(MachineServices machine, Clock clock)
 CulpritScan::Result CulpritScan::scan(const std::set<std::string>& muted,
                                       const std::vector<KnownWatcher>& userWatchers,
                                       ProfilerCache* profilerCache) const {
+    bool daemonRowUnread = false;
     const std::vector<ProcessRow> rows =
-        readProcessTable(*machine_.childProcesses, machine_.processTable.get());
+        readProcessTable(*machine_.childProcesses, machine_.processTable.get(), &daemonRowUnread);
     // The table lists ps, or this program, so one without a row means the scan could not look, not that
     // nothing runs.
     const bool tableRead = !rows.empty();
@@ -162,7 +163,8 @@ CulpritScan::Result CulpritScan::scan(const std::set<std::string>& muted,
         checkDisplays(*machine_.displays, *machine_.childProcesses, machine_.platform, profilerCache);
     CheckState captureService = CheckState::notChecked;
     if (checks.captureDaemon) {
-        captureService = tableRead ? CheckState::read : CheckState::unreadable;
+        // A daemon's row that does not parse leaves its load unknown: never read as idle.
+        captureService = tableRead && !daemonRowUnread ? CheckState::read : CheckState::unreadable;
     }
 
     DiagnosticSnapshot snapshot{

@@ -1,5 +1,6 @@
 #include "ProcessTable.h"
 
+#include "CommandMatches.h"
 #include "text/PsLine.h"
 #include "text/UnicodeText.h"
 
@@ -7,7 +8,7 @@
 
 namespace framewell {
 
-std::vector<ProcessRow> parsePsOutput(std::string_view output) {
+std::vector<ProcessRow> parsePsOutput(std::string_view output, bool* daemonRowUnread) {
     std::vector<ProcessRow> rows;
     // One row per line at most, and a row takes at least eight bytes ("1 0 0 x\n"): enough room for every
     // row of a real table without reserving millions for a file of empty lines.
@@ -24,15 +25,13 @@ std::vector<ProcessRow> parsePsOutput(std::string_view output) {
         }
         const PsLine line(output.substr(lineStart, lineEnd - lineStart));
         lineStart = lineEnd + 1;
-        if (line.count() != 4) {
-            continue;
-        }
-        auto pid = line.pid();
-        if (!pid) {
-            continue;
-        }
-        auto cpu = parseDecimal(line.column(1));
+        auto pid = line.count() == 4 ? line.pid() : std::nullopt;
+        auto cpu = pid ? parseDecimal(line.column(1)) : std::nullopt;
         if (!cpu) {
+            if (daemonRowUnread && line.count() > 0 &&
+                CommandMatches::isCaptureDaemon(text::lowercased(std::string(line.column(line.count() - 1))))) {
+                *daemonRowUnread = true;
+            }
             continue;
         }
         rows.push_back(ProcessRow{
@@ -54,14 +53,23 @@ std::optional<std::string> runCommand(ChildProcesses& processes, const std::stri
     return output;
 }
 
-std::vector<ProcessRow> readProcessTable(ChildProcesses& processes) {
+namespace {
+
+std::vector<ProcessRow> runPs(ChildProcesses& processes, bool* daemonRowUnread) {
     auto output = runCommand(processes, psPath, psArguments);
-    return output ? parsePsOutput(*output) : std::vector<ProcessRow>{};
+    return output ? parsePsOutput(*output, daemonRowUnread) : std::vector<ProcessRow>{};
 }
 
-std::vector<ProcessRow> readProcessTable(ChildProcesses& processes, ProcessTableSource* source) {
+} // namespace
+
+std::vector<ProcessRow> readProcessTable(ChildProcesses& processes) {
+    return runPs(processes, nullptr);
+}
+
+std::vector<ProcessRow> readProcessTable(ChildProcesses& processes, ProcessTableSource* source,
+                                         bool* daemonRowUnread) {
     if (!source) {
-        return readProcessTable(processes);
+        return runPs(processes, daemonRowUnread);
     }
     return source->read().value_or(std::vector<ProcessRow>{});
 }

@@ -18,8 +18,9 @@ inline constexpr const char* psPath = "/bin/ps";
 inline const std::vector<std::string> psArguments{"-axo", "pid=,pcpu=,etime=,comm="};
 
 // Parses the tool's output, skipping every line that does not give a pid, a CPU value, an elapsed time
-// and a command. Pure; any bytes are accepted.
-std::vector<ProcessRow> parsePsOutput(std::string_view output);
+// and a command. Pure; any bytes are accepted. `daemonRowUnread`, when given, is set when a skipped line
+// ends in the screen-capture daemon's command: its load is then unknown, not nil.
+std::vector<ProcessRow> parsePsOutput(std::string_view output, bool* daemonRowUnread = nullptr);
 
 // Runs a tool and returns what it printed as UTF-8 text; nothing when it could not run or printed
 // something that is not valid UTF-8.
@@ -31,6 +32,7 @@ std::vector<ProcessRow> readProcessTable(ChildProcesses& processes);
 
 // The machine's table: from its own source where it has one (empty when that could not be read), else from
 // one run of /bin/ps.
-std::vector<ProcessRow> readProcessTable(ChildProcesses& processes, ProcessTableSource* source);
+std::vector<ProcessRow> readProcessTable(ChildProcesses& processes, ProcessTableSource* source,
+                                         bool* daemonRowUnread = nullptr);
 
 } // namespace framewell

@@ -147,6 +147,38 @@ TEST(HostileInput, NoOutputGivesAnEmptyTableAndNeverAClearSnapshot) {
     }
 }
 
+// The daemon's load is the capture check: a daemon row that does not parse is a check that could not run,
+// never an idle daemon, while the rows around it still count.
+TEST(HostileInput, ADaemonRowThatDoesNotParseIsACaptureCheckThatCouldNotRun) {
+    const std::vector<std::pair<const char*, std::string>> cases = {
+        {"a CPU value of nan", "  312   nan    02:10:05 /usr/libexec/replayd"},
+        {"a CPU value of inf", "  312   inf    02:10:05 /usr/libexec/replayd"},
+        {"a CPU value in a comma locale", "  312   2,0    02:10:05 /usr/libexec/replayd"},
+        {"no elapsed time", "  312   2.0 /usr/libexec/replayd"},
+        {"no pid", "  x   2.0    02:10:05 /System/Library/PrivateFrameworks/ReplayKit.framework/REPLAYD"},
+    };
+    for (const auto& [what, daemon] : cases) {
+        SCOPED_TRACE(what);
+        bool daemonRowUnread = false;
+        EXPECT_EQ(parsePsOutput(finderLine + "\n" + daemon + "\n", &daemonRowUnread),
+                  (std::vector<ProcessRow>{finderRow}));
+        EXPECT_TRUE(daemonRowUnread);
+        const DiagnosticSnapshot snapshot = scanOf(machineWith(finderLine + "\n" + daemon + "\n" + zoomLine));
+        EXPECT_EQ(snapshot.processTable, ProcessTableState::read);
+        EXPECT_EQ(snapshot.captureService, CheckState::unreadable);
+        EXPECT_NE(snapshot.plainEnglishReport("").find(
+                      "\nmacOS Screen Capture Daemon (replayd): Not checked (could not be read)\n"),
+                  std::string::npos);
+        EXPECT_EQ(snapshot.overall, WatchSeverity::watch);
+        ASSERT_EQ(snapshot.activeFindings.size(), 1u);
+    }
+    // A skipped line that names anything else leaves the daemon idle.
+    bool daemonRowUnread = false;
+    parsePsOutput(finderLine + "\n  99 nan 00:01 /usr/libexec/replayd-helper\n", &daemonRowUnread);
+    EXPECT_FALSE(daemonRowUnread);
+    EXPECT_EQ(scanOf(machineWith(finderLine + "\n  99 nan 00:01 /bin/x\n")).captureService, CheckState::read);
+}
+
 // Trimming takes spaces and tabs only, so CR LF line ends leave a CR at the end of every command. No row
 // is dropped and substring matches still hit, but a command no longer *ends* with "/replayd": a busy
 // daemon in a CR LF table goes unseen, and the CR shows in the finding's process name. /bin/ps never
