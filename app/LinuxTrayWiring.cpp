@@ -1,25 +1,30 @@
 #include "GuiEntry.h"
 #include "services/qt/linux/LinuxSingleInstance.h"
 #include "services/qt/linux/LinuxTrayAppearance.h"
+#include "services/qt/linux/LinuxWindowSystem.h"
+#include "services/qt/linux/SessionPasteboard.h"
+#include "services/qt/linux/LinuxTrayIcon.h"
 #include "services/qt/QtMainQueue.h"
-#include "services/qt/QtPasteboard.h"
 #include "services/qt/TrayServices.h"
 #include "ui/shell/FramewellApp.h"
 
 namespace framewell {
 
 // The Linux desktop's tray services: the instance lock and reopen socket in the user's private runtime
-// folder, Qt's main queue and clipboard, and the panel's colours from the XEmbed tray host or the desktop's
-// colour scheme.
+// folder, Qt's main queue, the clipboard (Qt's, and under XWayland the Wayland one too), the icon as a
+// StatusNotifierItem or in the XEmbed tray, the panel's colours from the XEmbed tray host or the desktop's
+// colour scheme, and the window system, X11 or Wayland.
 int runGui(Services services, int& argc, char** argv) {
     const TrayServices tray{
         .claimInstance = [] { return LinuxSingleInstance::claim(); },
         .makeMainQueue = [] { return std::make_shared<QtMainQueue>(); },
-        .makePasteboard = [] { return std::make_shared<QtPasteboard>(); },
+        .makePasteboard = [] { return std::make_shared<SessionPasteboard>(); },
+        .makeTrayIcon = [](const QString& title) { return std::make_unique<LinuxTrayIcon>(title); },
         .makeAppearance =
-            [](TrayAppearance::GlyphForPanel glyphForPanel) {
-                return std::make_unique<LinuxTrayAppearance>(std::move(glyphForPanel));
+            [](TrayAppearance::GlyphForPanel glyphForPanel, const TrayIcon& icon) {
+                return std::make_unique<LinuxTrayAppearance>(std::move(glyphForPanel), icon);
             },
+        .makeWindowSystem = [] { return std::make_shared<LinuxWindowSystem>(); },
     };
     return FramewellApp::run(std::move(services), tray, argc, argv);
 }

@@ -1,10 +1,13 @@
 #include "PlatformWiring.h"
 #include "services/icu/IcuDateFormatter.h"
+#include "services/linux/GraphicalSession.h"
 #include "services/linux/kernel/LinuxProcessInfo.h"
 #include "services/linux/kernel/LinuxSerialQueue.h"
-#include "services/linux/x11/GraphicalSession.h"
+#include "services/linux/SessionDesktopActivation.h"
+#include "services/linux/SessionWorkspace.h"
+#include "services/linux/wayland/WaylandOutputDisplays.h"
+#include "services/linux/wayland/WaylandSocket.h"
 #include "services/linux/x11/RandrDisplays.h"
-#include "services/linux/x11/X11DesktopActivation.h"
 #include "services/linux/x11/X11Workspace.h"
 #include "services/linux/xdg/XdgAutostartLoginItem.h"
 #include "services/linux/xdg/XdgDirectories.h"
@@ -16,11 +19,13 @@
 #include "services/posix/PosixUserCatalogFile.h"
 #include "text/UnicodeText.h"
 
+#include <cstdlib>
 #include <iostream>
 
 namespace framewell::platform {
 
-// The X11 desktop when an X server answers on $DISPLAY (also XWayland), else a headless one.
+// The X11 desktop when an X server answers on $DISPLAY (also XWayland), the Wayland one when a compositor
+// answers on $WAYLAND_DISPLAY, both under XWayland; else a headless one.
 MachineServices realMachine() {
     auto signals = std::make_shared<PosixSignals>();
     MachineServices machine{
@@ -36,6 +41,23 @@ MachineServices realMachine() {
         machine.workspace = std::make_shared<X11Workspace>(
             signals, DesktopEntryIndex::Locations::fromEnvironment(), FileManagerReveal::fromEnvironment());
         machine.displays = std::make_shared<RandrDisplays>();
+    }
+    const char* waylandDisplay = std::getenv("WAYLAND_DISPLAY");
+    const char* runtimeDir = std::getenv("XDG_RUNTIME_DIR");
+    auto socket = waylandDisplay && *waylandDisplay
+                      ? WaylandSocket::path(waylandDisplay, runtimeDir ? runtimeDir : "")
+                      : std::nullopt;
+    if (socket && WaylandSocket::probe(*socket) == WaylandSocket::State::answers) {
+        // Its native clients have no X11 window to tell who they are: they are known by the program they
+        // run.
+        auto x11 = std::dynamic_pointer_cast<X11Workspace>(machine.workspace);
+        machine.workspace =
+            std::make_shared<SessionWorkspace>(x11, signals, DesktopEntryIndex::Locations::fromEnvironment(),
+                                               FileManagerReveal::fromEnvironment());
+        // The compositor knows its outputs better than its XWayland, which copies them into RandR.
+        if (WaylandOutputDisplays::offeredAt()) {
+            machine.displays = std::make_shared<WaylandOutputDisplays>();
+        }
     }
     return machine;
 }
@@ -53,13 +75,13 @@ Services commandLineServices(MachineServices machine, std::shared_ptr<MainQueue>
         .pasteboard = std::make_shared<HeadlessPasteboard>(),
         .mainQueue = std::move(mainQueue),
         .makeSerialQueue = LinuxSerialQueue::factory(),
-        .desktopActivation = std::make_shared<X11DesktopActivation>(),
+        .desktopActivation = std::make_shared<SessionDesktopActivation>(),
         .warn = warn,
     };
 }
 
 std::optional<std::string> graphicalSessionUnavailable() {
-    return GraphicalSession::unavailableReason();
+    return GraphicalSession::prepare();
 }
 
 std::optional<std::filesystem::path> ownExecutable() {

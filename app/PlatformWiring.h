@@ -21,7 +21,8 @@ MachineServices realMachine();
 Services commandLineServices(MachineServices machine, std::shared_ptr<MainQueue> mainQueue);
 
 // Why the tray app cannot start here (no desktop session to show it in), or nothing when it can; checked
-// before the toolkit loads, since the toolkit aborts without one.
+// before the toolkit loads, since the toolkit aborts without one. Also tells the toolkit which of the
+// session's displays answers, so that it opens that one.
 std::optional<std::string> graphicalSessionUnavailable();
 
 // The running executable's own path, or nothing when the platform cannot tell.

@@ -33,7 +33,9 @@ bool isExcludedCommand(std::string_view lowerCommand) {
            contains(lowerCommand, "--type=");
 }
 
-std::string decimal(std::int32_t value) { return std::to_string(value); }
+std::string decimal(std::int32_t value) {
+    return std::to_string(value);
+}
 
 class FindingTable {
 public:
@@ -90,7 +92,8 @@ CulpritFinding finding(const ProcessRow& row, const RunningApplication* app, con
 } // namespace
 
 CulpritScan::CulpritScan(MachineServices machine, Clock clock)
-    : machine_(std::move(machine)), clock_(std::move(clock)) {}
+    : machine_(std::move(machine)), clock_(std::move(clock)) {
+}
 
 CulpritScan::Result CulpritScan::scan(const std::set<std::string>& muted,
                                       const std::vector<KnownWatcher>& userWatchers) const {
@@ -121,8 +124,9 @@ CulpritScan::Result CulpritScan::scan(const std::set<std::string>& muted,
     auto offerFirstMatch = [&](const ProcessRow& row, const std::string& lower,
                                const std::vector<KnownWatcher>& catalog, bool builtIn) {
         for (const KnownWatcher& watcher : catalog) {
-            bool matches = std::any_of(watcher.matchSubstrings.begin(), watcher.matchSubstrings.end(),
-                                       [&](const std::string& fragment) { return contains(lower, fragment); });
+            bool matches =
+                std::any_of(watcher.matchSubstrings.begin(), watcher.matchSubstrings.end(),
+                            [&](const std::string& fragment) { return contains(lower, fragment); });
             if (!matches) {
                 continue;
             }

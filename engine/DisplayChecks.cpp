@@ -11,8 +11,9 @@ DisplayIssue mirroringIssue() {
     return DisplayIssue{
         .id = "display-mirror",
         .title = "Display Mirroring is turned on",
-        .detail = "Mirroring your screen (including to AirPlay, Sidecar, or a second monitor) often breaks HDCP "
-                  "copy protection and blacks out streaming video.",
+        .detail =
+            "Mirroring your screen (including to AirPlay, Sidecar, or a second monitor) often breaks HDCP "
+            "copy protection and blacks out streaming video.",
         .severity = WatchSeverity::blocking,
     };
 }
@@ -21,7 +22,8 @@ DisplayIssue virtualDisplayIssue() {
     return DisplayIssue{
         .id = "display-virtual",
         .title = "Virtual or wireless display detected",
-        .detail = "Turn off any virtual or wireless display temporarily and check whether the picture returns.",
+        .detail =
+            "Turn off any virtual or wireless display temporarily and check whether the picture returns.",
         .severity = WatchSeverity::blocking,
     };
 }

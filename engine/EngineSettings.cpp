@@ -8,6 +8,7 @@ namespace {
 
 constexpr const char* quietWhenClearKey = "framewell.quietWhenClear";
 constexpr const char* mutedNamesKey = "framewell.mutedNames";
+constexpr const char* hintShownKey = "framewell.hintShown";
 
 } // namespace
 
@@ -54,6 +55,15 @@ void EngineSettings::setMutedNames(std::set<std::string> names) {
     mutedNames_ = std::move(names);
     defaults_->setStringArray(mutedNamesKey,
                               std::vector<std::string>(mutedNames_.begin(), mutedNames_.end()));
+}
+
+bool EngineSettings::firstRunHintShown() const {
+    return defaults_->boolValue(hintShownKey).value_or(false);
+}
+
+void EngineSettings::markFirstRunHintShown() {
+    followStored();
+    defaults_->setBool(hintShownKey, true);
 }
 
 } // namespace framewell

@@ -10,7 +10,8 @@
 
 namespace framewell {
 
-// The engine's two persisted settings, hide-when-clear and the muted names, in the user defaults. They are
+// The engine's two persisted settings, hide-when-clear and the muted names, in the user defaults (and
+// whether the interface's first-run hint was answered, which nothing observes). They are
 // read once at construction, without telling anyone and without writing anything back, so a key is first
 // written when the user first changes that setting; every assignment after that tells the observers,
 // stores the value and writes it. Main thread.
@@ -29,6 +30,11 @@ public:
 
     void setQuietWhenClear(bool value);
     void setMutedNames(std::set<std::string> names);
+
+    // Whether the first-run hint was answered: read from the stored settings at each call (absent, or not
+    // a boolean: not yet), written only by markFirstRunHintShown, and never observed.
+    bool firstRunHintShown() const;
+    void markFirstRunHintShown();
 
     void followStored();
 

@@ -14,8 +14,8 @@ namespace framewell {
 // One parsed line of `ps -axo pid=,pcpu=,etime=,comm=`.
 struct ProcessRow {
     std::int32_t pid;
-    double cpu;         // as printed, unscaled
-    std::string etime;  // as printed, [[dd-]hh:]mm:ss
+    double cpu;          // as printed, unscaled
+    std::string etime;   // as printed, [[dd-]hh:]mm:ss
     std::string command; // the rest of the line, inner spaces kept
 
     bool operator==(const ProcessRow&) const = default;

@@ -137,6 +137,18 @@ void RerudeDozizuvEngine::setMutedNames(std::set<std::string> names) {
     state_->settings.setMutedNames(std::move(names));
 }
 
+bool RerudeDozizuvEngine::firstRunHintShown() const {
+    return state_->settings.firstRunHintShown();
+}
+
+void RerudeDozizuvEngine::markFirstRunHintShown() {
+    state_->settings.markFirstRunHintShown();
+}
+
+Platform RerudeDozizuvEngine::platform() const {
+    return state_->services.machine.platform;
+}
+
 void RerudeDozizuvEngine::publish(DiagnosticSnapshot snapshot,
                                   std::map<std::int32_t, ProcessStartTime> starts,
                                   const std::set<std::string>& mutedInScan) {

@@ -49,6 +49,16 @@ public:
     void setQuietWhenClear(bool value);
     void setMutedNames(std::set<std::string> names);
 
+    // Whether the user was told, once, that the icon hides while all is clear ("framewell.hintShown" in
+    // the settings; absent or not a boolean: not yet). Not observable: read where the hint would show.
+    bool firstRunHintShown() const;
+    // The user saw the hint: written then, never at start-up. Like the other keys, with an edit of the
+    // stored settings taken over first.
+    void markFirstRunHintShown();
+
+    // The platform of the machine looked at, whose words the views speak.
+    Platform platform() const;
+
     // Called before each assignment to a property. The observer stays registered while the returned
     // token lives.
     using WillChange = std::function<void(EngineProperty)>;

@@ -15,7 +15,8 @@ using Kind = MachineChange::Kind;
 // Names muted on one side only: their findings come and go by the user's hand.
 std::set<std::string> mutesBetween(const std::set<std::string>& a, const std::set<std::string>& b) {
     std::set<std::string> changed;
-    std::set_symmetric_difference(a.begin(), a.end(), b.begin(), b.end(), std::inserter(changed, changed.end()));
+    std::set_symmetric_difference(a.begin(), a.end(), b.begin(), b.end(),
+                                  std::inserter(changed, changed.end()));
     return changed;
 }
 
@@ -58,7 +59,8 @@ std::vector<MachineChange> changesBetween(const ScanOutcome& beforeScan, const S
     const auto seenAt = afterScan.snapshot.checkedAt;
     std::vector<MachineChange> changes;
     auto add = [&](Kind kind, std::string subject = {}, std::string detail = {}) {
-        changes.push_back({.seenAt = seenAt, .kind = kind, .subject = std::move(subject), .detail = std::move(detail)});
+        changes.push_back(
+            {.seenAt = seenAt, .kind = kind, .subject = std::move(subject), .detail = std::move(detail)});
     };
 
     const bool readBefore = before.processTable == ProcessTableState::read;
@@ -75,7 +77,8 @@ std::vector<MachineChange> changesBetween(const ScanOutcome& beforeScan, const S
     };
     const bool verdictChanged = differ(beforeScan.snapshot, afterScan.snapshot) && differ(before, after);
     if (verdictChanged) {
-        add(Kind::verdictChanged, beforeScan.snapshot.summaryHeadline(), afterScan.snapshot.summaryHeadline());
+        add(Kind::verdictChanged, beforeScan.snapshot.summaryHeadline(),
+            afterScan.snapshot.summaryHeadline());
     }
     if (readBefore != readAfter && !(verdictChanged && (saysUnread(before) || saysUnread(after)))) {
         add(readAfter ? Kind::processTableReadAgain : Kind::processTableUnreadable);

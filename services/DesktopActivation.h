@@ -13,6 +13,9 @@ struct LaunchContext {
     std::string startupId;
     // The window system's time of the launch, 0 when unknown.
     std::uint32_t timestamp = 0;
+    // The Wayland activation token the launcher gave (XDG_ACTIVATION_TOKEN), or empty: a compositor lets
+    // the running instance's window take the focus on presenting it.
+    std::string activationToken;
 
     bool operator==(const LaunchContext&) const = default;
 };

@@ -4,6 +4,8 @@
 #include "services/Pasteboard.h"
 #include "SingleInstance.h"
 #include "TrayAppearance.h"
+#include "TrayIcon.h"
+#include "WindowSystem.h"
 
 #include <functional>
 #include <memory>
@@ -26,11 +28,18 @@ struct TrayServices {
     std::function<std::shared_ptr<MainQueue>()> makeMainQueue;
     // Then: the desktop's clipboard, which the report is copied to.
     std::function<std::shared_ptr<Pasteboard>()> makePasteboard;
-    // Then, as the tray item is made and before its first picture: what the desktop says of the tray's
-    // panel, turned into a glyph colour by the interface's `glyphForPanel`. Null where the menu bar
-    // recolours the icon itself (the Mac), where nothing may read the screen behind the icon.
-    std::function<std::unique_ptr<TrayAppearance>(TrayAppearance::GlyphForPanel glyphForPanel)>
+    // Then: the icon in the desktop's tray, named `title` where its host names items. Never null.
+    std::function<std::unique_ptr<TrayIcon>(const QString& title)> makeTrayIcon;
+    // Then, as the tray item is made and before its first picture: what the desktop says of the panel that
+    // shows `icon` (which outlives it), turned into a glyph colour by the interface's `glyphForPanel`.
+    // Null where the menu bar recolours the icon itself (the Mac), where nothing may read the screen
+    // behind the icon.
+    std::function<std::unique_ptr<TrayAppearance>(TrayAppearance::GlyphForPanel glyphForPanel,
+                                                  const TrayIcon& icon)>
         makeAppearance;
+    // Then: what the window system lets the panel and the results window do (where the panel goes, and a
+    // later launch's activation token).
+    std::function<std::shared_ptr<WindowSystem>()> makeWindowSystem;
 };
 
 } // namespace framewell

@@ -3,12 +3,14 @@
 #include "tests/support/TemporaryFolder.h"
 #include "text/NumberText.h"
 
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
-
-#include <filesystem>
 #include <regex>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace framewell {
 namespace {
@@ -37,25 +39,26 @@ TEST(CommandLine, ExampleMachinesGiveTheirReports) {
     const Case cases[] = {
         {"idle-mac", "Status: No obvious Mac display issue found\n"
                      "macOS Screen Capture Daemon (replayd): Idle\n"},
-        {"obs-recording",
-         "Status: Check for screen sharing\n"
-         "macOS Screen Capture Daemon (replayd): CPU activity (2.3% CPU)\n"
-         "\n"
-         "Apps to check:\n"
-         "- OBS Studio (14.2% CPU, up 1h 5m): OBS keeps macOS Display Capture alive whenever a screen source is "
-         "in your scene \u2014 even when you are not recording.\n"
-         "\n"
-         "Other open helpers:\n"
-         "- BetterDisplay (0.4% CPU)\n"},
-        {"sidecar-mirror",
-         "Status: Display Mirroring is turned on\n"
-         "macOS Screen Capture Daemon (replayd): Idle\n"
-         "\n"
-         "Display & Cable Findings:\n"
-         "- Display Mirroring is turned on: Mirroring your screen (including to AirPlay, Sidecar, or a second "
-         "monitor) often breaks HDCP copy protection and blacks out streaming video.\n"
-         "- Virtual or wireless display detected: Turn off any virtual or wireless display temporarily and check "
-         "whether the picture returns.\n"},
+        {"obs-recording", "Status: Check for screen sharing\n"
+                          "macOS Screen Capture Daemon (replayd): CPU activity (2.3% CPU)\n"
+                          "\n"
+                          "Apps to check:\n"
+                          "- OBS Studio (14.2% CPU, up 1h 5m): OBS keeps macOS Display Capture alive "
+                          "whenever a screen source is "
+                          "in your scene \u2014 even when you are not recording.\n"
+                          "\n"
+                          "Other open helpers:\n"
+                          "- BetterDisplay (0.4% CPU)\n"},
+        {"sidecar-mirror", "Status: Display Mirroring is turned on\n"
+                           "macOS Screen Capture Daemon (replayd): Idle\n"
+                           "\n"
+                           "Display & Cable Findings:\n"
+                           "- Display Mirroring is turned on: Mirroring your screen (including to AirPlay, "
+                           "Sidecar, or a second "
+                           "monitor) often breaks HDCP copy protection and blacks out streaming video.\n"
+                           "- Virtual or wireless display detected: Turn off any virtual or wireless display "
+                           "temporarily and check "
+                           "whether the picture returns.\n"},
     };
     for (const Case& c : cases) {
         auto result = runProgram(binary, {"--simulate", examples + c.machine, "--report"});
@@ -94,8 +97,8 @@ std::string reportFromJson(const nlohmann::json& j) {
     };
     auto cpu = [](const nlohmann::json& f) { return formatOneDecimal(f.at("cpuPercent").get<double>()); };
     section(j.at("activeFindings"), "Apps to check:", [&](const nlohmann::json& f) {
-        return f.at("name").get<std::string>() + " (" + cpu(f) + "% CPU, up " + f.at("uptime").get<std::string>() +
-               "): " + f.at("plainExplanation").get<std::string>();
+        return f.at("name").get<std::string>() + " (" + cpu(f) + "% CPU, up " +
+               f.at("uptime").get<std::string>() + "): " + f.at("plainExplanation").get<std::string>();
     });
     section(j.at("displayIssues"), "Display & Cable Findings:", [](const nlohmann::json& issue) {
         return issue.at("title").get<std::string>() + ": " + issue.at("detail").get<std::string>();
@@ -109,7 +112,8 @@ std::string reportFromJson(const nlohmann::json& j) {
 TEST(CommandLine, JsonAndTextReportsAgreeOnEveryExampleMachine) {
     std::vector<std::filesystem::path> machines;
     for (const char* folder : {"/examples/machines", "/tests/data/machines"}) {
-        for (const auto& entry : std::filesystem::directory_iterator(std::string(FRAMEWELL_SOURCE_DIR) + folder)) {
+        for (const auto& entry :
+             std::filesystem::directory_iterator(std::string(FRAMEWELL_SOURCE_DIR) + folder)) {
             machines.push_back(entry.path());
         }
     }
@@ -121,8 +125,9 @@ TEST(CommandLine, JsonAndTextReportsAgreeOnEveryExampleMachine) {
         ASSERT_EQ(json.exitCode, 0) << json.errors;
         EXPECT_EQ(json.errors, "");
         const auto j = nlohmann::json::parse(json.output);
-        EXPECT_TRUE(std::regex_match(j.at("checkedAt").get<std::string>(),
-                                     std::regex("20[0-9]{2}-[01][0-9]-[0-3][0-9]T[0-2][0-9]:[0-5][0-9]:[0-6][0-9]Z")));
+        EXPECT_TRUE(std::regex_match(
+            j.at("checkedAt").get<std::string>(),
+            std::regex("20[0-9]{2}-[01][0-9]-[0-3][0-9]T[0-2][0-9]:[0-5][0-9]:[0-6][0-9]Z")));
         EXPECT_EQ(afterDateLine(text.output), reportFromJson(j));
         EXPECT_EQ(j.at("subtext").get<std::string>().empty(), false);
     }
@@ -140,8 +145,8 @@ TEST(CommandLine, BadMachineIsOneLineOnStderrAndStatusTwo) {
         std::string err;
     };
     const Case cases[] = {
-        {{"--simulate", dir.string(), "--report"}, "framewell: " + (dir / "displays.json").string() +
-                                                       ": \"error\" must be an integer\n"},
+        {{"--simulate", dir.string(), "--report"},
+         "framewell: " + (dir / "displays.json").string() + ": \"error\" must be an integer\n"},
         {{"--simulate", (dir / "missing").string(), "--report"},
          "framewell: " + (dir / "missing").string() + ": no such machine directory\n"},
         {{"--report", "--simulate"}, "framewell: --simulate needs a machine directory\n"},
@@ -202,8 +207,8 @@ TEST(CommandLine, MachineFileThatCannotBeReadIsOneLineAndStatusTwo) {
     auto result = runProgram(binary, {"--simulate", folder.path().string(), "--report"});
     EXPECT_EQ(result.exitCode, 2);
     EXPECT_EQ(result.output, "");
-    EXPECT_EQ(result.errors,
-              "framewell: " + (folder / "ps.txt").string() + ": cannot be read (Too many levels of symbolic links)\n");
+    EXPECT_EQ(result.errors, "framewell: " + (folder / "ps.txt").string() +
+                                 ": cannot be read (Too many levels of symbolic links)\n");
 }
 
 // An app name from a machine folder may hold an escape sequence (here one that retitles the terminal
@@ -236,7 +241,8 @@ TEST(CommandLine, HelpVersionAndIgnoredArguments) {
     EXPECT_NE(help.output.find("--simulate DIR"), std::string::npos);
     auto version = runProgram(binary, {"--version"});
     EXPECT_EQ(version.exitCode, 0);
-    EXPECT_TRUE(std::regex_match(version.output, std::regex("framewell [0-9]+\\.[0-9]+\\.[0-9]+\n"))) << version.output;
+    EXPECT_TRUE(std::regex_match(version.output, std::regex("framewell [0-9]+\\.[0-9]+\\.[0-9]+\n")))
+        << version.output;
     auto unknown = runProgram(binary, {"-psn_0_4711", "--report", "--bogus"});
     EXPECT_EQ(unknown.exitCode, 0);
 }
@@ -254,33 +260,52 @@ std::string staleDisplay() {
 TEST(CommandLine, WithoutADisplayToOpenTheTrayAppSaysSoInOneLineAndExitsOne) {
     testing::TemporaryFolder home;
     const std::string display = staleDisplay();
-    const std::vector<std::string> session = {
-        "QT_QPA_PLATFORM=", "WAYLAND_DISPLAY=", "XDG_RUNTIME_DIR=" + home.path().string(),
-        "XDG_CONFIG_HOME=" + home.path().string()};
+    const std::vector<std::string> session = {"XDG_RUNTIME_DIR=" + home.path().string(),
+                                              "XDG_CONFIG_HOME=" + home.path().string()};
+    // A compositor that ended without removing its socket: the name is there, nobody listens.
+    const std::string leftBehind = (home.path() / "wayland-5").string();
+    int socket = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    leftBehind.copy(address.sun_path, sizeof address.sun_path - 1);
+    ASSERT_EQ(::bind(socket, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    const std::string advice =
+        "; run it inside a desktop session, or use --report for the plain-text report\n";
     struct Case {
         std::string display;
+        std::string wayland;
+        std::string platform;
         std::string error;
     };
     const Case cases[] = {
-        {display,
-         "framewell: cannot open the display " + display +
-             " (no X server answers there); run it inside a desktop session, or use --report for the "
-             "plain-text report\n"},
-        {"",
-         "framewell: no desktop session to show the tray icon in ($DISPLAY and $WAYLAND_DISPLAY are unset); "
-         "run it inside a desktop session, or use --report for the plain-text report\n"},
+        {display, "", "",
+         "framewell: cannot open the display " + display + " (no X server answers there)" + advice},
+        {"", "", "",
+         "framewell: no desktop session to show the tray icon in ($DISPLAY and $WAYLAND_DISPLAY are unset)" +
+             advice},
+        {"", "wayland-4", "",
+         "framewell: cannot open the Wayland display wayland-4 (no socket at " + home.path().string() +
+             "/wayland-4), and $DISPLAY is unset" + advice},
+        {display, "wayland-5", "wayland",
+         "framewell: cannot open the Wayland display wayland-5 (no compositor listens on " + leftBehind +
+             ")" + advice},
+        {"", "wayland-5", "xcb",
+         "framewell: QT_QPA_PLATFORM=xcb asks for an X server, but $DISPLAY is unset" + advice},
     };
     for (const Case& c : cases) {
         std::vector<std::string> env = session;
         env.push_back("DISPLAY=" + c.display);
+        env.push_back("WAYLAND_DISPLAY=" + c.wayland);
+        env.push_back("QT_QPA_PLATFORM=" + c.platform);
         auto tray = testing::CommandRun(binary, {"--simulate", examples + "idle-mac"}, env);
-        EXPECT_EQ(tray.exitCode, 1) << c.display << ": " << tray.errors;
+        EXPECT_EQ(tray.exitCode, 1) << c.display << " " << c.wayland << ": " << tray.errors;
         EXPECT_EQ(tray.errors, c.error);
         // The report needs no display at all.
         auto report = testing::CommandRun(binary, {"--simulate", examples + "idle-mac", "--report"}, env);
         EXPECT_EQ(report.exitCode, 0) << report.errors;
         EXPECT_NE(report.output.find("Status: No obvious Mac display issue found\n"), std::string::npos);
     }
+    ::close(socket);
 }
 
 } // namespace

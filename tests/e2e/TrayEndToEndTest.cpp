@@ -253,5 +253,51 @@ TEST(TrayEndToEnd, OnAScaledShortScreenThePanelKeepsAboveABottomTrayWithItsFoote
     EXPECT_GT(footerInk, 20) << "no footer drawn at the panel's bottom";
 }
 
+// A right click on the XEmbed icon opens its menu; its entries work from the keyboard as from the mouse:
+// Copy report puts the report on the clipboard, About Framewell opens the About box.
+TEST(TrayEndToEnd, RightClickOpensTheMenuWhoseEntriesWork) {
+    TestDesktop desktop;
+    std::string why;
+    if (!desktop.startServer(why) || !desktop.startTray(why, 0x202020)) {
+        GTEST_SKIP() << why;
+    }
+    Session session;
+    std::string machine = std::string(FRAMEWELL_SOURCE_DIR) + "/tests/data/machines/blocking-mac";
+    session.app = session.launch({"--simulate", machine}, session.env(desktop), "e2e-menu-app.log");
+    ASSERT_TRUE(session.app);
+    std::optional<QRect> icon;
+    ASSERT_TRUE(
+        TestDesktop::waitFor([&] { return (icon = trayIconPixels(desktop.screenshot())).has_value(); }, 15s));
+    auto openMenu = [&] {
+        QImage before = desktop.screenshot();
+        desktop.run({"xdotool", "mousemove", std::to_string(icon->center().x()),
+                     std::to_string(icon->center().y()), "click", "3"});
+        // The menu opens under the pointer: the screen below the tray changes.
+        return TestDesktop::waitFor(
+            [&] { return desktop.screenshot().copy(0, 40, 1024, 300) != before.copy(0, 40, 1024, 300); }, 5s);
+    };
+
+    ASSERT_TRUE(openMenu()) << "no menu on a right click";
+    std::this_thread::sleep_for(300ms);
+    desktop.screenshot().save(QString::fromStdString(session.artifact("e2e-tray-menu.png")));
+    EXPECT_FALSE(panelOf(desktop)) << "a right click opens the menu, not the panel";
+    desktop.run({"xdotool", "key", "Down", "Down", "Down", "Return"}); // Copy report
+    std::string clipboard;
+    EXPECT_TRUE(TestDesktop::waitFor(
+        [&] {
+            clipboard = desktop.run({"xclip", "-o", "-selection", "clipboard"});
+            return clipboard.rfind("Framewell Report (", 0) == 0;
+        },
+        5s))
+        << clipboard;
+
+    ASSERT_TRUE(openMenu());
+    desktop.run({"xdotool", "key", "Down", "Down", "Down", "Down", "Return"}); // About Framewell
+    EXPECT_TRUE(TestDesktop::waitFor([&] { return !desktop.windowsTitled("About Framewell").empty(); }, 5s));
+    std::this_thread::sleep_for(300ms);
+    desktop.screenshot().save(QString::fromStdString(session.artifact("e2e-about.png")));
+    EXPECT_TRUE(session.app->running());
+}
+
 } // namespace
 } // namespace framewell

@@ -1,8 +1,10 @@
 #include "TestDesktop.h"
 #include "tests/desktop/DiesWithTest.h"
 #include "tests/desktop/PrivateBus.h"
+#include "tests/support/IconLegibility.h"
 
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <map>
 #include <sstream>
@@ -128,8 +130,8 @@ TEST(TrayGlyphColour, FirstPictureStandsOutOnLightAndDarkXEmbedStrips) {
     }
 }
 
-// The mean grey of the opaque pixels of the 22-pixel picture in an "icon" line of the fake host.
-std::optional<int> glyphGreyOf(const std::string& line) {
+// The 22-pixel picture in an "icon" line of the fake host.
+std::optional<QImage> picture22Of(const std::string& line) {
     std::istringstream in(line);
     std::string word;
     int count = 0;
@@ -141,19 +143,34 @@ std::optional<int> glyphGreyOf(const std::string& line) {
         if (width != 22 || hex.size() != static_cast<std::size_t>(width * height * 8)) {
             continue;
         }
-        long long sum = 0, opaque = 0;
+        QImage image(width, height, QImage::Format_ARGB32);
         for (std::size_t p = 0; p < hex.size(); p += 8) {
             auto byte = [&](std::size_t at) { return std::stoi(hex.substr(p + at, 2), nullptr, 16); };
-            if (byte(0) >= 200) { // ARGB, alpha first
-                sum += qGray(byte(2), byte(4), byte(6));
+            int index = static_cast<int>(p / 8); // ARGB, alpha first
+            image.setPixel(index % width, index / width, qRgba(byte(2), byte(4), byte(6), byte(0)));
+        }
+        return image;
+    }
+    return std::nullopt;
+}
+
+// The mean grey of the opaque pixels of the 22-pixel picture in an "icon" line of the fake host.
+std::optional<int> glyphGreyOf(const std::string& line) {
+    std::optional<QImage> image = picture22Of(line);
+    if (!image) {
+        return std::nullopt;
+    }
+    long long sum = 0, opaque = 0;
+    for (int y = 0; y < image->height(); ++y) {
+        for (int x = 0; x < image->width(); ++x) {
+            QRgb c = image->pixel(x, y);
+            if (qAlpha(c) >= 200) {
+                sum += qGray(c);
                 ++opaque;
             }
         }
-        if (opaque > 20) {
-            return static_cast<int>(sum / opaque);
-        }
     }
-    return std::nullopt;
+    return opaque > 20 ? std::optional<int>(static_cast<int>(sum / opaque)) : std::nullopt;
 }
 
 std::optional<std::string> nextLineStarting(ChildProcess& host, const std::string& prefix,
@@ -173,8 +190,8 @@ std::optional<std::string> nextLineStarting(ChildProcess& host, const std::strin
 }
 
 // A StatusNotifier host draws the pixmaps as sent and tells nothing of its panel: the desktop's colour
-// scheme decides, from the first picture on and as it changes; without one the glyph is light, as most
-// panels are dark.
+// scheme decides, from the first picture on and as it changes; without one the icon holds on light and
+// dark panels alike (it used to be a light glyph, near-white on a light panel).
 TEST(TrayGlyphColour, StatusNotifierPixmapsFollowTheDesktopColourScheme) {
     TestDesktop desktop;
     std::string why;
@@ -210,7 +227,12 @@ TEST(TrayGlyphColour, StatusNotifierPixmapsFollowTheDesktopColourScheme) {
         if (c.firstDark) {
             EXPECT_LT(*grey, 80);
         } else {
-            EXPECT_GT(*grey, 180);
+            std::optional<QImage> icon = picture22Of(*first);
+            ASSERT_TRUE(icon);
+            for (QRgb panel : {0xFFF6F5F4u, 0xFF202020u}) {
+                EXPECT_GE(testing::IconLegibility::standOut(*icon, panel), 3.0) << std::hex << panel;
+                EXPECT_GE(testing::IconLegibility::figure(*icon, panel), 3.0) << std::hex << panel;
+            }
         }
         if (c.switchesToLight) {
             ASSERT_TRUE(nextLineStarting(*host, "switched", 5s));
@@ -223,6 +245,42 @@ TEST(TrayGlyphColour, StatusNotifierPixmapsFollowTheDesktopColourScheme) {
             EXPECT_GT(after.value_or(0), 180);
         }
     }
+}
+
+// A GTK desktop that tells its dark theme through XSETTINGS (here xsettingsd, as Xfce's, MATE's and
+// Cinnamon's settings daemons do) and runs no portal: the StatusNotifier icon is the light glyph alone,
+// without the plate that stands in where nothing is known.
+TEST(TrayGlyphColour, AStatusNotifierIconFollowsADarkThemeToldThroughXSettings) {
+    TestDesktop desktop;
+    std::string why;
+    if (!desktop.startServer(why)) {
+        GTEST_SKIP() << why;
+    }
+    Home home;
+    const std::filesystem::path config = home.root.path() / "xsettingsd.conf";
+    std::ofstream(config) << "Net/ThemeName \"Adwaita-dark\"\n";
+    auto settings = ChildProcess::start(
+        "xsettingsd", {"-c", config.string()},
+        diesWithTest({.environment = {desktop.displayEnv()}, .errors = "/dev/null"}), why);
+    if (!settings) {
+        GTEST_SKIP() << "no xsettingsd (scripts/install-deps test installs it): " << why;
+    }
+    std::this_thread::sleep_for(300ms); // it takes the selection
+    auto bus = PrivateBus::start("", why);
+    ASSERT_TRUE(bus) << why;
+    auto host = ChildProcess::start(
+        FRAMEWELL_FAKE_STATUS_NOTIFIER_HOST, {},
+        diesWithTest({.environment = {"DBUS_SESSION_BUS_ADDRESS=" + bus->address()}, .captureOutput = true}),
+        why);
+    ASSERT_TRUE(host) << why;
+    ASSERT_TRUE(nextLineStarting(*host, "ready", 5s));
+    auto app = home.start(desktop, bus->address());
+    ASSERT_TRUE(app);
+    auto first = nextLineStarting(*host, "icon ", 10s);
+    ASSERT_TRUE(first) << "the item never registered or sent no pixmap";
+    std::optional<int> grey = glyphGreyOf(*first);
+    ASSERT_TRUE(grey);
+    EXPECT_GT(*grey, 180) << "a light glyph, with no dark plate behind it";
 }
 
 } // namespace

@@ -26,7 +26,9 @@ layer_table='
   backend     services/*/           text model contracts posix
   # The owner of an XCB reply, header-only: the X11 side of the Qt backend uses it without the Linux one.
   xcbreply    services/linux/x11/XcbReply.h   -
-  qt          services/qt/          text model contracts posix xcbreply
+  # The Wayland clipboard by data control: the Qt backend sets it under XWayland, also without it.
+  wlclipboard services/linux/wayland/DataControlClipboard.h   -
+  qt          services/qt/          text model contracts posix xcbreply wlclipboard
   viewmodel   ui/viewmodel/         text model contracts
   ui          ui/                   text model contracts engine viewmodel qt
   app         app/ ui/tools/        text model contracts engine posix backend qt viewmodel ui

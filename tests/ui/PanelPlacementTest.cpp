@@ -93,5 +93,15 @@ TEST(PanelPlacement, TooShortForTheHeaderAndFooterStaysOnScreenOverTheIcon) {
               (PanelRect{520, 0, 380, 360}));
 }
 
+TEST(PanelPlacement, APanelTheWindowSystemPlacesFitsTheShortestScreenWithRoomForItsBars) {
+    const int room = PanelPlacement::placedAllowance;
+    // Any screen may get it: the shortest decides, with room for bars the panel cannot see.
+    EXPECT_EQ(PanelPlacement::placedHeight({720, 600}, 560, 300), 600 - room);
+    EXPECT_EQ(PanelPlacement::placedHeight({1080}, 560, 300), 560);
+    // A screen too short for the header and the footer still gets both.
+    EXPECT_EQ(PanelPlacement::placedHeight({360}, 560, 300), 300);
+    EXPECT_EQ(PanelPlacement::placedHeight({}, 560, 300), 560);
+}
+
 } // namespace
 } // namespace framewell

@@ -44,7 +44,8 @@ std::vector<QAbstractButton*> controls(QWidget* root) {
 
 TEST(PopoverControls, EveryControlTakesClicksOnAtLeast24By24) {
     std::size_t count = controls(crowdedPopover()->view.get()).size();
-    ASSERT_EQ(count, 13u); // refresh, three disclosures, quit, Finder, Mute, helper Quit, two boxes, 3 buttons
+    ASSERT_EQ(count,
+              13u); // refresh, three disclosures, quit, Finder, Mute, helper Quit, two boxes, 3 buttons
     for (std::size_t i = 0; i < count; ++i) {
         auto p = crowdedPopover(); // each click changes what the popover shows
         QAbstractButton* control = controls(p->view.get())[i];

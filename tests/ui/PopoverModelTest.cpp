@@ -45,12 +45,13 @@ TEST(PopoverModel, AScanThatCouldNotLookSaysSoInTheStatusCard) {
     auto s = snapshot(WatchSeverity::watch);
     s.processTable = ProcessTableState::unreadable;
     EXPECT_EQ(PopoverModel::headerFor(s), (HeaderModel{"eye.circle.fill", SeverityTint::yellow}));
-    EXPECT_EQ(PopoverModel::statusFor(s),
-              (StatusCardModel{.tint = SeverityTint::yellow,
-                               .headline = "Could not read the list of running apps",
-                               .subtext = "The process list (ps) could not be read, so apps and the screen-capture "
-                                          "daemon were not checked. Framewell tries again every 5 seconds.",
-                               .captureActivity = std::nullopt}));
+    EXPECT_EQ(
+        PopoverModel::statusFor(s),
+        (StatusCardModel{.tint = SeverityTint::yellow,
+                         .headline = "Could not read the list of running apps",
+                         .subtext = "The process list (ps) could not be read, so apps and the screen-capture "
+                                    "daemon were not checked. Framewell tries again every 5 seconds.",
+                         .captureActivity = std::nullopt}));
 }
 
 TEST(PopoverModel, BeforeTheFirstScanNothingIsShownInTheAllClearGreen) {
@@ -87,7 +88,8 @@ TEST(PopoverModel, CaptureActivityRowDependsOnDaemonFlagAlone) {
 TEST(PopoverModel, SectionsAppearOnlyWithTheirRecordsInFixedOrder) {
     PopoverViewState state;
     auto clear = snapshot(WatchSeverity::clear);
-    EXPECT_EQ(keys(PopoverModel::entriesFor(clear, state)), (std::vector<std::string>{"tips", "recent-changes"}));
+    EXPECT_EQ(keys(PopoverModel::entriesFor(clear, state)),
+              (std::vector<std::string>{"tips", "recent-changes"}));
 
     auto displayOnly = snapshot(WatchSeverity::blocking);
     displayOnly.displayIssues = {mirrorIssue()};

@@ -1,8 +1,9 @@
+#include "ui/viewmodel/RecentChangesModel.h"
+
 #include "engine/SnapshotChanges.h"
 #include "engine/Verdict.h"
 #include "tests/support/FixedDateFormatter.h"
 #include "tests/ui/SnapshotFixtures.h"
-#include "ui/viewmodel/RecentChangesModel.h"
 
 #include <gtest/gtest.h>
 
@@ -63,7 +64,10 @@ TEST(RecentChanges, WhatChangedBetweenTwoScansInTheCardsWords) {
          {},
          {.active = {"Zoom"}},
          {"No obvious Mac display issue found \u2192 Check for screen sharing", "Zoom started"}},
-        {"it quits", {.active = {"Zoom"}}, {}, {"Check for screen sharing \u2192 No obvious Mac display issue found", "Zoom quit"}},
+        {"it quits",
+         {.active = {"Zoom"}},
+         {},
+         {"Check for screen sharing \u2192 No obvious Mac display issue found", "Zoom quit"}},
         {"an open app starts capturing",
          {.standby = {"OBS Studio"}},
          {.active = {"OBS Studio"}},
@@ -80,12 +84,13 @@ TEST(RecentChanges, WhatChangedBetweenTwoScansInTheCardsWords) {
         {"mirroring on, with a virtual display already there",
          {.issues = {virt}},
          {.issues = {mirror, virt}},
-         {"Virtual or wireless display detected \u2192 Display Mirroring is turned on", "Display Mirroring turned on"}},
+         {"Virtual or wireless display detected \u2192 Display Mirroring is turned on",
+          "Display Mirroring turned on"}},
         {"both displays cleared",
          {.issues = {mirror, virt}},
          {},
-         {"Display Mirroring is turned on \u2192 No obvious Mac display issue found", "Display Mirroring turned off",
-          "Virtual or wireless display no longer detected"}},
+         {"Display Mirroring is turned on \u2192 No obvious Mac display issue found",
+          "Display Mirroring turned off", "Virtual or wireless display no longer detected"}},
         {"ps fails: one line, the findings are unknown rather than gone",
          {.active = {"Zoom"}, .daemonBusy = true},
          {.table = ProcessTableState::unreadable},
@@ -98,10 +103,7 @@ TEST(RecentChanges, WhatChangedBetweenTwoScansInTheCardsWords) {
          {.active = {"Zoom"}, .issues = {mirror}},
          {.issues = {mirror}, .table = ProcessTableState::unreadable},
          {unread}},
-        {"muting the only active app is the user's doing",
-         {.active = {"Zoom"}},
-         {.muted = {"Zoom"}},
-         {}},
+        {"muting the only active app is the user's doing", {.active = {"Zoom"}}, {.muted = {"Zoom"}}, {}},
         {"unmuting it too", {.muted = {"Zoom"}}, {.active = {"Zoom"}}, {}},
         {"muting one app while mirroring turns on",
          {.active = {"Zoom"}},

@@ -25,7 +25,7 @@ using testing::EngineHarness;
 using testing::qtApp;
 
 // The tray item without a tray (the offscreen platform has none): the icon's wanted state still shows
-// in QSystemTrayIcon's visibility, tooltip and icon.
+// in the toolkit's tray icon's visibility, tooltip and icon.
 struct Tray {
     explicit Tray(const std::string& machine) : fixture(machine) {
         qtApp();
@@ -41,19 +41,19 @@ struct Tray {
 
 TEST(FramewellTrayItem, HiddenWhenClearOnlyAfterTheStartUpReveal) {
     Tray clear("clear-mac");
-    EXPECT_TRUE(clear.item->trayIcon().isVisible());
+    EXPECT_TRUE(clear.item->trayIcon().isShown());
     EXPECT_EQ(clear.item->trayIcon().toolTip(), "Framewell: No obvious Mac display issue found");
     clear.fixture.mainQueue->advance(60);
     clear.fixture.settle();
-    EXPECT_FALSE(clear.item->trayIcon().isVisible());
+    EXPECT_FALSE(clear.item->trayIcon().isShown());
     clear.fixture.engine->setQuietWhenClear(false);
     clear.fixture.mainQueue->runDue();
-    EXPECT_TRUE(clear.item->trayIcon().isVisible());
+    EXPECT_TRUE(clear.item->trayIcon().isShown());
 
     Tray watch("watch-mac");
     watch.fixture.mainQueue->advance(60);
     watch.fixture.settle();
-    EXPECT_TRUE(watch.item->trayIcon().isVisible());
+    EXPECT_TRUE(watch.item->trayIcon().isShown());
     EXPECT_EQ(watch.item->shownModel()->symbol, "eye.trianglebadge.exclamationmark");
 }
 
@@ -61,7 +61,7 @@ TEST(FramewellTrayItem, AMachineWhoseProcessListCannotBeReadIsNeverHiddenAsClear
     Tray t("ps-cannot-start");
     t.fixture.mainQueue->advance(60);
     t.fixture.settle();
-    EXPECT_TRUE(t.item->trayIcon().isVisible()) << "hide-when-clear is on, but nothing was looked at";
+    EXPECT_TRUE(t.item->trayIcon().isShown()) << "hide-when-clear is on, but nothing was looked at";
     EXPECT_EQ(t.item->trayIcon().toolTip(), "Framewell: Could not read the list of running apps");
     EXPECT_EQ(t.item->shownModel()->symbol, "eye.trianglebadge.exclamationmark");
 }
@@ -214,7 +214,7 @@ TEST(FramewellAppDelegate, AReopenTakesTheWindowOutOfTheMinimisedStateAndHandsOn
     window->showMinimized();
     ASSERT_TRUE(window->isMinimized());
 
-    const LaunchContext launch{.startupId = "launcher-1_TIME77", .timestamp = 77};
+    const LaunchContext launch{.startupId = "launcher-1_TIME77", .timestamp = 77, .activationToken = {}};
     EXPECT_TRUE(shell.delegate->applicationShouldHandleReopen(launch));
     EXPECT_FALSE(window->isMinimized());
     EXPECT_TRUE(window->isVisible());
@@ -256,7 +256,9 @@ TEST(FramewellApp, ALaterLaunchHandsOverBeforeAnythingOfTheToolkitIsMade) {
         std::string note_;
     };
     struct Launching final : DesktopActivation {
-        LaunchContext launchContext() override { return {.startupId = "launcher-2_TIME9", .timestamp = 9}; }
+        LaunchContext launchContext() override {
+            return {.startupId = "launcher-2_TIME9", .timestamp = 9, .activationToken = {}};
+        }
         void bringForward(std::uint64_t, const LaunchContext&) override {}
     };
     std::vector<LaunchContext> handedOver;
@@ -278,10 +280,20 @@ TEST(FramewellApp, ALaterLaunchHandsOverBeforeAnythingOfTheToolkitIsMade) {
                 ++toolkitAsks;
                 return std::shared_ptr<Pasteboard>();
             },
+        .makeTrayIcon =
+            [&](const QString&) {
+                ++toolkitAsks;
+                return std::unique_ptr<TrayIcon>();
+            },
         .makeAppearance =
-            [&](TrayAppearance::GlyphForPanel) {
+            [&](TrayAppearance::GlyphForPanel, const TrayIcon&) {
                 ++toolkitAsks;
                 return std::unique_ptr<TrayAppearance>();
+            },
+        .makeWindowSystem =
+            [&] {
+                ++toolkitAsks;
+                return std::shared_ptr<WindowSystem>();
             },
     };
     int argc = 1;
@@ -291,7 +303,8 @@ TEST(FramewellApp, ALaterLaunchHandsOverBeforeAnythingOfTheToolkitIsMade) {
     services.desktopActivation = std::make_shared<Launching>();
     EXPECT_EQ(FramewellApp::run(std::move(services), tray, argc, argv), 0);
     ASSERT_EQ(handedOver.size(), 1u);
-    EXPECT_EQ(handedOver[0], (LaunchContext{.startupId = "launcher-2_TIME9", .timestamp = 9}));
+    EXPECT_EQ(handedOver[0],
+              (LaunchContext{.startupId = "launcher-2_TIME9", .timestamp = 9, .activationToken = {}}));
     EXPECT_EQ(toolkitAsks, 0);
 }
 

@@ -58,15 +58,19 @@ TEST(TrayAppearance, TheFirstPictureHasTheColourTheDesktopTellsAndFollowsIt) {
     EXPECT_EQ(glyphIn(item.trayIcon().icon()), light);
 }
 
-TEST(TrayAppearance, ADesktopThatTellsNothingGetsALightGlyph) {
+// A desktop that tells nothing gets the plated icon (a light glyph on a dark plate, which holds on any
+// panel); without any word on the panel at all, as on the Mac, whose menu bar recolours a template image,
+// the glyph alone.
+TEST(TrayAppearance, ADesktopThatTellsNothingGetsThePlatedIcon) {
     qtApp();
     EngineHarness fixture("clear-mac");
     fixture.create();
-    auto appearance = std::make_unique<ToldAppearance>();
-    FramewellTrayItem silent(fixture.engine, fixture.mainQueue, std::move(appearance));
-    EXPECT_EQ(glyphIn(silent.trayIcon().icon()), light);
+    FramewellTrayItem silent(fixture.engine, fixture.mainQueue, std::make_unique<ToldAppearance>());
+    EXPECT_EQ(glyphIn(silent.trayIcon().icon()), TrayIconPainter::plateColour & 0xFFFFFF);
+    EXPECT_FALSE(silent.trayIcon().icon().isMask());
     FramewellTrayItem without(fixture.engine, fixture.mainQueue);
     EXPECT_EQ(glyphIn(without.trayIcon().icon()), light);
+    EXPECT_TRUE(without.trayIcon().icon().isMask());
 }
 
 } // namespace

@@ -1,12 +1,14 @@
 #include "ui/shell/TrayIconPainter.h"
 
 #include "QtTestApp.h"
+#include "tests/support/IconLegibility.h"
 
 #include <gtest/gtest.h>
 
 namespace framewell {
 namespace {
 
+using testing::IconLegibility;
 using testing::qtApp;
 
 int maxAlphaInColumn(const QImage& image, int x) {
@@ -42,6 +44,36 @@ TEST(TrayIconPainter, CountsOfAnyLengthStayInsideTheIcon) {
             EXPECT_GT(inkedPixels(icon), inkedPixels(symbolOnly) / 3);
         }
     }
+}
+
+// Where the desktop tells nothing of its panel, the icon holds on any panel: at least 3:1 against light,
+// mid-grey and dark panels, with a figure of 3:1 inside it, in every state and size. The plain light glyph
+// the item used to send instead vanishes on a light panel.
+TEST(TrayIconPainter, ThePlatedIconStandsOutOnPanelsOfAnyColour) {
+    qtApp();
+    const QRgb panels[] = {0xFFFFFFFF, 0xFFF6F5F4, 0xFFDCDCDC, 0xFF808080,
+                           0xFF3C3C3C, 0xFF202020, 0xFF000000};
+    const MenuBarItemModel states[] = {{"play.tv", std::nullopt, ""},
+                                       {"eye.trianglebadge.exclamationmark", std::nullopt, ""},
+                                       {"play.slash.fill", "4", ""},
+                                       {"play.slash.fill", "100", ""}};
+    const TrayIconPainter::Look plated = TrayIconPainter::lookFor(std::nullopt);
+    EXPECT_TRUE(plated.plate);
+    for (const MenuBarItemModel& state : states) {
+        for (int size : {16, 22, 32, 64}) {
+            QImage icon = TrayIconPainter::image(state, size, plated);
+            for (QRgb panel : panels) {
+                SCOPED_TRACE(state.symbol + " " + state.count.value_or("") + " at " + std::to_string(size) +
+                             " px on #" + QString::number(panel & 0xFFFFFF, 16).toStdString());
+                EXPECT_GE(IconLegibility::standOut(icon, panel), 3.0);
+                EXPECT_GE(IconLegibility::figure(icon, panel), 3.0);
+            }
+        }
+    }
+    QImage light = TrayIconPainter::image(states[1], 22, QColor::fromRgba(TrayIconPainter::lightGlyph));
+    EXPECT_LT(IconLegibility::standOut(light, 0xFFF6F5F4), 1.5) << "the measure sees the fault";
+    // Where the desktop told, the glyph alone is drawn, in the colour it told.
+    EXPECT_EQ(TrayIconPainter::lookFor(QColor(Qt::black)), (TrayIconPainter::Look{QColor(Qt::black), false}));
 }
 
 } // namespace

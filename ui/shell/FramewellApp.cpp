@@ -1,5 +1,6 @@
 #include "FramewellApp.h"
 
+#include "AboutBox.h"
 #include "FramewellAppDelegate.h"
 #include "FramewellTrayItem.h"
 #include "text/UnicodeText.h"
@@ -30,13 +31,24 @@ int FramewellApp::run(Services services, const TrayServices& tray, int& argc, ch
     services.mainQueue = tray.makeMainQueue();
     services.pasteboard = tray.makePasteboard();
 
-    FramewellAppDelegate delegate(services);
-    FramewellTrayItem item(delegate.engine(), services.mainQueue,
-                           tray.makeAppearance(&TrayIconPainter::glyphFor));
+    std::shared_ptr<WindowSystem> windows = tray.makeWindowSystem();
+    FramewellAppDelegate delegate(services, windows);
+    std::unique_ptr<TrayIcon> icon = tray.makeTrayIcon(QStringLiteral("Framewell"));
+    std::unique_ptr<TrayAppearance> appearance = tray.makeAppearance(&TrayIconPainter::glyphFor, *icon);
+    FramewellTrayItem item(delegate.engine(), services.mainQueue, std::move(appearance), std::move(icon),
+                           windows);
     auto quit = [] { QCoreApplication::quit(); };
     delegate.onQuitApplication = quit;
     item.onQuitApplication = quit;
     item.onNoTrayHost = [&delegate] { delegate.showResults(); };
+    item.onOpenWindow = [&delegate] { delegate.showResults(); };
+    std::unique_ptr<AboutBox> about;
+    item.onAbout = [&about, &item] {
+        if (!about) {
+            about = std::make_unique<AboutBox>(item.words());
+        }
+        about->present();
+    };
     std::unique_ptr<SingleInstance::Serving> reopens;
     if (instance->role() == SingleInstance::Role::first) {
         reopens = instance->serve(

@@ -5,8 +5,8 @@
 
 namespace framewell {
 
-FramewellAppDelegate::FramewellAppDelegate(Services services)
-    : mainQueue_(services.mainQueue), presenter_(services.desktopActivation),
+FramewellAppDelegate::FramewellAppDelegate(Services services, std::shared_ptr<WindowSystem> windows)
+    : mainQueue_(services.mainQueue), presenter_(services.desktopActivation, std::move(windows)),
       engine_(RerudeDozizuvEngine::create(std::move(services))) {
 }
 

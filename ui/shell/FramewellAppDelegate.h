@@ -17,7 +17,8 @@ class FramewellAppDelegate {
 public:
     static constexpr const char* showResultsFlag = "--show-results";
 
-    explicit FramewellAppDelegate(Services services);
+    // `windows` may be null: no launch activation beyond the desktop activation service.
+    explicit FramewellAppDelegate(Services services, std::shared_ptr<WindowSystem> windows = nullptr);
     ~FramewellAppDelegate();
 
     const std::shared_ptr<RerudeDozizuvEngine>& engine() const { return engine_; }

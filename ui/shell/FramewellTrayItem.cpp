@@ -1,23 +1,44 @@
 #include "FramewellTrayItem.h"
 
+#include "FirstRunHint.h"
 #include "PopoverPanel.h"
-#include "TrayIconPainter.h"
+#include "services/qt/ToolkitTrayIcon.h"
 #include "ui/widgets/PopoverView.h"
 
 namespace framewell {
 
 FramewellTrayItem::FramewellTrayItem(std::shared_ptr<RerudeDozizuvEngine> engine,
                                      std::shared_ptr<MainQueue> mainQueue,
-                                     std::unique_ptr<TrayAppearance> appearance)
+                                     std::unique_ptr<TrayAppearance> appearance,
+                                     std::unique_ptr<TrayIcon> icon, std::shared_ptr<WindowSystem> windows)
     : engine_(std::move(engine)), mainQueue_(std::move(mainQueue)),
-      update_(mainQueue_, [this] { updateNow(); }), appearance_(std::move(appearance)) {
-    QObject::connect(&tray_, &QSystemTrayIcon::activated, this,
-                     [this](QSystemTrayIcon::ActivationReason reason) {
-                         // Some hosts only report a context click for an item without a menu of its own.
-                         if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::Context) {
-                             togglePanel();
-                         }
-                     });
+      words_(TrayWords::forPlatform(engine_->platform())),
+      icon_(icon ? std::move(icon) : std::make_unique<ToolkitTrayIcon>()),
+      update_(mainQueue_, [this] { updateNow(); }), presence_(mainQueue_, [this] { updateNow(); }),
+      windows_(std::move(windows)), appearance_(std::move(appearance)) {
+    icon_->onActivated = [this](const TrayIcon::Activation& activation) {
+        if (activation.at) {
+            lastClick_ = activation.at;
+        }
+        // A context click opens the icon's menu, which the icon shows itself.
+        if (activation.click == TrayIcon::Click::primary) {
+            togglePanel(activation.at);
+        }
+    };
+    QStringList entries;
+    for (const TrayWords::MenuEntry& entry : words_.menu) {
+        entries << QString::fromStdString(entry.text);
+    }
+    icon_->setMenu(entries);
+    icon_->onMenuEntry = [this](int index) {
+        if (index >= 0 && index < static_cast<int>(words_.menu.size()) && words_.menu[index].action) {
+            chooseMenuEntry(*words_.menu[index].action);
+        }
+    };
+    icon_->onHostChanged = [this] {
+        chooseLook();
+        updateNow();
+    };
     observation_ = engine_->observeWillChange([this](EngineProperty property) {
         if (property == EngineProperty::snapshot || property == EngineProperty::quietWhenClear ||
             property == EngineProperty::temporarilyRevealed) {
@@ -26,11 +47,11 @@ FramewellTrayItem::FramewellTrayItem(std::shared_ptr<RerudeDozizuvEngine> engine
     });
     if (appearance_) {
         appearance_->onChanged = [this] {
-            chooseGlyph();
+            chooseLook();
             updateNow();
         };
     }
-    chooseGlyph(); // before the first picture: no host draws a glyph that vanishes in its panel
+    chooseLook(); // before the first picture: no host draws a glyph that vanishes in its panel
     updateNow();
 
     std::weak_ptr<void> alive = alive_;
@@ -38,13 +59,13 @@ FramewellTrayItem::FramewellTrayItem(std::shared_ptr<RerudeDozizuvEngine> engine
         if (!alive.lock()) {
             return;
         }
-        if (!QSystemTrayIcon::isSystemTrayAvailable()) {
+        if (icon_->host() == TrayIcon::Host::none) {
             if (onNoTrayHost) {
                 onNoTrayHost();
             }
         } else {
             // Docked by now: the host is read again, in case it could not be when the icon was drawn.
-            chooseGlyph();
+            chooseLook();
             updateNow();
         }
     });
@@ -57,28 +78,80 @@ FramewellTrayItem::~FramewellTrayItem() {
 void FramewellTrayItem::updateNow() {
     const DiagnosticSnapshot& snapshot = engine_->snapshot();
     MenuBarItemModel model = MenuBarItemModel::from(snapshot);
-    // Only a changed picture is sent: every setIcon makes the host repaint the item.
-    if (!shown_ || shown_->symbol != model.symbol || shown_->count != model.count || shownGlyph_ != glyph_) {
-        tray_.setIcon(TrayIconPainter::icon(model, glyph_));
-        shownGlyph_ = glyph_;
+    // Only a changed picture is sent: every new icon makes the host repaint the item.
+    if (!shown_ || shown_->symbol != model.symbol || shown_->count != model.count || shownLook_ != look_) {
+        icon_->setIcon(TrayIconPainter::icon(model, look_));
+        shownLook_ = look_;
     }
     if (!shown_ || shown_->accessibleName != model.accessibleName) {
-        tray_.setToolTip(QString::fromStdString(model.accessibleName));
+        icon_->setToolTip(QString::fromStdString(model.accessibleName));
     }
     shown_ = model;
-    bool visible = MenuBarItemModel::isShown(engine_->quietWhenClear(), engine_->temporarilyRevealed(),
-                                             snapshot.overall);
-    if (tray_.isVisible() != visible) {
-        tray_.setVisible(visible);
+    bool visible =
+        presence_.update(engine_->quietWhenClear(), engine_->temporarilyRevealed(), snapshot.overall);
+    if (!visible && keepForHint()) {
+        visible = true;
+    }
+    icon_->setShown(visible);
+}
+
+// The icon is about to hide for the first time: it stays while it tells the user why, once.
+bool FramewellTrayItem::keepForHint() {
+    if (hint_ && hint_->isVisible()) {
+        return true;
+    }
+    if (!icon_->isShown() || icon_->host() == TrayIcon::Host::none || engine_->firstRunHintShown()) {
+        return false;
+    }
+    if (!hint_) {
+        hint_ = std::make_unique<FirstRunHint>(words_);
+        hint_->onAnswered = [this](bool keepShown) {
+            engine_->markFirstRunHintShown();
+            if (keepShown) {
+                engine_->setQuietWhenClear(false);
+            }
+            updateNow();
+        };
+    }
+    hint_->openAt(icon_->geometry(), lastClick_);
+    return true;
+}
+
+void FramewellTrayItem::chooseLook() {
+    if (!appearance_) {
+        look_ = TrayIconPainter::Look{TrayIconPainter::glyphFor(std::nullopt), false};
+        return;
+    }
+    look_ = TrayIconPainter::lookFor(appearance_->glyphColour());
+}
+
+void FramewellTrayItem::chooseMenuEntry(TrayMenuAction action) {
+    switch (action) {
+    case TrayMenuAction::open:
+        if (onOpenWindow) {
+            onOpenWindow();
+        }
+        break;
+    case TrayMenuAction::checkNow:
+        engine_->refresh();
+        break;
+    case TrayMenuAction::copyReport:
+        engine_->copyReport();
+        break;
+    case TrayMenuAction::about:
+        if (onAbout) {
+            onAbout();
+        }
+        break;
+    case TrayMenuAction::quit:
+        if (onQuitApplication) {
+            onQuitApplication();
+        }
+        break;
     }
 }
 
-void FramewellTrayItem::chooseGlyph() {
-    std::optional<QColor> told = appearance_ ? appearance_->glyphColour() : std::nullopt;
-    glyph_ = told ? *told : TrayIconPainter::glyphFor(std::nullopt);
-}
-
-void FramewellTrayItem::togglePanel() {
+void FramewellTrayItem::togglePanel(std::optional<QPoint> at) {
     if (!panel_) {
         panel_ = std::make_unique<PopoverPanel>(engine_, mainQueue_);
         panel_->view()->onQuitApplication = [this] {
@@ -94,8 +167,15 @@ void FramewellTrayItem::togglePanel() {
     if (panel_->closedMomentsAgo()) {
         return; // the click that closed it
     }
-    QRect geometry = tray_.geometry();
-    panel_->openAt(geometry.isEmpty() ? std::nullopt : std::optional<QRect>(geometry));
+    // Where the window system places the panel itself, no point of the application's choosing counts.
+    const bool followsPointer = !windows_ || windows_->panelFollowsPointer();
+    std::optional<QRect> geometry = icon_->geometry();
+    if (!geometry && at && followsPointer) {
+        // A StatusNotifier host names the point of the click, on its panel: the panel opens from there,
+        // kept off a panel that reserves its room (PanelPlacement).
+        geometry = QRect(*at, QSize(1, 1));
+    }
+    panel_->openAt(geometry, followsPointer);
 }
 
 } // namespace framewell

@@ -2,61 +2,87 @@
 
 #include "engine/RerudeDozizuvEngine.h"
 #include "services/qt/TrayAppearance.h"
+#include "services/qt/TrayIcon.h"
+#include "services/qt/WindowSystem.h"
+#include "TrayIconPainter.h"
+#include "ui/viewmodel/IconPresence.h"
 #include "ui/viewmodel/MenuBarItemModel.h"
+#include "ui/viewmodel/TrayWords.h"
 #include "ui/widgets/CoalescedRedraw.h"
 
 #include <functional>
 #include <memory>
 #include <optional>
 #include <QObject>
-#include <QSystemTrayIcon>
 
 namespace framewell {
 
+class FirstRunHint;
 class PopoverPanel;
 
-// The tray item: the verdict's symbol (with the count in the blocking state), in the tray exactly while
-// the visibility rule says so, with "Framewell: " and the headline as its tooltip. A click opens the
-// popover panel under the icon and a second click closes it. If no tray host shows up within
-// hostWaitSeconds, onNoTrayHost runs so that the user still sees the app; Qt docks the icon by itself
-// whenever a host appears later. The glyph's colour comes from `appearance` (none: light, for the dark
-// panels most desktops have), chosen before the first picture and again whenever the desktop says it
-// changed.
+// The tray item: the verdict's symbol (with the count in the blocking state), in the tray while the
+// visibility rule says so (an icon shown for a verdict that needs a look is held a while after it turns
+// clear), with "Framewell: " and the headline as its tooltip, and a menu (open, check now, copy report,
+// about, quit). A click opens the popover panel under the icon (or at the point the host names) and a
+// second click closes it. If no tray host shows up within hostWaitSeconds, onNoTrayHost runs so that the
+// user still sees the app. The glyph's colour comes from `appearance` (none: a light template glyph that
+// the menu bar recolours), chosen before the first picture and again whenever the desktop or the host
+// changes; where the desktop tells nothing the icon gets a plate of its own, legible on any panel.
+//
+// The first time the icon would hide while all is clear, it stays and tells the user so, once: the
+// answer is kept in the settings.
 class FramewellTrayItem : public QObject {
 public:
     static constexpr double hostWaitSeconds = 4.0;
 
+    // `icon` null: the toolkit's tray icon.
     FramewellTrayItem(std::shared_ptr<RerudeDozizuvEngine> engine, std::shared_ptr<MainQueue> mainQueue,
-                      std::unique_ptr<TrayAppearance> appearance = nullptr);
+                      std::unique_ptr<TrayAppearance> appearance = nullptr,
+                      std::unique_ptr<TrayIcon> icon = nullptr,
+                      std::shared_ptr<WindowSystem> windows = nullptr);
     ~FramewellTrayItem() override;
 
     std::function<void()> onNoTrayHost;
-    // What the footer's Quit does in the panel.
+    // What the footer's Quit and the menu's Quit Framewell do.
     std::function<void()> onQuitApplication;
+    // The menu's Open Framewell: the results window.
+    std::function<void()> onOpenWindow;
+    // The menu's About Framewell.
+    std::function<void()> onAbout;
 
-    QSystemTrayIcon& trayIcon() { return tray_; }
+    TrayIcon& trayIcon() { return *icon_; }
     // Created on the first click, then kept.
     PopoverPanel* panel() const { return panel_.get(); }
+    // Created when first needed, then kept.
+    FirstRunHint* hint() const { return hint_.get(); }
     const std::optional<MenuBarItemModel>& shownModel() const { return shown_; }
+    const TrayWords& words() const { return words_; }
 
-    void togglePanel();
+    void togglePanel(std::optional<QPoint> at = std::nullopt);
+    void chooseMenuEntry(TrayMenuAction action);
     // Draws the engine's current state on the tray item now; normally the item does this by itself.
     void updateNow();
 
 private:
-    void chooseGlyph();
+    void chooseLook();
+    bool keepForHint();
 
     std::shared_ptr<RerudeDozizuvEngine> engine_;
     std::shared_ptr<MainQueue> mainQueue_;
-    QSystemTrayIcon tray_;
+    TrayWords words_;
+    std::unique_ptr<TrayIcon> icon_;
     std::unique_ptr<PopoverPanel> panel_;
+    std::unique_ptr<FirstRunHint> hint_;
     std::optional<MenuBarItemModel> shown_;
-    QColor shownGlyph_;
-    QColor glyph_;
+    std::optional<TrayIconPainter::Look> shownLook_;
+    TrayIconPainter::Look look_;
+    std::optional<QPoint> lastClick_;
     CoalescedRedraw update_;
+    IconPresence presence_;
     std::shared_ptr<void> alive_ =
         std::make_shared<int>(0); // lets the wait for a host see that the item went
     std::shared_ptr<void> observation_;
+    std::shared_ptr<WindowSystem> windows_;
     std::unique_ptr<TrayAppearance> appearance_; // last: gone before what its callback touches
 };
 

@@ -5,8 +5,10 @@
 
 #include <QCursor>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 namespace framewell {
@@ -14,16 +16,22 @@ namespace framewell {
 namespace {
 constexpr int border = 1;
 constexpr auto reopenGuard = std::chrono::milliseconds(350);
+constexpr Qt::WindowFlags anchoredFlags = Qt::Popup | Qt::FramelessWindowHint;
+constexpr Qt::WindowFlags placedFlags =
+    Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
 } // namespace
 
 PopoverPanel::PopoverPanel(std::shared_ptr<RerudeDozizuvEngine> engine, std::shared_ptr<MainQueue> mainQueue)
-    : QWidget(nullptr, Qt::Popup | Qt::FramelessWindowHint),
-      view_(new PopoverView(std::move(engine), std::move(mainQueue), this)) {
+    : QWidget(nullptr, anchoredFlags), view_(new PopoverView(std::move(engine), std::move(mainQueue), this)) {
     setWindowTitle("Framewell");
     setAttribute(Qt::WA_NoMouseReplay);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(border, border, border, border);
     layout->addWidget(view_);
+    // Escape closes the panel from whichever control has the focus (a window, unlike a popup, would not
+    // close by itself).
+    auto* escape = new QShortcut(QKeySequence::Cancel, this, [this] { hide(); });
+    escape->setContext(Qt::WindowShortcut);
     view_->onPreferredSizeChanged = [this] {
         if (isVisible()) {
             fitAndPlace();
@@ -31,23 +39,56 @@ PopoverPanel::PopoverPanel(std::shared_ptr<RerudeDozizuvEngine> engine, std::sha
     };
 }
 
-void PopoverPanel::openAt(std::optional<QRect> iconGeometry) {
+void PopoverPanel::openAt(std::optional<QRect> iconGeometry, bool followsPointer) {
     anchor_ =
         iconGeometry && iconGeometry->isValid() && !iconGeometry->isEmpty() ? iconGeometry : std::nullopt;
-    if (!anchor_) {
+    setPlaced(!anchor_ && !followsPointer);
+    if (!anchor_ && !placed_) {
         QPoint pointer = QCursor::pos();
         anchor_ = QRect(pointer, QSize(0, 0));
     }
+    activeSinceShown_ = false;
     fitAndPlace();
     show(); // the view redraws and requests a scan as it comes on screen
     fitAndPlace();
     raise();
     activateWindow();
-    setFocus(Qt::PopupFocusReason);
+    setFocus(placed_ ? Qt::ActiveWindowFocusReason : Qt::PopupFocusReason);
+}
+
+void PopoverPanel::setPlaced(bool placed) {
+    if (placed == placed_ && windowHandle()) {
+        return;
+    }
+    placed_ = placed;
+    // New flags make a new native window; the window system then places a placed one afresh.
+    setWindowFlags(placed ? placedFlags : anchoredFlags);
+    int margin = placed ? 0 : border;
+    layout()->setContentsMargins(margin, margin, margin, margin);
 }
 
 bool PopoverPanel::closedMomentsAgo() const {
     return std::chrono::steady_clock::now() - closedAt_ < reopenGuard;
+}
+
+void PopoverPanel::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (!placed_ || event->type() != QEvent::ActivationChange) {
+        return;
+    }
+    // Another window took the focus: the panel goes, as a popup would. Only once it had the focus, so
+    // that a window system that hands it over late does not close it as it opens.
+    // Not on Wayland, where Qt takes the keyboard's focus for the window's: a keyboard that the seat
+    // gains (an on-screen keyboard, a typing tool) leaves Qt believing the window inactive while the
+    // compositor still has it in front. There the panel stays until Escape, its close button or the icon.
+    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
+        return;
+    }
+    if (isActiveWindow()) {
+        activeSinceShown_ = true;
+    } else if (activeSinceShown_ && isVisible()) {
+        hide();
+    }
 }
 
 void PopoverPanel::hideEvent(QHideEvent* event) {
@@ -58,8 +99,10 @@ void PopoverPanel::hideEvent(QHideEvent* event) {
 void PopoverPanel::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.fillRect(rect(), palette().color(QPalette::Window));
-    painter.setPen(palette().color(QPalette::Mid));
-    painter.drawRect(rect().adjusted(0, 0, -1, -1));
+    if (!placed_) {
+        painter.setPen(palette().color(QPalette::Mid));
+        painter.drawRect(rect().adjusted(0, 0, -1, -1));
+    }
 }
 
 void PopoverPanel::fitAndPlace() {
@@ -67,8 +110,22 @@ void PopoverPanel::fitAndPlace() {
         return; // the limit below changed the view's height, which asks for this again
     }
     fitting_ = true;
-    int width = PopoverView::fixedWidth + 2 * border;
-    int preferred = view_->preferredHeight() + 2 * border;
+    int margins = placed_ ? 0 : 2 * border;
+    int width = PopoverView::fixedWidth + margins;
+    int preferred = view_->preferredHeight() + margins;
+    int shortest = view_->shortestHeight() + margins;
+
+    if (placed_) {
+        std::vector<int> heights;
+        for (QScreen* screen : QGuiApplication::screens()) {
+            heights.push_back(screen->availableGeometry().height());
+        }
+        int height = PanelPlacement::placedHeight(heights, preferred, shortest);
+        view_->limitHeight(height);
+        setFixedSize(width, height);
+        fitting_ = false;
+        return; // where is the window system's choice
+    }
 
     QRect icon = anchor_.value_or(QRect());
     QScreen* screen = QGuiApplication::screenAt(icon.center());
@@ -80,10 +137,10 @@ void PopoverPanel::fitAndPlace() {
     if (!icon.isEmpty()) {
         iconRect = PanelRect{icon.x(), icon.y(), icon.width(), icon.height()};
     }
-    PanelRect placed = PanelPlacement::place(iconRect, {icon.x(), icon.y()},
-                                             {area.x(), area.y(), area.width(), area.height()}, width,
-                                             preferred, view_->shortestHeight() + 2 * border);
-    view_->limitHeight(placed.height - 2 * border);
+    PanelRect placed =
+        PanelPlacement::place(iconRect, {icon.x(), icon.y()},
+                              {area.x(), area.y(), area.width(), area.height()}, width, preferred, shortest);
+    view_->limitHeight(placed.height - margins);
     setFixedSize(width, placed.height);
     move(placed.x, placed.y);
     fitting_ = false;

@@ -11,19 +11,44 @@
 
 namespace framewell {
 
-QImage TrayIconPainter::image(const MenuBarItemModel& model, int size, const QColor& colour) {
+TrayIconPainter::Look TrayIconPainter::lookFor(std::optional<QColor> toldGlyph) {
+    if (toldGlyph) {
+        return Look{*toldGlyph, false};
+    }
+    return Look{QColor::fromRgba(lightGlyph), true};
+}
+
+QImage TrayIconPainter::image(const MenuBarItemModel& model, int size, const Look& look) {
     QImage canvas(size, size, QImage::Format_ARGB32_Premultiplied);
     canvas.fill(Qt::transparent);
     QPainter painter(&canvas);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
-    QString symbol = QString::fromStdString(model.symbol);
+    if (!look.plate) {
+        drawContent(painter, model, size, look.glyph, 0.84);
+        return canvas;
+    }
+    // The plate fills the icon but for a pixel's margin at the larger sizes; the content sits inside it.
+    int margin = size >= 24 ? 1 : 0;
+    QRectF plate(margin, margin, size - 2 * margin, size - 2 * margin);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor::fromRgba(plateColour));
+    painter.drawRoundedRect(plate, size * 0.22, size * 0.22);
+    int inset = std::max(2, static_cast<int>(std::lround(size * 0.09)));
+    int inner = size - 2 * inset;
+    painter.translate(inset, inset);
+    drawContent(painter, model, inner, look.glyph, 0.94); // the plate is the margin
+    return canvas;
+}
 
+void TrayIconPainter::drawContent(QPainter& painter, const MenuBarItemModel& model, int size,
+                                  const QColor& colour, double fill) {
+    QString symbol = QString::fromStdString(model.symbol);
     if (!model.count) {
-        int glyph = static_cast<int>(std::lround(size * 0.84));
+        int glyph = static_cast<int>(std::lround(size * fill));
         int offset = (size - glyph) / 2;
         painter.drawPixmap(offset, offset, SymbolImage::render(symbol, glyph, colour));
-        return canvas;
+        return;
     }
 
     TrayCountLayout layout =
@@ -38,7 +63,6 @@ QImage TrayIconPainter::image(const MenuBarItemModel& model, int size, const QCo
     painter.setFont(countFont(layout.fontPixels));
     painter.setPen(colour);
     painter.drawText(QPointF(0, 0), QString::fromStdString(layout.text));
-    return canvas;
 }
 
 QFont TrayIconPainter::countFont(int pixels) {
@@ -57,13 +81,15 @@ QColor TrayIconPainter::glyphFor(std::optional<QColor> backdrop) {
     return QColor::fromRgba(lightGlyph);
 }
 
-QIcon TrayIconPainter::icon(const MenuBarItemModel& model, const QColor& glyph) {
+QIcon TrayIconPainter::icon(const MenuBarItemModel& model, const Look& look) {
     QIcon icon;
     // The common tray sizes, and 22 and 32 at the usual scale factors of 1.25 and 2.
     for (int size : {16, 22, 24, 28, 32, 40, 44, 48, 64}) {
-        icon.addPixmap(QPixmap::fromImage(image(model, size, glyph)));
+        icon.addPixmap(QPixmap::fromImage(image(model, size, look)));
     }
-    icon.setIsMask(true);
+    // A plain glyph is a mask that hosts which recolour symbolic images (the macOS menu bar) may recolour;
+    // a plated one is a picture.
+    icon.setIsMask(!look.plate);
     return icon;
 }
 

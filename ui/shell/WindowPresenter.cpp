@@ -39,8 +39,9 @@ private:
 
 } // namespace
 
-WindowPresenter::WindowPresenter(std::shared_ptr<DesktopActivation> activation)
-    : activation_(std::move(activation)) {
+WindowPresenter::WindowPresenter(std::shared_ptr<DesktopActivation> activation,
+                                 std::shared_ptr<WindowSystem> windows)
+    : activation_(std::move(activation)), windows_(std::move(windows)) {
 }
 
 void WindowPresenter::present(QWidget& window, const LaunchContext& context) {
@@ -49,13 +50,30 @@ void WindowPresenter::present(QWidget& window, const LaunchContext& context) {
     window.show();
     window.raise();
     window.activateWindow();
+    QWindow* handle = window.windowHandle();
+    const bool exposed = handle && handle->isExposed();
+    if (handle && windows_ && !context.activationToken.empty()) {
+        // The compositor takes a token for a surface it shows, once: now for a window on screen, else when
+        // its first picture has gone out, the turn after it was exposed.
+        if (exposed) {
+            windows_->activateForLaunch(*handle, context);
+        } else {
+            QPointer<QWindow> later(handle);
+            new OnFirstExpose(handle, [later, context, windows = windows_] {
+                QTimer::singleShot(0, later, [later, context, windows] {
+                    if (later) {
+                        windows->activateForLaunch(*later, context);
+                    }
+                });
+            });
+        }
+    }
     if (!activation_) {
         return;
     }
     const auto id = static_cast<std::uint64_t>(window.winId());
     activation_->bringForward(id, context);
-    QWindow* handle = window.windowHandle();
-    if (handle && !handle->isExposed()) {
+    if (handle && !exposed) {
         new OnFirstExpose(handle,
                           [activation = activation_, id, context] { activation->bringForward(id, context); });
     }

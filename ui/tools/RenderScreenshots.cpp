@@ -1,5 +1,6 @@
 // framewell-screenshots OUTPUT_DIR MACHINES_DIR: draws the popover for the example machines (and once with
-// its recent changes opened), the results window and the tray icons to PNG files, as a user would see them:
+// its recent changes opened), the results window, the tray icons, their menu, the first-run hint and the
+// About box to PNG files, as a user would see them:
 // each popover as it first appears (groups as they open, the list at its top), in a light and a dark desktop
 // palette, with a 10-point desktop font. Runs on any Qt platform, offscreen included; scripts/screenshots
 // gives it a screen at scale 2 for sharp pictures.
@@ -9,7 +10,10 @@
 #include "services/manual/ManualSerialQueue.h"
 #include "services/manual/RecordingPasteboard.h"
 #include "services/posix/JsonFileUserDefaults.h"
+#include "services/qt/TrayMenu.h"
 #include "services/simulated/SimulatedMachine.h"
+#include "ui/shell/AboutBox.h"
+#include "ui/shell/FirstRunHint.h"
 #include "ui/shell/FramewellAppDelegate.h"
 #include "ui/shell/PopoverPanel.h"
 #include "ui/shell/ResultsWindow.h"
@@ -146,26 +150,60 @@ bool trayShot(const QString& file) {
     const int sizes[] = {16, 22, 32};
     const int columns = static_cast<int>(std::size(states));
     const int cell = 44, margin = 10, panelWidth = 2 * margin + columns * cell;
-    // A dark panel on the left, a light one on the right; one row per icon size.
-    const QColor panels[] = {QColor(0x20, 0x20, 0x20), QColor(0xDC, 0xDC, 0xDC)};
-    QImage strip(2 * panelWidth, 2 * margin + 3 * cell, QImage::Format_ARGB32);
+    // Panels whose colour the desktop told (dark, light), then panels of a desktop that tells nothing, where
+    // the icon brings its own plate (dark, light); one row per icon size.
+    struct Panel {
+        QColor colour;
+        bool told;
+    };
+    const Panel panels[] = {{QColor(0x20, 0x20, 0x20), true},
+                            {QColor(0xDC, 0xDC, 0xDC), true},
+                            {QColor(0x35, 0x35, 0x35), false},
+                            {QColor(0xF6, 0xF5, 0xF4), false}};
+    const int panelCount = static_cast<int>(std::size(panels));
+    QImage strip(panelCount * panelWidth, 2 * margin + 3 * cell, QImage::Format_ARGB32);
     QPainter painter(&strip);
-    for (int p = 0; p < 2; ++p) {
+    for (int p = 0; p < panelCount; ++p) {
         int left = p * panelWidth;
-        painter.fillRect(left, 0, panelWidth, strip.height(), panels[p]);
-        QColor glyph = TrayIconPainter::glyphFor(panels[p]);
+        painter.fillRect(left, 0, panelWidth, strip.height(), panels[p].colour);
+        TrayIconPainter::Look look = TrayIconPainter::lookFor(
+            panels[p].told ? std::optional<QColor>(TrayIconPainter::glyphFor(panels[p].colour))
+                           : std::nullopt);
         for (int row = 0; row < 3; ++row) {
             for (int i = 0; i < columns; ++i) {
                 MenuBarItemModel model{states[i].symbol, states[i].count, ""};
                 int inset = (cell - sizes[row]) / 2;
                 painter.drawImage(left + margin + i * cell + inset, margin + row * cell + inset,
-                                  TrayIconPainter::image(model, sizes[row], glyph));
+                                  TrayIconPainter::image(model, sizes[row], look));
             }
         }
     }
     painter.end();
     bool ok = strip.scaled(strip.size() * 2, Qt::KeepAspectRatio, Qt::FastTransformation).save(file);
     std::printf("%s %s\n", ok ? "wrote" : "FAILED", qPrintable(file));
+    return ok;
+}
+
+// The tray icon's menu, the first-run hint and the About box, in a Linux desktop's words.
+bool trayWordsShots(const QString& out) {
+    const TrayWords words = TrayWords::forPlatform(Platform::linuxDesktop);
+    bool ok = true;
+    TrayMenu menu;
+    QStringList entries;
+    for (const auto& entry : words.menu) {
+        entries << QString::fromStdString(entry.text);
+    }
+    menu.setEntries(entries);
+    menu.menu()->adjustSize();
+    ok &= save(*menu.menu(), out + "/tray-menu.png");
+    FirstRunHint hint(words);
+    hint.openAt(QRect(1500, 0, 22, 22), std::nullopt);
+    QCoreApplication::processEvents();
+    ok &= save(hint, out + "/first-run-hint.png");
+    AboutBox about(words);
+    about.present();
+    QCoreApplication::processEvents();
+    ok &= save(about, out + "/about.png");
     return ok;
 }
 
@@ -202,5 +240,6 @@ int main(int argc, char** argv) {
     }
     ok &= recentChangesShot(out, machines);
     ok &= trayShot(out + "/tray-icons.png");
+    ok &= trayWordsShots(out);
     return ok ? 0 : 1;
 }

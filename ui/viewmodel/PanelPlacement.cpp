@@ -43,4 +43,13 @@ PanelRect PanelPlacement::place(std::optional<PanelRect> icon, PanelPoint pointe
     };
 }
 
+int PanelPlacement::placedHeight(const std::vector<int>& screenHeights, int preferredHeight,
+                                 int minimumHeight) {
+    int height = preferredHeight;
+    for (int screen : screenHeights) {
+        height = std::min(height, screen - placedAllowance);
+    }
+    return std::max(height, std::min(minimumHeight, preferredHeight));
+}
+
 } // namespace framewell

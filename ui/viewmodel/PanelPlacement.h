@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <vector>
 
 namespace framewell {
 
@@ -33,6 +34,15 @@ struct PanelPlacement {
 
     static PanelRect place(std::optional<PanelRect> icon, PanelPoint pointer, PanelRect screen, int width,
                            int preferredHeight, int minimumHeight);
+
+    // What a window system that places the panel itself (as a window with a title, on the screen the user
+    // works on) may take of a screen beside it: its bars, which the application cannot see there, and the
+    // title bar it adds.
+    static constexpr int placedAllowance = 96;
+    // The height of a panel that the window system places on one of screens of `screenHeights` (their
+    // available heights; the application cannot tell which): the preferred height where it fits on the
+    // shortest with the allowance, else what fits, but never below `minimumHeight`.
+    static int placedHeight(const std::vector<int>& screenHeights, int preferredHeight, int minimumHeight);
 };
 
 } // namespace framewell

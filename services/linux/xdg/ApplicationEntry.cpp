@@ -39,6 +39,33 @@ bool isUtf8(std::string_view s) {
     return true;
 }
 
+// The program an Exec line starts: its first word, past an "env" with its settings. Launchers of sandboxes
+// start the program inside, not themselves: those entries name their application by other keys.
+std::string programOf(std::string_view exec) {
+    std::optional<std::vector<std::string>> argv = DesktopEntry::parseExec(exec);
+    if (!argv || !isUtf8(exec)) {
+        return {};
+    }
+    std::size_t first = 0;
+    if ((*argv)[0] == "env" || (*argv)[0] == "/usr/bin/env") {
+        first = 1;
+        while (first < argv->size() &&
+               ((*argv)[first].find('=') != std::string::npos || (*argv)[first].starts_with("-"))) {
+            ++first;
+        }
+    }
+    if (first >= argv->size()) {
+        return {};
+    }
+    const std::string& program = (*argv)[first];
+    for (std::string_view launcher : {"flatpak", "/usr/bin/flatpak", "/snap/bin/", "snap"}) {
+        if (program == launcher || (launcher.ends_with('/') && program.starts_with(launcher))) {
+            return {};
+        }
+    }
+    return program;
+}
+
 } // namespace
 
 std::vector<std::string> ApplicationEntry::localeKeys(std::string_view locale) {
@@ -72,7 +99,8 @@ std::vector<std::string> ApplicationEntry::localeKeys(std::string_view locale) {
 std::optional<ApplicationEntry> ApplicationEntry::parse(std::string_view text, std::string id,
                                                         const std::vector<std::string>& localeKeys) {
     auto keys = DesktopEntry::parseMainGroup(text, [&localeKeys](std::string_view key) {
-        if (key == "Type" || key == "Hidden" || key == "Name" || key == "StartupWMClass") {
+        if (key == "Type" || key == "Hidden" || key == "Name" || key == "StartupWMClass" || key == "Exec" ||
+            key == "TryExec" || key == "X-Flatpak" || key == "X-SnapInstanceName") {
             return true;
         }
         if (!key.starts_with("Name[") || !key.ends_with("]")) {
@@ -111,9 +139,18 @@ std::optional<ApplicationEntry> ApplicationEntry::parse(std::string_view text, s
     if (!shown) {
         return std::nullopt;
     }
+    std::string program = value("TryExec").value_or("");
+    if (program.empty()) {
+        if (auto exec = keys->find("Exec"); exec != keys->end()) {
+            program = programOf(exec->second);
+        }
+    }
     return ApplicationEntry{.id = std::move(id),
                             .name = std::move(*shown),
-                            .startupWmClass = value("StartupWMClass").value_or("")};
+                            .startupWmClass = value("StartupWMClass").value_or(""),
+                            .program = std::move(program),
+                            .flatpakId = value("X-Flatpak").value_or(""),
+                            .snapInstance = value("X-SnapInstanceName").value_or("")};
 }
 
 } // namespace framewell

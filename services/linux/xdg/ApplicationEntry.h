@@ -12,6 +12,11 @@ struct ApplicationEntry {
     std::string id;             // the desktop-file id, e.g. "org.example.App.desktop"
     std::string name;           // Name, localized for the user's messages locale when the file has it
     std::string startupWmClass; // StartupWMClass; empty when absent
+    // The program the entry starts, as written: TryExec, else the first word of Exec (after an "env" and
+    // its NAME=value words); empty for one started through "flatpak run" or a snap's launcher.
+    std::string program;
+    std::string flatpakId;    // X-Flatpak: the Flatpak application the entry starts
+    std::string snapInstance; // X-SnapInstanceName: the snap the entry starts
 
     bool operator==(const ApplicationEntry&) const = default;
 

@@ -30,6 +30,48 @@ std::string environment(const char* name) {
     return value ? value : "";
 }
 
+// Where a program an entry names without a path is looked for: $PATH's absolute folders, then the usual
+// ones, which a desktop session's $PATH may lack.
+std::vector<fs::path> programSearchPath() {
+    std::vector<fs::path> dirs;
+    std::string path = environment("PATH") + ":/usr/local/bin:/usr/bin:/bin:/usr/local/sbin:/usr/sbin:/sbin";
+    std::string_view rest = path;
+    while (!rest.empty()) {
+        std::string_view dir = rest.substr(0, rest.find(':'));
+        rest.remove_prefix(std::min(rest.size(), dir.size() + 1));
+        if (!dir.empty() && dir.front() == '/' &&
+            std::find(dirs.begin(), dirs.end(), fs::path(dir)) == dirs.end()) {
+            dirs.emplace_back(dir);
+        }
+    }
+    return dirs;
+}
+
+// The file `program` names, links resolved, as the kernel shows a process's executable; nothing when it
+// names no executable file.
+std::optional<fs::path> resolveProgram(const std::string& program, const std::vector<fs::path>& searchPath) {
+    if (program.empty()) {
+        return std::nullopt;
+    }
+    std::error_code error;
+    auto resolved = [&error](const fs::path& candidate) -> std::optional<fs::path> {
+        fs::path real = fs::canonical(candidate, error);
+        if (error || !fs::is_regular_file(real, error)) {
+            return std::nullopt;
+        }
+        return real;
+    };
+    if (program.find('/') != std::string::npos) {
+        return program.front() == '/' ? resolved(program) : std::nullopt;
+    }
+    for (const fs::path& dir : searchPath) {
+        if (auto real = resolved(dir / program)) {
+            return real;
+        }
+    }
+    return std::nullopt;
+}
+
 std::optional<fs::file_time_type> modificationTime(const fs::path& dir) {
     std::error_code error;
     if (!fs::is_directory(dir, error)) {
@@ -93,6 +135,9 @@ void DesktopEntryIndex::rebuild() {
     entries_.clear();
     byWmClass_.clear();
     byLowerId_.clear();
+    byExecutable_.clear();
+    bySandbox_.clear();
+    const std::vector<fs::path> searchPath = programSearchPath();
     // The first file found for an id is that id's file, usable or not (a Hidden one deletes the id).
     std::unordered_set<std::string> seenIds;
     for (const fs::path& top : locations_.applicationDirs) {
@@ -133,6 +178,15 @@ void DesktopEntryIndex::rebuild() {
                 byWmClass_.try_emplace(entry->startupWmClass, index);
             }
             byLowerId_.try_emplace(asciiLower(std::string_view(id).substr(0, id.size() - 8)), index);
+            if (auto executable = resolveProgram(entry->program, searchPath)) {
+                byExecutable_.try_emplace(executable->string(), index);
+            }
+            if (!entry->flatpakId.empty()) {
+                bySandbox_.try_emplace("flatpak:" + entry->flatpakId, index);
+            }
+            if (!entry->snapInstance.empty()) {
+                bySandbox_.try_emplace("snap:" + entry->snapInstance, index);
+            }
             entries_.push_back(std::move(*entry));
         }
     }
@@ -155,6 +209,27 @@ std::optional<ApplicationEntry> DesktopEntryIndex::find(std::string_view classNa
         }
     }
     return std::nullopt;
+}
+
+std::optional<ApplicationEntry> DesktopEntryIndex::findProgram(const Program& program) const {
+    auto in = [this](const std::unordered_map<std::string, std::size_t>& map,
+                     const std::string& key) -> std::optional<ApplicationEntry> {
+        auto it = key.empty() ? map.end() : map.find(key);
+        return it == map.end() ? std::nullopt : std::optional(entries_[it->second]);
+    };
+    // A sandbox's entry is named after its application, whatever the program inside is.
+    if (!program.flatpakId.empty()) {
+        if (auto entry = in(bySandbox_, "flatpak:" + program.flatpakId)) {
+            return entry;
+        }
+        return in(byLowerId_, asciiLower(program.flatpakId));
+    }
+    if (!program.snapInstance.empty()) {
+        if (auto entry = in(bySandbox_, "snap:" + program.snapInstance)) {
+            return entry;
+        }
+    }
+    return in(byExecutable_, program.executable.string());
 }
 
 } // namespace framewell

@@ -11,7 +11,8 @@
 
 namespace framewell {
 
-// The desktop entries of the applications directories, looked up by a window's WM_CLASS.
+// The desktop entries of the applications directories, looked up by a window's WM_CLASS, or by the program
+// a process runs (for a process with no X11 window to tell its class: a native Wayland client).
 //
 // Lookup order, first hit wins: an entry whose StartupWMClass equals the window's res_class, then one whose
 // StartupWMClass equals its res_name (both exact, as the hint is written by the application's own
@@ -44,6 +45,18 @@ public:
 
     std::optional<ApplicationEntry> find(std::string_view className, std::string_view instanceName) const;
 
+    // What a process runs, as /proc tells it.
+    struct Program {
+        std::filesystem::path executable; // the file it runs, links resolved
+        std::string flatpakId;            // the Flatpak application it belongs to, or empty
+        std::string snapInstance;         // the snap it belongs to, or empty
+    };
+    // The entry of the program `program` runs: the Flatpak application or the snap it belongs to (by
+    // X-Flatpak or X-SnapInstanceName, else by an id of that name), else the entry whose TryExec or Exec
+    // program is that executable (a program given by name is looked for in $PATH, and links are resolved
+    // on both sides). Among several, the one from the earlier directory wins.
+    std::optional<ApplicationEntry> findProgram(const Program& program) const;
+
 private:
     void rebuild();
     bool changed() const;
@@ -57,9 +70,11 @@ private:
     std::vector<std::string> localeKeys_;
     std::uint64_t generation_ = 0;
     std::vector<WatchedDir> watched_;
-    std::vector<ApplicationEntry> entries_;                  // in precedence order
-    std::unordered_map<std::string, std::size_t> byWmClass_; // first entry per StartupWMClass
-    std::unordered_map<std::string, std::size_t> byLowerId_; // ASCII-lower id without ".desktop"
+    std::vector<ApplicationEntry> entries_;                     // in precedence order
+    std::unordered_map<std::string, std::size_t> byWmClass_;    // first entry per StartupWMClass
+    std::unordered_map<std::string, std::size_t> byLowerId_;    // ASCII-lower id without ".desktop"
+    std::unordered_map<std::string, std::size_t> byExecutable_; // resolved program path
+    std::unordered_map<std::string, std::size_t> bySandbox_;    // "flatpak:ID", "snap:NAME"
 };
 
 } // namespace framewell

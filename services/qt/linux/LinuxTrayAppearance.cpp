@@ -1,31 +1,13 @@
 #include "LinuxTrayAppearance.h"
 
-#include <QDBusConnection>
-#include <QDBusMessage>
-#include <QDBusVariant>
+#include "GtkThemeWord.h"
+
 #include <QGuiApplication>
 #include <QPalette>
 
 namespace framewell {
 
 namespace {
-
-// The same question Qt asks before it picks the StatusNotifierItem tray over the XEmbed one.
-bool statusNotifierHostRegistered() {
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected()) {
-        return false;
-    }
-    QDBusMessage get = QDBusMessage::createMethodCall(
-        "org.kde.StatusNotifierWatcher", "/StatusNotifierWatcher", "org.freedesktop.DBus.Properties", "Get");
-    get << QStringLiteral("org.kde.StatusNotifierWatcher")
-        << QStringLiteral("IsStatusNotifierHostRegistered");
-    QDBusMessage reply = bus.call(get, QDBus::Block, 300);
-    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
-        return false;
-    }
-    return reply.arguments().first().value<QDBusVariant>().variant().toBool();
-}
 
 bool kdeSession() {
     const QStringList desktops = qEnvironmentVariable("XDG_CURRENT_DESKTOP").split(u':');
@@ -34,10 +16,8 @@ bool kdeSession() {
 
 } // namespace
 
-LinuxTrayAppearance::LinuxTrayAppearance(GlyphForPanel glyphForPanel)
-    : glyphForPanel_(std::move(glyphForPanel)),
-      statusNotifierHost_(statusNotifierHostRegistered()),
-      xembed_(statusNotifierHost_ ? nullptr : XEmbedTrayHost::attach()) {
+LinuxTrayAppearance::LinuxTrayAppearance(GlyphForPanel glyphForPanel, const TrayIcon& icon)
+    : glyphForPanel_(std::move(glyphForPanel)), icon_(icon), xembed_(XEmbedTrayHost::attach()) {
     auto changed = [this] {
         if (onChanged) {
             onChanged();
@@ -50,7 +30,7 @@ LinuxTrayAppearance::LinuxTrayAppearance(GlyphForPanel glyphForPanel)
 }
 
 std::optional<QColor> LinuxTrayAppearance::glyphColour() {
-    if (xembed_) {
+    if (xembed_ && icon_.host() != TrayIcon::Host::statusNotifier) {
         if (auto look = xembed_->look()) {
             if (look->settling) {
                 // Unseen until the new host's strip shows its colour: never a glyph that vanishes in it.
@@ -78,6 +58,9 @@ std::optional<QColor> LinuxTrayAppearance::fromColourScheme() const {
     }
     if (kdeSession()) {
         return glyphForPanel_(QGuiApplication::palette().color(QPalette::Window));
+    }
+    if (GtkThemeWord::statesDark()) {
+        return glyphForPanel_(QColor(Qt::black));
     }
     return std::nullopt;
 }

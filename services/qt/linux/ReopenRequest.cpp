@@ -10,6 +10,7 @@ namespace {
 constexpr std::string_view verb = "show-results";
 constexpr std::string_view timeField = " time=";
 constexpr std::string_view startupIdField = " startup-id=";
+constexpr std::string_view tokenField = " activation-token=";
 
 bool consume(std::string_view& text, std::string_view prefix) {
     if (!text.starts_with(prefix)) {
@@ -36,6 +37,10 @@ std::string ReopenRequest::encode(const LaunchContext& context) {
         line += startupIdField;
         line += context.startupId;
     }
+    if (isStartupIdSendable(context.activationToken)) {
+        line += tokenField;
+        line += context.activationToken;
+    }
     return line + "\n";
 }
 
@@ -54,12 +59,21 @@ std::optional<LaunchContext> ReopenRequest::decode(std::string_view line) {
         }
         line.remove_prefix(digits.size());
     }
-    if (consume(line, startupIdField)) {
-        if (!isStartupIdSendable(line)) {
-            return std::nullopt;
+    // Neither an id nor a token holds a space: each ends at the next one.
+    auto word = [&line](std::string_view field, std::string& into) {
+        if (!consume(line, field)) {
+            return true;
         }
-        context.startupId = std::string(line);
-        line = {};
+        std::string_view value = line.substr(0, line.find(' '));
+        if (!isStartupIdSendable(value)) {
+            return false;
+        }
+        into = std::string(value);
+        line.remove_prefix(value.size());
+        return true;
+    };
+    if (!word(startupIdField, context.startupId) || !word(tokenField, context.activationToken)) {
+        return std::nullopt;
     }
     if (!line.empty()) {
         return std::nullopt;

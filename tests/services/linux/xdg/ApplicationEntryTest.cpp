@@ -72,8 +72,12 @@ TEST(ApplicationEntry, ReadsOnlyTheMainGroupOfAnApplication) {
     auto entry = ApplicationEntry::parse(file, "ss.desktop", {});
     ASSERT_TRUE(entry);
     EXPECT_EQ(*entry,
-              (ApplicationEntry{
-                  .id = "ss.desktop", .name = "Screen Studio\\Pro", .startupWmClass = "screenstudio"}));
+              (ApplicationEntry{.id = "ss.desktop",
+                                .name = "Screen Studio\\Pro",
+                                .startupWmClass = "screenstudio",
+                                .program = {},
+                                .flatpakId = {},
+                                .snapInstance = {}}));
 }
 
 TEST(ApplicationEntry, UnusableFilesNameNothing) {

@@ -117,7 +117,8 @@ TEST(ReopenChannel, ALaterLaunchHandsOverItsContextThroughAPrivateSocket) {
     EXPECT_TRUE(S_ISSOCK(info.st_mode));
     EXPECT_EQ(info.st_mode & 0777, 0600u) << std::oct << info.st_mode;
 
-    const LaunchContext launched{.startupId = "panel-12-host-framewell-3_TIME4711", .timestamp = 4711};
+    const LaunchContext launched{
+        .startupId = "panel-12-host-framewell-3_TIME4711", .timestamp = 4711, .activationToken = {}};
     EXPECT_TRUE(c.ask(launched));
     EXPECT_TRUE(c.ask());
     ASSERT_EQ(c.reopens.size(), 2u);
@@ -248,7 +249,7 @@ TEST(ReopenChannel, AFloodOfIdleConnectionsCostsAFewDescriptorsAndSilencesNothin
         struct stat after {};
         ASSERT_EQ(::lstat(c.path().c_str(), &after), 0) << "the socket file is gone";
         EXPECT_EQ(after.st_ino, before.st_ino);
-        EXPECT_TRUE(c.ask(LaunchContext{.startupId = {}, .timestamp = 99}));
+        EXPECT_TRUE(c.ask(LaunchContext{.startupId = {}, .timestamp = 99, .activationToken = {}}));
         std::optional<std::string> table = PosixChildProcesses().run("/bin/ps", {"-axo", "pid=,comm="});
         ASSERT_TRUE(table.has_value());
         EXPECT_NE(table->find("ps"), std::string::npos);

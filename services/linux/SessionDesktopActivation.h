@@ -1,0 +1,22 @@
+#pragma once
+
+#include "services/DesktopActivation.h"
+#include "x11/X11DesktopActivation.h"
+
+namespace framewell {
+
+// Reopen on a Linux session, X11 or Wayland. A later launch's context is the X11 one (startup id and time,
+// X11DesktopActivation) with the Wayland launcher's activation token ($XDG_ACTIVATION_TOKEN), which the
+// running instance hands to the compositor for its window itself (LaunchActivation, through the toolkit's
+// connection). Bringing a window forward here is the X11 part's: under Wayland it finds no X window of
+// this process and does nothing.
+class SessionDesktopActivation final : public DesktopActivation {
+public:
+    LaunchContext launchContext() override;
+    void bringForward(std::uint64_t nativeWindow, const LaunchContext& context) override;
+
+private:
+    X11DesktopActivation x11_;
+};
+
+} // namespace framewell

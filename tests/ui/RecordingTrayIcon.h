@@ -1,0 +1,28 @@
+#pragma once
+
+#include "services/qt/TrayIcon.h"
+
+namespace framewell::testing {
+
+// A tray icon that a host shows (the offscreen platform has no tray), recording what the item asks of it.
+class RecordingTrayIcon final : public TrayIcon {
+public:
+    void setIcon(const QIcon& icon) override { icon_ = icon; }
+    const QIcon& icon() const override { return icon_; }
+    void setToolTip(const QString& text) override { toolTip_ = text; }
+    const QString& toolTip() const override { return toolTip_; }
+    void setMenu(const QStringList& entries) override { menu = entries; }
+    void setShown(bool shown) override { shown_ = shown; }
+    bool isShown() const override { return shown_; }
+    std::optional<QRect> geometry() const override { return QRect(900, 0, 22, 22); }
+    Host host() const override { return Host::statusNotifier; }
+
+    QStringList menu;
+
+private:
+    QIcon icon_;
+    QString toolTip_;
+    bool shown_ = false;
+};
+
+} // namespace framewell::testing

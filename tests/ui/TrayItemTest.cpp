@@ -1,0 +1,119 @@
+#include "QtTestApp.h"
+#include "RecordingTrayIcon.h"
+#include "tests/support/EngineHarness.h"
+#include "ui/shell/FirstRunHint.h"
+#include "ui/shell/FramewellTrayItem.h"
+
+#include <gtest/gtest.h>
+#include <QPushButton>
+#include <QTest>
+
+namespace framewell {
+namespace {
+
+using testing::EngineHarness;
+using testing::qtApp;
+using testing::RecordingTrayIcon;
+
+struct Item {
+    explicit Item(const std::string& machine, const std::string& settings = "") : fixture(machine) {
+        qtApp();
+        if (!settings.empty()) {
+            fixture.writeSettings(settings);
+        }
+        fixture.create();
+        auto recording = std::make_unique<RecordingTrayIcon>();
+        icon = recording.get();
+        item = std::make_unique<FramewellTrayItem>(fixture.engine, fixture.mainQueue, nullptr,
+                                                   std::move(recording));
+        fixture.settle();
+    }
+    // Past the start-up reveal, with a scan or two since.
+    void pastTheReveal() {
+        fixture.mainQueue->advance(61);
+        fixture.settle();
+    }
+    EngineHarness fixture;
+    RecordingTrayIcon* icon;
+    std::unique_ptr<FramewellTrayItem> item;
+};
+
+// A first start on a clear machine: when the start-up reveal ends, the icon does not silently vanish;
+// it stays and says why it will hide and how to bring Framewell back, and the answer is kept, so the
+// next start hides it without a word. Nothing is written before the user answered.
+TEST(FirstRunHint, TheFirstHideIsExplainedOnceAtTheIconAndTheAnswerIsKept) {
+    Item first("clear-mac");
+    EXPECT_TRUE(first.icon->isShown());
+    EXPECT_EQ(first.item->hint(), nullptr);
+    first.pastTheReveal();
+    ASSERT_NE(first.item->hint(), nullptr);
+    EXPECT_TRUE(first.item->hint()->isVisible());
+    EXPECT_TRUE(first.icon->isShown()) << "the icon stays beside its note";
+    EXPECT_EQ(first.fixture.settingsText(), "<absent>") << "nothing is written before the user could see it";
+    EXPECT_NE(first.item->words().hintTitle.find("menu bar icon"), std::string::npos) << "a simulated Mac";
+
+    QTest::mouseClick(first.item->hint()->dismissButton(), Qt::LeftButton);
+    first.fixture.mainQueue->runDue();
+    EXPECT_FALSE(first.item->hint()->isVisible());
+    EXPECT_FALSE(first.icon->isShown());
+    EXPECT_TRUE(first.fixture.engine->firstRunHintShown());
+    EXPECT_NE(first.fixture.settingsText().find("\"framewell.hintShown\": true"), std::string::npos)
+        << first.fixture.settingsText();
+
+    Item later("clear-mac", first.fixture.settingsText());
+    later.pastTheReveal();
+    EXPECT_EQ(later.item->hint(), nullptr);
+    EXPECT_FALSE(later.icon->isShown());
+}
+
+// "Always Show Icon" turns hiding off; a value of the wrong type under the key counts as not yet shown
+// and, like the other keys, stays until the answer replaces it; other keys are kept.
+TEST(FirstRunHint, AlwaysShowIconKeepsItAndAMistypedKeyCountsAsNotYetShown) {
+    Item item("clear-mac", R"({"framewell.hintShown": "yes", "mine": 1})");
+    item.pastTheReveal();
+    ASSERT_NE(item.item->hint(), nullptr);
+    EXPECT_NE(item.fixture.settingsText().find("\"yes\""), std::string::npos);
+    QTest::mouseClick(item.item->hint()->keepShownButton(), Qt::LeftButton);
+    item.fixture.mainQueue->runDue();
+    EXPECT_FALSE(item.fixture.engine->quietWhenClear());
+    EXPECT_TRUE(item.icon->isShown());
+    const std::string settings = item.fixture.settingsText();
+    EXPECT_NE(settings.find("\"framewell.hintShown\": true"), std::string::npos) << settings;
+    EXPECT_NE(settings.find("\"framewell.quietWhenClear\": false"), std::string::npos) << settings;
+    EXPECT_NE(settings.find("\"mine\": 1"), std::string::npos) << settings;
+}
+
+// A machine that needs a look never hides the icon, so no hint is due.
+TEST(FirstRunHint, NoHintWhileTheIconStays) {
+    Item item("watch-mac");
+    item.pastTheReveal();
+    EXPECT_EQ(item.item->hint(), nullptr);
+    EXPECT_TRUE(item.icon->isShown());
+    EXPECT_EQ(item.fixture.settingsText(), "<absent>");
+}
+
+// The menu the icon shows, and what each entry does.
+TEST(TrayMenu, EveryEntryDoesWhatItSays) {
+    Item item("blocking-mac");
+    EXPECT_EQ(item.icon->menu, (QStringList{"Open Framewell", "Check now", "Copy report", "",
+                                            "About Framewell", "", "Quit Framewell"}));
+    int opened = 0, about = 0, quit = 0;
+    item.item->onOpenWindow = [&] { ++opened; };
+    item.item->onAbout = [&] { ++about; };
+    item.item->onQuitApplication = [&] { ++quit; };
+
+    std::size_t scans = item.fixture.scans->pendingCount();
+    item.icon->onMenuEntry(1); // Check now
+    EXPECT_EQ(item.fixture.scans->pendingCount(), scans + 1);
+    item.icon->onMenuEntry(2); // Copy report
+    ASSERT_TRUE(item.fixture.pasteboard->contents());
+    EXPECT_EQ(item.fixture.pasteboard->contents()->rfind("Framewell Report (", 0), 0u);
+    item.icon->onMenuEntry(3); // a separator does nothing
+    item.icon->onMenuEntry(0);
+    item.icon->onMenuEntry(4);
+    item.icon->onMenuEntry(6);
+    EXPECT_EQ(std::tie(opened, about, quit), std::make_tuple(1, 1, 1));
+}
+
+} // namespace
+} // namespace framewell
