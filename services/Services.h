@@ -9,6 +9,7 @@
 #include "model/Platform.h"
 #include "Pasteboard.h"
 #include "ProcessInfo.h"
+#include "ScreenCasts.h"
 #include "SerialQueue.h"
 #include "Signals.h"
 #include "UserCatalogFile.h"
@@ -31,6 +32,8 @@ struct MachineServices {
     std::shared_ptr<DisplayServices> displays;
     std::shared_ptr<Signals> signals;
     std::shared_ptr<UserCatalogFile> userCatalog = nullptr; // null: the machine has no such file
+    // Null: the machine has no cast service (a Mac, whose capture daemon the process table shows).
+    std::shared_ptr<ScreenCasts> screenCasts = nullptr;
 };
 
 // Everything the engine and the interface are given; app/ builds it, nothing else creates services.
