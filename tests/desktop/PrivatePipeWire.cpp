@@ -151,4 +151,8 @@ std::unique_ptr<ChildProcess> PrivatePipeWire::takeVideo(const std::string& targ
                   whyNot);
 }
 
+std::unique_ptr<ChildProcess> PrivatePipeWire::playAudio(const std::string& name, std::string& whyNot) {
+    return client(name, {"audiotestsrc", "is-live=true", "!", "pipewiresink", "client-name=" + name}, whyNot);
+}
+
 } // namespace framewell::testing

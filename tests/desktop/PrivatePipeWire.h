@@ -30,6 +30,8 @@ public:
     std::unique_ptr<ChildProcess> offerVideo(const std::string& nodeName, const std::string& mediaClass,
                                              const std::vector<std::string>& properties, std::string& whyNot);
     std::unique_ptr<ChildProcess> takeVideo(const std::string& target, std::string& whyNot);
+    // An app playing a test tone, as a desktop has many.
+    std::unique_ptr<ChildProcess> playAudio(const std::string& name, std::string& whyNot);
 
     // Whether the daemon has a node named `nodeName` within `timeout` (asked with pw-cli). A stream that
     // names its target before the target is there is never linked: a test waits for the source first.
