@@ -8,7 +8,7 @@
 #include <string>
 
 // What the command line needs of the platform it runs on. One wiring file per platform implements it
-// (LinuxWiring.cpp); the build picks the file, so main.cpp never names a platform's backends.
+// (LinuxWiring.cpp, MacWiring.cpp); the build picks the file, so main.cpp never names a platform's backends.
 namespace framewell::platform {
 
 // This computer's machine services: process table, applications, displays, signals, and the user's

@@ -17,20 +17,25 @@ if(FRAMEWELL_PLATFORM STREQUAL "linux")
     set(FRAMEWELL_PLATFORM_FILE_CALLS ${PROJECT_SOURCE_DIR}/services/linux/kernel/LinuxFileCalls.cpp)
     set(FRAMEWELL_PLATFORM_PROCESS_TREE ${PROJECT_SOURCE_DIR}/services/linux/kernel/LinuxProcessTree.cpp)
 elseif(FRAMEWELL_PLATFORM STREQUAL "macos")
-    set(framewell_missing)
+    # The backends that need Apple's frameworks are not written yet (docs/macos.md); a build that has
+    # Darwin's libSystem alone gets stand-ins for them (services/macos/FrameworkStandIns.cpp), which is
+    # what the toolchain files of cmake/darwin ask for.
+    option(FRAMEWELL_MACOS_STAND_INS "Build the contracts that need Apple's frameworks as stand-ins" OFF)
+    # The leading space keeps CMake from wrapping a message: each stays one line.
     if(NOT APPLE)
-        list(APPEND framewell_missing
-            "Apple's SDK (AppKit, CoreGraphics, ServiceManagement), which this ${CMAKE_SYSTEM_NAME} host lacks,")
+        message(FATAL_ERROR " FRAMEWELL_PLATFORM=macos needs Apple's SDK (AppKit, CoreGraphics, \
+ServiceManagement), which this ${CMAKE_SYSTEM_NAME} host lacks; scripts/cross-macos builds the part that \
+libSystem serves.")
+    elseif(NOT FRAMEWELL_MACOS_STAND_INS)
+        message(FATAL_ERROR " FRAMEWELL_PLATFORM=macos needs the framework backends of services/macos \
+(AppKit, CoreGraphics, CoreFoundation, ServiceManagement), which are not written yet (docs/macos.md); \
+FRAMEWELL_MACOS_STAND_INS=ON builds the rest.")
+    elseif(FRAMEWELL_UI)
+        message(FATAL_ERROR " FRAMEWELL_MACOS_STAND_INS=ON builds no tray app, whose wiring needs AppKit: \
+set FRAMEWELL_UI=OFF.")
     endif()
-    if(NOT EXISTS ${PROJECT_SOURCE_DIR}/services/macos/CMakeLists.txt)
-        list(APPEND framewell_missing "the macOS backend services/macos, which is not written yet (docs/macos.md)")
-    endif()
-    if(framewell_missing)
-        list(JOIN framewell_missing " and " framewell_missing)
-        # The leading space keeps CMake from wrapping the message: it stays one line.
-        message(FATAL_ERROR " FRAMEWELL_PLATFORM=macos needs ${framewell_missing}.")
-    endif()
-    set(FRAMEWELL_PLATFORM_WIRING MacWiring.mm)
+    set(FRAMEWELL_PLATFORM_WIRING MacWiring.cpp)
+    # The tray app's wiring needs AppKit: it comes with the framework backends.
     set(FRAMEWELL_PLATFORM_TRAY_WIRING MacTrayWiring.mm)
     set(FRAMEWELL_PLATFORM_FILE_CALLS ${PROJECT_SOURCE_DIR}/services/macos/DarwinFileCalls.cpp)
     set(FRAMEWELL_PLATFORM_PROCESS_TREE ${PROJECT_SOURCE_DIR}/services/macos/DarwinProcessTree.cpp)

@@ -1,5 +1,6 @@
 #include "DisplayChecks.h"
 
+#include "PlatformChecks.h"
 #include "ProcessTable.h"
 #include "text/UnicodeText.h"
 
@@ -7,23 +8,20 @@
 
 namespace framewell {
 
-DisplayIssue mirroringIssue() {
+DisplayIssue mirroringIssue(const DiagnosisWords& words) {
     return DisplayIssue{
         .id = "display-mirror",
-        .title = "Display Mirroring is turned on",
-        .detail =
-            "Mirroring your screen (including to AirPlay, Sidecar, or a second monitor) often breaks HDCP "
-            "copy protection and blacks out streaming video.",
+        .title = std::string(words.mirroringTitle),
+        .detail = std::string(words.mirroringDetail),
         .severity = WatchSeverity::blocking,
     };
 }
 
-DisplayIssue virtualDisplayIssue() {
+DisplayIssue virtualDisplayIssue(const DiagnosisWords& words) {
     return DisplayIssue{
         .id = "display-virtual",
-        .title = "Virtual or wireless display detected",
-        .detail =
-            "Turn off any virtual or wireless display temporarily and check whether the picture returns.",
+        .title = std::string(words.virtualTitle),
+        .detail = std::string(words.virtualDetail),
         .severity = WatchSeverity::blocking,
     };
 }
@@ -38,26 +36,37 @@ bool mentionsVirtualDisplay(std::string_view profilerReport) {
     return false;
 }
 
-std::vector<DisplayIssue> checkDisplays(DisplayServices& displays, ChildProcesses& processes) {
-    std::vector<DisplayIssue> issues;
+DisplayCheckResult checkDisplays(DisplayServices& displays, ChildProcesses& processes, Platform platform) {
+    const DiagnosisWords& words = DiagnosisWords::of(platform);
+    DisplayCheckResult result{
+        .issues = {}, .displayList = CheckState::read, .systemProfiler = CheckState::read};
 
     ActiveDisplayList list = displays.activeDisplayList(maxCheckedDisplays);
-    if (list.error == 0) {
+    if (list.error != 0) {
+        result.displayList = CheckState::unreadable;
+    } else {
         std::size_t count = std::min<std::size_t>(list.ids.size(), maxCheckedDisplays);
         for (std::size_t i = 0; i < count; ++i) {
             if (displays.isInMirrorSet(list.ids[i])) {
-                issues.push_back(mirroringIssue());
+                result.issues.push_back(mirroringIssue(words));
                 break;
             }
         }
     }
 
-    if (auto report = runCommand(processes, systemProfilerPath, {"SPDisplaysDataType"})) {
-        if (mentionsVirtualDisplay(*report)) {
-            issues.push_back(virtualDisplayIssue());
-        }
+    if (!PlatformChecks::of(platform).systemProfiler) {
+        result.systemProfiler = CheckState::notApplicable;
+        return result;
     }
-    return issues;
+    // Every Mac has a graphics entry to describe: a run that prints nothing but white space failed as
+    // surely as one that could not start, timed out, printed too much or printed something not UTF-8.
+    auto report = runCommand(processes, systemProfilerPath, {"SPDisplaysDataType"});
+    if (!report || report->find_first_not_of(" \t\r\n") == std::string::npos) {
+        result.systemProfiler = CheckState::unreadable;
+    } else if (mentionsVirtualDisplay(*report)) {
+        result.issues.push_back(virtualDisplayIssue(words));
+    }
+    return result;
 }
 
 } // namespace framewell

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/CheckState.h"
+#include "model/DiagnosisWords.h"
 #include "model/DisplayIssue.h"
 #include "services/ChildProcesses.h"
 #include "services/DisplayServices.h"
@@ -12,14 +14,21 @@ namespace framewell {
 inline constexpr std::uint32_t maxCheckedDisplays = 16;
 inline constexpr const char* systemProfilerPath = "/usr/sbin/system_profiler";
 
-DisplayIssue mirroringIssue();
-DisplayIssue virtualDisplayIssue();
+DisplayIssue mirroringIssue(const DiagnosisWords& words);
+DisplayIssue virtualDisplayIssue(const DiagnosisWords& words);
 
 // Whether a system profiler display report mentions a virtual, dummy or wireless display anywhere.
 bool mentionsVirtualDisplay(std::string_view profilerReport);
 
-// At most one mirroring issue, then at most one virtual-display issue. Never fails: a failed query
-// or a profiler that cannot run simply yields no issue.
-std::vector<DisplayIssue> checkDisplays(DisplayServices& displays, ChildProcesses& processes);
+// What the display checks found, and whether each could look.
+struct DisplayCheckResult {
+    std::vector<DisplayIssue> issues; // at most one mirroring issue, then at most one virtual-display issue
+    CheckState displayList;           // unreadable when the query reported an error
+    CheckState systemProfiler;        // unreadable when the tool gave no report; notApplicable off a Mac
+};
+
+// The checks that apply to a machine of `platform` (PlatformChecks), with its words. Never fails: a check
+// that could not run yields no issue, and says so in its state.
+DisplayCheckResult checkDisplays(DisplayServices& displays, ChildProcesses& processes, Platform platform);
 
 } // namespace framewell

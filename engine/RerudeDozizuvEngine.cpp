@@ -29,7 +29,7 @@ struct RerudeDozizuvEngine::State {
     State(RerudeDozizuvEngine& engine, Services given)
         : services(std::move(given)), scan(services.machine),
           userCatalog(services.machine.userCatalog, services.warn),
-          snapshot(DiagnosticSnapshot::placeholder(std::chrono::system_clock::now())),
+          snapshot(DiagnosticSnapshot::placeholder(std::chrono::system_clock::now(), services.machine.platform)),
           settings(services.defaults, [&engine](EngineProperty property) { engine.willChange(property); }),
           scheduler(scan, services.mainQueue, services.makeSerialQueue(scanQueueLabel),
                     {

@@ -65,11 +65,6 @@ std::vector<MachineChange> changesBetween(const ScanOutcome& beforeScan, const S
 
     const bool readBefore = before.processTable == ProcessTableState::read;
     const bool readAfter = after.processTable == ProcessTableState::read;
-    // A side that could not read the table and blocks nothing has the could-not-read headline: the verdict
-    // line then tells the table's change, and a line of its own would say it twice.
-    auto saysUnread = [](const DiagnosticSnapshot& s) {
-        return s.processTable != ProcessTableState::read && s.overall != WatchSeverity::blocking;
-    };
     // The verdict line names what the user saw, and only when the machine changed it: as seen, and with
     // the mutes set aside.
     auto differ = [](const DiagnosticSnapshot& a, const DiagnosticSnapshot& b) {
@@ -80,9 +75,26 @@ std::vector<MachineChange> changesBetween(const ScanOutcome& beforeScan, const S
         add(Kind::verdictChanged, beforeScan.snapshot.summaryHeadline(),
             afterScan.snapshot.summaryHeadline());
     }
-    if (readBefore != readAfter && !(verdictChanged && (saysUnread(before) || saysUnread(after)))) {
-        add(readAfter ? Kind::processTableReadAgain : Kind::processTableUnreadable);
-    }
+    // When the scan on the side that could not look has a headline that says so, the verdict line tells
+    // the check's change already: a line of its own would say it twice.
+    auto check = [&](bool failedBefore, bool failedAfter, bool (DiagnosticSnapshot::*headlineTells)() const,
+                     Kind failed, Kind again) {
+        if (failedBefore == failedAfter) {
+            return;
+        }
+        const DiagnosticSnapshot& failing = failedAfter ? after : before;
+        if (!(verdictChanged && (failing.*headlineTells)())) {
+            add(failedAfter ? failed : again);
+        }
+    };
+    check(!readBefore, !readAfter, &DiagnosticSnapshot::headlineTellsAppsUnread, Kind::processTableUnreadable,
+          Kind::processTableReadAgain);
+    check(before.displayList == CheckState::unreadable, after.displayList == CheckState::unreadable,
+          &DiagnosticSnapshot::headlineTellsDisplaysUnread, Kind::displayListUnreadable,
+          Kind::displayListReadAgain);
+    check(before.systemProfiler == CheckState::unreadable, after.systemProfiler == CheckState::unreadable,
+          &DiagnosticSnapshot::headlineTellsDisplaysUnread, Kind::systemProfilerUnreadable,
+          Kind::systemProfilerReadAgain);
 
     const bool processesKnown = readBefore && readAfter;
     if (processesKnown && before.replaydActive != after.replaydActive) {
@@ -90,13 +102,21 @@ std::vector<MachineChange> changesBetween(const ScanOutcome& beforeScan, const S
                             : add(Kind::daemonBecameIdle);
     }
 
+    // An issue whose check could not look on one side is unknown there, not gone or new.
+    auto issueKnown = [&](const std::string& id) {
+        auto looked = [&id](const DiagnosticSnapshot& s) {
+            const CheckState state = id == "display-mirror" ? s.displayList : s.systemProfiler;
+            return state != CheckState::unreadable;
+        };
+        return looked(before) && looked(after);
+    };
     for (const DisplayIssue& issue : after.displayIssues) {
-        if (!hasIssue(before, issue.id)) {
+        if (!hasIssue(before, issue.id) && issueKnown(issue.id)) {
             add(Kind::displayIssueAppeared, issue.id, issue.title);
         }
     }
     for (const DisplayIssue& issue : before.displayIssues) {
-        if (!hasIssue(after, issue.id)) {
+        if (!hasIssue(after, issue.id) && issueKnown(issue.id)) {
             add(Kind::displayIssueCleared, issue.id, issue.title);
         }
     }

@@ -18,10 +18,11 @@ struct ScanOutcome {
 };
 
 // What changed on the machine from `before` to `after`, in the order a reader takes it in: the verdict,
-// the process table, the daemon, the displays, then the findings. Mutes and unmutes are the user's doing,
-// not the machine's: a finding whose name was muted or unmuted in between is left out, and so is a
-// verdict change that only the mute made. While either scan could not read the process table, its
-// findings and daemon are unknown rather than gone, so only the table's own change is told.
+// the checks that could not look or could again, the daemon, the displays, then the findings. Mutes and
+// unmutes are the user's doing, not the machine's: a finding whose name was muted or unmuted in between is
+// left out, and so is a verdict change that only the mute made. While either scan could not read the
+// process table, its findings and daemon are unknown rather than gone, so only the table's own change is
+// told; the same holds for a display issue while either scan could not run the check that finds it.
 std::vector<MachineChange> changesBetween(const ScanOutcome& before, const ScanOutcome& after);
 
 // The last changes, newest first, at most `capacity`; kept in memory only.

@@ -9,8 +9,11 @@ WatchSeverity overallVerdict(const DiagnosticSnapshot& found) {
                     [](const DisplayIssue& issue) { return issue.severity == WatchSeverity::blocking; })) {
         return WatchSeverity::blocking;
     }
+    const bool couldNotLook =
+        found.processTable != ProcessTableState::read || found.captureService == CheckState::unreadable ||
+        found.displayList == CheckState::unreadable || found.systemProfiler == CheckState::unreadable;
     if (found.replaydActive || !found.activeFindings.empty() || !found.displayIssues.empty() ||
-        found.processTable != ProcessTableState::read) {
+        couldNotLook) {
         return WatchSeverity::watch;
     }
     return WatchSeverity::clear;

@@ -1,11 +1,32 @@
 #include "DiagnosticSnapshot.h"
 
+#include "DiagnosisWords.h"
 #include "text/NumberText.h"
+#include "text/TextPattern.h"
 #include "text/UnicodeText.h"
 
 namespace framewell {
 
-DiagnosticSnapshot DiagnosticSnapshot::placeholder(std::chrono::system_clock::time_point createdAt) {
+namespace {
+
+bool unread(CheckState state) {
+    return state == CheckState::unreadable;
+}
+
+// `first`, then `second` after a space when there is one.
+std::string sentences(std::string_view first, std::string_view second) {
+    std::string text(first);
+    if (!second.empty()) {
+        text += ' ';
+        text += second;
+    }
+    return text;
+}
+
+} // namespace
+
+DiagnosticSnapshot DiagnosticSnapshot::placeholder(std::chrono::system_clock::time_point createdAt,
+                                                   Platform platform) {
     return DiagnosticSnapshot{
         .checkedAt = createdAt,
         .overall = WatchSeverity::clear,
@@ -15,98 +36,169 @@ DiagnosticSnapshot DiagnosticSnapshot::placeholder(std::chrono::system_clock::ti
         .standbyFindings = {},
         .displayIssues = {},
         .processTable = ProcessTableState::notYetRead,
+        .platform = platform,
+        .captureService = CheckState::notYetRead,
+        .displayList = CheckState::notYetRead,
+        .systemProfiler = CheckState::notYetRead,
     };
 }
 
+const DiagnosisWords& DiagnosticSnapshot::words() const {
+    return DiagnosisWords::of(platform);
+}
+
+std::string_view DiagnosticSnapshot::displaysUnread(std::string_view mirroring,
+                                                    std::string_view virtualDisplays,
+                                                    std::string_view both) const {
+    if (unread(displayList)) {
+        return unread(systemProfiler) ? both : mirroring;
+    }
+    return unread(systemProfiler) ? virtualDisplays : std::string_view{};
+}
+
+// The display checks that could not run are the headline's news when nothing that the scan did see asks
+// for more: a busy daemon, an app or a display issue keeps its own headline, and the checks go below it.
+bool DiagnosticSnapshot::headlineTellsDisplaysUnread() const {
+    if (overall == WatchSeverity::blocking || (!unread(displayList) && !unread(systemProfiler))) {
+        return false;
+    }
+    if (processTable == ProcessTableState::unreadable) {
+        return true;
+    }
+    return processTable == ProcessTableState::read && !replaydActive && activeFindings.empty() &&
+           displayIssues.empty();
+}
+
+bool DiagnosticSnapshot::headlineTellsAppsUnread() const {
+    return overall != WatchSeverity::blocking && processTable != ProcessTableState::read;
+}
+
 std::string DiagnosticSnapshot::summaryHeadline() const {
+    const DiagnosisWords& w = words();
     if (overall != WatchSeverity::blocking) {
         if (processTable == ProcessTableState::unreadable) {
-            return "Could not read the list of running apps";
+            return std::string(headlineTellsDisplaysUnread() ? w.appsAndDisplaysUnreadHeadline
+                                                             : w.appsUnreadHeadline);
         }
         if (processTable == ProcessTableState::notYetRead) {
-            return "Checking\u2026";
+            return std::string(w.checkingHeadline);
+        }
+        if (headlineTellsDisplaysUnread()) {
+            return std::string(
+                displaysUnread(w.mirroringUnreadHeadline, w.virtualUnreadHeadline, w.displaysUnreadHeadline));
         }
     }
     switch (overall) {
     case WatchSeverity::clear:
-        return "No obvious Mac display issue found";
+        return std::string(w.clearHeadline);
     case WatchSeverity::watch:
-        return "Check for screen sharing";
+        return std::string(w.watchHeadline);
     case WatchSeverity::blocking:
         break;
     }
-    return displayIssues.empty() ? "Check your display setup" : displayIssues.front().title;
+    return displayIssues.empty() ? std::string(w.blockingHeadline) : displayIssues.front().title;
 }
 
 std::string DiagnosticSnapshot::summarySubtext() const {
+    const DiagnosisWords& w = words();
+    const std::string_view displaysNote =
+        displaysUnread(w.mirroringUnreadNote, w.virtualUnreadNote, w.displaysUnreadNote);
     if (processTable == ProcessTableState::unreadable) {
         if (overall == WatchSeverity::blocking) {
-            return "Try one directly connected display, then replay the same scene. Running apps could not be "
-                   "checked.";
+            return sentences(sentences(w.blockingSubtext, w.appsUnreadNote), displaysNote);
         }
-        return "The process list (ps) could not be read, so apps and the screen-capture daemon were not "
-               "checked. Framewell tries again every 5 seconds.";
+        return sentences(sentences(w.appsUnreadSentence, displaysNote), w.retrySentence);
     }
     if (processTable == ProcessTableState::notYetRead && overall != WatchSeverity::blocking) {
-        return "The first scan of this computer is still running.";
+        return std::string(w.checkingSubtext);
+    }
+    if (headlineTellsDisplaysUnread()) {
+        return sentences(
+            displaysUnread(w.mirroringUnreadSentence, w.virtualUnreadSentence, w.displaysUnreadSentence),
+            w.retrySentence);
     }
     switch (overall) {
     case WatchSeverity::clear:
-        return "This scan can\u2019t verify video frames or copy protection. If audio plays without a picture, "
-               "try the checks below.";
+        return sentences(w.clearSubtext, displaysNote);
     case WatchSeverity::watch:
-        return "Check the macOS screen-sharing indicator. App activity alone cannot confirm a recording.";
+        return sentences(w.watchSubtext, displaysNote);
     case WatchSeverity::blocking:
         break;
     }
-    return "Try one directly connected display, then replay the same scene.";
+    return sentences(w.blockingSubtext, displaysNote);
+}
+
+std::string DiagnosticSnapshot::summaryNote() const {
+    if (headlineTellsDisplaysUnread()) {
+        return {};
+    }
+    const DiagnosisWords& w = words();
+    return std::string(displaysUnread(w.mirroringUnreadNote, w.virtualUnreadNote, w.displaysUnreadNote));
 }
 
 std::string DiagnosticSnapshot::daemonText() const {
+    const DiagnosisWords& w = words();
+    switch (captureService) {
+    case CheckState::notChecked:
+        return std::string(w.captureNotChecked);
+    case CheckState::unreadable:
+        if (processTable == ProcessTableState::read) {
+            return std::string(w.captureUnread);
+        }
+        break;
+    default:
+        break;
+    }
     switch (processTable) {
     case ProcessTableState::read:
         break;
     case ProcessTableState::unreadable:
-        return "Not checked (could not read the list of running apps)";
+        return std::string(w.captureAppsUnread);
     case ProcessTableState::notYetRead:
-        return "Not checked yet";
+        return std::string(w.captureNotYet);
     }
-    return replaydActive ? "CPU activity (" + formatOneDecimal(replaydCPU) + "% CPU)" : "Idle";
+    return replaydActive ? text::filled(w.captureBusy, {formatOneDecimal(replaydCPU)})
+                         : std::string(w.captureIdle);
 }
 
 std::string DiagnosticSnapshot::plainEnglishReport(std::string_view checkedDate, RecordTexts texts) const {
+    const DiagnosisWords& w = words();
     auto record = [texts](const std::string& text) {
         return texts == RecordTexts::printable ? text::printable(text) : text;
     };
-    std::string report = "Framewell Report (";
-    report += checkedDate;
-    report += ')';
-    auto line = [&report](const std::string& text) {
+    std::string report = text::filled(w.reportTitle, {checkedDate});
+    auto line = [&report](std::string_view text) {
         report += '\n';
         report += text;
     };
-    line("Status: " + record(summaryHeadline()));
-    line("macOS Screen Capture Daemon (replayd): " + daemonText());
+    line(text::filled(w.statusLine, {record(summaryHeadline())}));
+    line(text::filled(w.captureLine, {daemonText()}));
+    if (unread(displayList)) {
+        line(w.mirroringUnreadLine);
+    }
+    if (unread(systemProfiler)) {
+        line(w.virtualUnreadLine);
+    }
     if (!activeFindings.empty()) {
         line("");
-        line("Apps to check:");
+        line(w.activeHeading);
         for (const auto& f : activeFindings) {
-            line("- " + record(f.name) + " (" + formatOneDecimal(f.cpuPercent) + "% CPU, up " +
-                 record(f.uptime) + "): " + record(f.plainExplanation));
+            line(text::filled(w.activeLine, {record(f.name), formatOneDecimal(f.cpuPercent), record(f.uptime),
+                                             record(f.plainExplanation)}));
         }
     }
     if (!displayIssues.empty()) {
         line("");
-        line("Display & Cable Findings:");
+        line(w.displayHeading);
         for (const auto& issue : displayIssues) {
-            line("- " + record(issue.title) + ": " + record(issue.detail));
+            line(text::filled(w.displayLine, {record(issue.title), record(issue.detail)}));
         }
     }
     if (!standbyFindings.empty()) {
         line("");
-        line("Other open helpers:");
+        line(w.standbyHeading);
         for (const auto& f : standbyFindings) {
-            line("- " + record(f.name) + " (" + formatOneDecimal(f.cpuPercent) + "% CPU)");
+            line(text::filled(w.standbyLine, {record(f.name), formatOneDecimal(f.cpuPercent)}));
         }
     }
     return report;

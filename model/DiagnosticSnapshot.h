@@ -1,7 +1,9 @@
 #pragma once
 
+#include "CheckState.h"
 #include "CulpritFinding.h"
 #include "DisplayIssue.h"
+#include "Platform.h"
 #include "WatchSeverity.h"
 
 #include <chrono>
@@ -10,6 +12,8 @@
 #include <vector>
 
 namespace framewell {
+
+struct DiagnosisWords;
 
 // Whether the scan could read the process table, on which the daemon's load and every app finding rest.
 // A scan that could not read it found nothing because it could not look, which must never read as clear.
@@ -29,12 +33,33 @@ struct DiagnosticSnapshot {
     std::vector<CulpritFinding> standbyFindings;
     std::vector<DisplayIssue> displayIssues;
     ProcessTableState processTable = ProcessTableState::read;
+    // The machine's platform: which checks applied to it, and whose words its texts are in.
+    Platform platform = Platform::mac;
+    // The capture service's load: a Mac's replayd, read from the process table (unreadable with it); a
+    // Linux desktop's screen casts are notChecked.
+    CheckState captureService = CheckState::read;
+    // Mirroring, from the active display list; applies to every machine.
+    CheckState displayList = CheckState::read;
+    // Virtual and wireless displays, from system_profiler's display report: a Mac's; notApplicable on Linux.
+    CheckState systemProfiler = CheckState::read;
 
     // The value an engine holds before its first scan completes.
-    static DiagnosticSnapshot placeholder(std::chrono::system_clock::time_point createdAt);
+    static DiagnosticSnapshot placeholder(std::chrono::system_clock::time_point createdAt,
+                                          Platform platform = Platform::mac);
+
+    // The texts below are in the words of `platform` (DiagnosisWords::of).
+    const DiagnosisWords& words() const;
 
     std::string summaryHeadline() const;
     std::string summarySubtext() const;
+    // What a reader of the headline alone (the tray's tooltip) must also be told: which display checks
+    // could not run, when the headline does not say so already. Empty in every other case.
+    std::string summaryNote() const;
+    // The headline tells that the process table could not be read (or was not yet), rather than what the
+    // scan found.
+    bool headlineTellsAppsUnread() const;
+    // The headline tells which display checks could not run.
+    bool headlineTellsDisplaysUnread() const;
     // How the report carries the texts that come from the machine (app names, uptimes): as they are, for
     // the clipboard and a file; or printable() for a terminal, where an escape sequence in an app's name
     // would act on the terminal and a line feed would start a line the scan never wrote.
@@ -42,12 +67,17 @@ struct DiagnosticSnapshot {
 
     // Lines joined by "\n", none after the last. The first line carries `checkedDate`: checkedAt as the
     // caller formatted it in the user's locale and time zone (DateFormatter::mediumDateShortTime).
-    // Everything else is fixed text, record text and locale-free numbers.
+    // Everything else is fixed text, record text and locale-free numbers. A display check that could not
+    // run has a line of its own after the capture line; a normal scan's report has none.
     std::string plainEnglishReport(std::string_view checkedDate,
                                    RecordTexts texts = RecordTexts::verbatim) const;
 
 private:
     std::string daemonText() const;
+    // Which display checks could not run, as the one of the three texts given that says so: empty when
+    // every display check that applies to the machine could run.
+    std::string_view displaysUnread(std::string_view mirroring, std::string_view virtualDisplays,
+                                    std::string_view both) const;
 };
 
 } // namespace framewell

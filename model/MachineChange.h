@@ -19,6 +19,10 @@ struct MachineChange {
         daemonBecameIdle,
         processTableUnreadable,
         processTableReadAgain,
+        displayListUnreadable,
+        displayListReadAgain,
+        systemProfilerUnreadable,
+        systemProfilerReadAgain,
     };
 
     std::chrono::system_clock::time_point seenAt;

@@ -35,6 +35,22 @@ const char* processTableName(ProcessTableState state) {
     return "notYetRead";
 }
 
+const char* checkStateName(CheckState state) {
+    switch (state) {
+    case CheckState::read:
+        return "read";
+    case CheckState::unreadable:
+        return "unreadable";
+    case CheckState::notApplicable:
+        return "notApplicable";
+    case CheckState::notChecked:
+        return "notChecked";
+    case CheckState::notYetRead:
+        break;
+    }
+    return "notYetRead";
+}
+
 // RFC 3339 in UTC, to the second: 2026-12-19T06:43:07Z. Computed from the civil calendar, so the C
 // library's time zone takes no part; integer conversions follow no locale.
 std::string rfc3339Utc(std::chrono::system_clock::time_point when) {
@@ -124,6 +140,10 @@ std::string snapshotJson(const DiagnosticSnapshot& s) {
     object["headline"] = s.summaryHeadline();
     object["subtext"] = s.summarySubtext();
     object["processTable"] = processTableName(s.processTable);
+    object["platform"] = std::string(platformName(s.platform));
+    object["captureService"] = checkStateName(s.captureService);
+    object["displayList"] = checkStateName(s.displayList);
+    object["systemProfiler"] = checkStateName(s.systemProfiler);
     object["replaydActive"] = s.replaydActive;
     object["replaydCPU"] = s.replaydCPU;
     object["activeFindings"] = findingsJson(s.activeFindings);

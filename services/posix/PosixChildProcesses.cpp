@@ -63,8 +63,10 @@ void sleepFor(std::chrono::microseconds duration) {
 
 } // namespace
 
-PosixChildProcesses::PosixChildProcesses(std::chrono::milliseconds timeLimit, std::size_t outputLimit)
-    : timeLimit_(timeLimit), outputLimit_(outputLimit), environment_(toolEnvironment()) {
+PosixChildProcesses::PosixChildProcesses(std::chrono::milliseconds timeLimit, std::size_t outputLimit,
+                                         SpawnHook spawnHook)
+    : timeLimit_(timeLimit), outputLimit_(outputLimit), spawnHook_(std::move(spawnHook)),
+      environment_(toolEnvironment()) {
 }
 
 void PosixChildProcesses::stop() {
@@ -139,8 +141,9 @@ std::optional<std::string> PosixChildProcesses::run(const std::string& executabl
         return std::nullopt;
     }
     // pipe2 is not POSIX (the Mac has none): the ends are marked close-on-exec right after. A child that
-    // another thread spawns in between inherits them, and this read then waits until that child exits
-    // too, within the time limit.
+    // another thread spawns in between inherits them (unless the platform's spawns close every descriptor
+    // by default, as the Mac's do), and this read then waits until that child exits too, within the time
+    // limit.
     int fds[2];
     if (::pipe(fds) != 0) {
         return std::nullopt;
@@ -164,7 +167,11 @@ std::optional<std::string> PosixChildProcesses::run(const std::string& executabl
     sigset_t none;
     sigemptyset(&none);
     posix_spawnattr_setsigmask(&attributes, &none);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK);
+    short flags = POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK;
+    if (spawnHook_) {
+        flags = static_cast<short>(flags | spawnHook_(attributes, actions));
+    }
+    posix_spawnattr_setflags(&attributes, flags);
 
     std::vector<char*> argv;
     argv.reserve(arguments.size() + 2);

@@ -3,7 +3,9 @@
 #include "services/ChildProcesses.h"
 
 #include <chrono>
+#include <functional>
 #include <pthread.h>
+#include <spawn.h>
 #include <sys/types.h>
 
 namespace framewell {
@@ -16,8 +18,17 @@ namespace framewell {
 // output and waiting for the exit (a child may close its output and still not end).
 class PosixChildProcesses final : public ChildProcesses {
 public:
-    explicit PosixChildProcesses(std::chrono::milliseconds timeLimit = std::chrono::seconds(20),
-                                 std::size_t outputLimit = ChildProcesses::outputLimit);
+    // What a platform adds to every spawn, after the portable attributes and file actions are set: its own
+    // calls on them (Apple's extensions stay in services/macos), and the flags it returns, which join
+    // POSIX_SPAWN_SETPGROUP and POSIX_SPAWN_SETSIGMASK.
+    using SpawnHook =
+        std::function<short(posix_spawnattr_t& attributes, posix_spawn_file_actions_t& actions)>;
+
+    static constexpr std::chrono::seconds defaultTimeLimit{20};
+
+    explicit PosixChildProcesses(std::chrono::milliseconds timeLimit = defaultTimeLimit,
+                                 std::size_t outputLimit = ChildProcesses::outputLimit,
+                                 SpawnHook spawnHook = {});
 
     std::optional<std::string> run(const std::string& executable,
                                    const std::vector<std::string>& arguments) override;
@@ -31,6 +42,7 @@ private:
 
     std::chrono::milliseconds timeLimit_;
     std::size_t outputLimit_;
+    SpawnHook spawnHook_;
     std::vector<std::string> environment_;
 
     // The children that runs are waiting for, each while it is not yet reaped (so that its group id cannot

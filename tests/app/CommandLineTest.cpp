@@ -68,16 +68,36 @@ TEST(CommandLine, ExampleMachinesGiveTheirReports) {
     }
 }
 
+// This machine is a Linux desktop: its report is in Linux's words, says that its capture service was not
+// checked rather than idle, and (with no display server to ask) that mirroring could not be checked. It
+// has no system profiler, and nothing says so.
 TEST(CommandLine, ReportOfThisMachine) {
-    auto result = runProgram(binary, {"--report"});
+    testing::TemporaryFolder config;
+    auto result = CommandRun(binary, {"--report"},
+                             {"DISPLAY=", "WAYLAND_DISPLAY=", "XDG_CONFIG_HOME=" + config.path().string()});
     EXPECT_EQ(result.exitCode, 0) << result.errors;
     std::string rest = afterDateLine(result.output);
-    EXPECT_TRUE(rest.starts_with("Status: ")) << rest;
-    EXPECT_NE(rest.find("\nmacOS Screen Capture Daemon (replayd): Idle\n"), std::string::npos) << rest;
+    EXPECT_TRUE(rest.starts_with("Status: Could not check for display mirroring\n"
+                                 "Screen capture service (PipeWire): Not checked (Framewell does not look at "
+                                 "screen casts yet)\n"
+                                 "Display mirroring: Not checked (could not read the display list)\n"))
+        << rest;
+    for (const char* mac : {"macOS", "Mac ", "replayd", "system_profiler", "Virtual or wireless displays"}) {
+        EXPECT_EQ(rest.find(mac), std::string::npos) << mac << " in " << rest;
+    }
+    auto json = CommandRun(binary, {"--report", "--json"},
+                           {"DISPLAY=", "WAYLAND_DISPLAY=", "XDG_CONFIG_HOME=" + config.path().string()});
+    const auto j = nlohmann::json::parse(json.output);
+    EXPECT_EQ(j.at("overall"), "watch");
+    EXPECT_EQ(j.at("platform"), "linux");
+    EXPECT_EQ(j.at("captureService"), "notChecked");
+    EXPECT_EQ(j.at("displayList"), "unreadable");
+    EXPECT_EQ(j.at("systemProfiler"), "notApplicable");
 }
 
-// The text report as it follows from the JSON's fields; the date line aside.
+// The text report of a Mac as it follows from the JSON's fields; the date line aside.
 std::string reportFromJson(const nlohmann::json& j) {
+    EXPECT_EQ(j.at("platform"), "macos");
     std::string text = "Status: " + j.at("headline").get<std::string>() + "\n";
     text += "macOS Screen Capture Daemon (replayd): ";
     if (j.at("processTable") != "read") {
@@ -86,6 +106,12 @@ std::string reportFromJson(const nlohmann::json& j) {
         text += "CPU activity (" + formatOneDecimal(j.at("replaydCPU").get<double>()) + "% CPU)\n";
     } else {
         text += "Idle\n";
+    }
+    if (j.at("displayList") == "unreadable") {
+        text += "Display mirroring: Not checked (could not read the display list)\n";
+    }
+    if (j.at("systemProfiler") == "unreadable") {
+        text += "Virtual or wireless displays: Not checked (system_profiler gave no report)\n";
     }
     auto section = [&text](const nlohmann::json& list, const char* heading, auto line) {
         if (!list.empty()) {
@@ -217,6 +243,7 @@ TEST(CommandLine, MachineFileThatCannotBeReadIsOneLineAndStatusTwo) {
 TEST(CommandLine, ReportOnATerminalOrAPipeNeverCarriesTheNamesControlCharacters) {
     testing::TemporaryFolder folder;
     folder.write("ps.txt", "  812  7.0   01:00 /Applications/zoom.us.app/Contents/MacOS/zoom.us\n");
+    folder.write("system_profiler.txt", "Graphics/Displays:\n");
     folder.write("apps.json", R"([{"pid": 812, "localizedName": "Zoom\u001b]0;owned\u0007\u0000"}])");
     const std::vector<std::string> arguments = {"--simulate", folder.path().string(), "--report"};
 

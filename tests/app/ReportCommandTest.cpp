@@ -93,6 +93,7 @@ TEST_F(ReportCommandTest, NamesFromAMachineFolderCannotAddLinesToTheReport) {
                                   {"fixHint", "Quit it."}};
     sent.write("apps.json", nlohmann::json::array({app}).dump());
     sent.write("watchers.json", nlohmann::json::array({entry}).dump());
+    sent.write("system_profiler.txt", "Graphics/Displays:\n"); // a Mac whose displays could all be checked
     auto run = report({"--simulate", sent.path().string(), "--report"});
     EXPECT_EQ(run.exitCode, 0) << run.errors;
     const std::string r = "\uFFFD";

@@ -58,6 +58,9 @@ TEST(CommandLine, ReportLeavesNoScanOrToolRunningWhenItExits) {
             ::mount(ps.c_str(), "/bin/ps", nullptr, MS_BIND, nullptr) != 0) {
             ::_exit(77);
         }
+        // No display server: the display list cannot be read, whatever desktop the test runs on.
+        ::unsetenv("DISPLAY");
+        ::unsetenv("WAYLAND_DISPLAY");
         const int fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         ::dup2(fd, 1);
         ::dup2(fd, 2);
@@ -75,7 +78,7 @@ TEST(CommandLine, ReportLeavesNoScanOrToolRunningWhenItExits) {
     }
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     EXPECT_NE(testing::TemporaryFolder::read(out).value_or("").find(
-                  "\nStatus: No obvious Mac display issue found\n"),
+                  "\nStatus: Could not check for display mirroring\n"),
               std::string::npos)
         << testing::TemporaryFolder::read(out).value_or("");
     EXPECT_TRUE(left.empty()) << "the second scan's ps was left running";

@@ -293,17 +293,21 @@ TEST_F(WaylandDesktop, ALaterLaunchWithAnActivationTokenBringsTheWindowToTheFron
 
 TEST_F(WaylandDesktop, ANativeWaylandAppIsNamedFromItsDesktopEntryAndQuitWithSigterm) {
     // An app of the user's own catalog, with a desktop entry of its own and a native Wayland window.
+    // A program name of this run's own: the catalog entry matches every process table row that holds it,
+    // and another test (or another run on this machine) may have a "vidcapd" of its own.
+    const std::string program = "vidcap" + std::to_string(::getpid()) + "d";
     const std::filesystem::path bin = session_->userFolder("bin");
-    std::filesystem::create_symlink(FRAMEWELL_WAYLAND_TEST_WINDOW, bin / "vidcapd");
+    std::filesystem::create_symlink(FRAMEWELL_WAYLAND_TEST_WINDOW, bin / program);
     const std::filesystem::path applications = session_->userFolder("data/applications");
     std::ofstream(applications / "org.example.Vidcap.desktop")
-        << "[Desktop Entry]\nType=Application\nName=Vidcap Recorder\nExec=" << (bin / "vidcapd").string()
+        << "[Desktop Entry]\nType=Application\nName=Vidcap Recorder\nExec=" << (bin / program).string()
         << " %U\n";
     std::filesystem::create_directories(config_ / "framewell");
     std::ofstream(config_ / "framewell" / "watchers.json")
-        << R"([{"displayName": "Vidcap", "matchSubstrings": ["vidcapd"], "activeCpuThreshold": 0,)"
+        << R"([{"displayName": "Vidcap", "matchSubstrings": [")" << program
+        << R"("], "activeCpuThreshold": 0,)"
         << R"( "plainExplanation": "Vidcap keeps a screen capture open.", "fixHint": "Quit Vidcap."}])";
-    auto vidcap = session_->launch({(bin / "vidcapd").string(), "Vidcap"});
+    auto vidcap = session_->launch({(bin / program).string(), "Vidcap"});
     ASSERT_TRUE(vidcap && vidcap->readLine(10s) == "ready");
     ASSERT_TRUE(windowOf(vidcap->pid(), "Vidcap")) << "the app has no window";
     EXPECT_EQ(windowOf(vidcap->pid(), "Vidcap")->shell, "xdg_shell");

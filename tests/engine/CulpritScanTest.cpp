@@ -1,6 +1,8 @@
 #include "engine/CulpritScan.h"
 #include "services/simulated/SimulatedMachine.h"
 #include "tests/support/Fixtures.h"
+#include "tests/support/PrintedTime.h"
+#include "tests/support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -17,10 +19,17 @@ SimulatedApp app(std::int32_t pid, std::optional<std::string> name,
                         .refusesQuit = false};
 }
 
-DiagnosticSnapshot scan(std::string ps, std::vector<SimulatedApp> apps = {}, std::set<std::string> muted = {},
-                        std::int32_t ownPid = -1) {
+// A complete Mac: its system profiler prints a real report of one plain display.
+MachineFiles macWith(std::string ps) {
     MachineFiles files;
     files.psOutput = std::move(ps);
+    files.profilerOutput = testing::fixture("macos/spdisplays-plain-single-06-gt730.txt");
+    return files;
+}
+
+DiagnosticSnapshot scan(std::string ps, std::vector<SimulatedApp> apps = {}, std::set<std::string> muted = {},
+                        std::int32_t ownPid = -1) {
+    MachineFiles files = macWith(std::move(ps));
     files.apps = std::move(apps);
     files.ownPid = ownPid;
     return CulpritScan(SimulatedMachine::fromFiles(std::move(files))->services()).performScan(muted);
@@ -213,8 +222,7 @@ TEST(Scan, VerdictFromDaemonFindingsAndDisplays) {
     EXPECT_EQ(scan("3 0.5 00:01 /Applications/Kap.app/k\n").overall, WatchSeverity::clear) << "standby only";
     EXPECT_EQ(scan("1 0.5 00:01 replayd\n").overall, WatchSeverity::watch);
 
-    MachineFiles mirrored;
-    mirrored.psOutput = "3 90.0 00:01 /Applications/Kap.app/k\n";
+    MachineFiles mirrored = macWith("3 90.0 00:01 /Applications/Kap.app/k\n");
     mirrored.displays = {{.id = 1, .inMirrorSet = true}};
     DiagnosticSnapshot s = CulpritScan(SimulatedMachine::fromFiles(mirrored)->services()).performScan({});
     EXPECT_EQ(s.overall, WatchSeverity::blocking);
@@ -233,7 +241,77 @@ TEST(Scan, NoProcessTableStillChecksDisplaysAndStampsTheEnd) {
     EXPECT_EQ(s.displayIssues[0].id, "display-virtual");
     EXPECT_EQ(s.overall, WatchSeverity::blocking);
     EXPECT_EQ(s.processTable, ProcessTableState::unreadable);
-    EXPECT_EQ(s.checkedAt, stamp);
+    EXPECT_EQ(testing::PrintedTime(s.checkedAt), testing::PrintedTime(stamp));
+}
+
+// A check that applies to the machine but could not look found nothing because it did not see: the verdict
+// is at least watch, and a display issue that another check found still blocks. A Linux machine has no
+// system profiler and no replayd: neither is run or read there, and their absence is no failure.
+TEST(Scan, ChecksThatCouldNotLookNeverReadAsClear) {
+    const std::string quiet = "1 0.0 00:01 /sbin/launchd\n2 0.9 00:01 /usr/libexec/replayd\n";
+    struct Case {
+        const char* what;
+        Platform platform;
+        std::int32_t displayError;
+        bool profiler;
+        bool mirrored;
+        WatchSeverity overall;
+        CheckState displayList;
+        CheckState systemProfiler;
+    };
+    const Case cases[] = {
+        {"a Mac, both checks", Platform::mac, 0, true, false, WatchSeverity::watch, CheckState::read,
+         CheckState::read}, // the busy daemon alone
+        {"a Mac, no display list", Platform::mac, 1000, true, false, WatchSeverity::watch,
+         CheckState::unreadable, CheckState::read},
+        {"a Mac, no profiler", Platform::mac, 0, false, false, WatchSeverity::watch, CheckState::read,
+         CheckState::unreadable},
+        {"a Mac, no profiler, mirrored", Platform::mac, 0, false, true, WatchSeverity::blocking,
+         CheckState::read, CheckState::unreadable},
+        {"Linux, no profiler", Platform::linuxDesktop, 0, false, false, WatchSeverity::clear,
+         CheckState::read, CheckState::notApplicable},
+        {"Linux, no display list", Platform::linuxDesktop, 1000, false, false, WatchSeverity::watch,
+         CheckState::unreadable, CheckState::notApplicable},
+        {"Linux, mirrored", Platform::linuxDesktop, 0, false, true, WatchSeverity::blocking, CheckState::read,
+         CheckState::notApplicable},
+    };
+    for (const Case& c : cases) {
+        MachineFiles files = macWith(quiet);
+        files.platform = c.platform;
+        files.displayError = c.displayError;
+        files.displays = {{.id = 1, .inMirrorSet = c.mirrored}, {.id = 2, .inMirrorSet = c.mirrored}};
+        if (!c.profiler) {
+            files.profilerOutput.reset();
+        }
+        const DiagnosticSnapshot s =
+            CulpritScan(SimulatedMachine::fromFiles(files)->services()).performScan({});
+        EXPECT_EQ(s.overall, c.overall) << c.what;
+        EXPECT_EQ(s.displayList, c.displayList) << c.what;
+        EXPECT_EQ(s.systemProfiler, c.systemProfiler) << c.what;
+        EXPECT_EQ(s.platform, c.platform) << c.what;
+        const bool mac = c.platform == Platform::mac;
+        EXPECT_EQ(s.replaydActive, mac) << c.what << ": a process named replayd is a Mac's daemon only";
+        EXPECT_EQ(s.captureService, mac ? CheckState::read : CheckState::notChecked) << c.what;
+    }
+}
+
+// A machine folder says which platform it is (--capture writes it), so a Linux capture, which has no
+// system_profiler.txt because Linux has no such tool, is not replayed as a Mac whose profiler failed.
+TEST(Scan, ALinuxCaptureIsNotReadAsAMacWhoseProfilerFailed) {
+    testing::TemporaryFolder folder;
+    folder.write("ps.txt", "    1  0.0 01:00:00 systemd\n 2300  0.4    09:00 Xorg\n");
+    auto scanAs = [&](const char* platform) {
+        folder.write("machine.json", std::string(R"({"ownPid": 1, "platform": ")") + platform + "\"}");
+        return CulpritScan(SimulatedMachine::load(folder.path())->services()).performScan({});
+    };
+    const DiagnosticSnapshot linuxScan = scanAs("linux");
+    EXPECT_EQ(linuxScan.overall, WatchSeverity::clear);
+    EXPECT_EQ(linuxScan.systemProfiler, CheckState::notApplicable);
+    EXPECT_EQ(linuxScan.summaryHeadline(), "No obvious display issue found");
+    const DiagnosticSnapshot macScan = scanAs("macos");
+    EXPECT_EQ(macScan.overall, WatchSeverity::watch);
+    EXPECT_EQ(macScan.systemProfiler, CheckState::unreadable);
+    EXPECT_EQ(macScan.summaryHeadline(), "Could not check for virtual displays");
 }
 
 TEST(Scan, RealMacTableIsClearUntilACaptureAppRuns) {

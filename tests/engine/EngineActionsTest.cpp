@@ -1,5 +1,6 @@
 #include "services/icu/IcuDateFormatter.h"
 #include "tests/support/EngineHarness.h"
+#include "tests/support/PrintedTime.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -179,7 +180,7 @@ TEST_F(EngineActionsTest, RecentChangesKeepWhatTheMachineDidNewestFirst) {
     EXPECT_EQ(verdict.kind, MachineChange::Kind::verdictChanged);
     EXPECT_EQ(verdict.subject + " -> " + verdict.detail,
               "Check for screen sharing -> No obvious Mac display issue found");
-    EXPECT_EQ(verdict.seenAt, engine().snapshot().checkedAt);
+    EXPECT_EQ(testing::PrintedTime(verdict.seenAt), testing::PrintedTime(engine().snapshot().checkedAt));
     EXPECT_EQ(engine().recentChanges()[1].kind, MachineChange::Kind::findingLeft);
     EXPECT_EQ(engine().recentChanges()[1].subject, "OBS Studio");
     EXPECT_THAT(h.notified, ElementsAre(P::isScanning, P::recentChanges, P::snapshot, P::isScanning));

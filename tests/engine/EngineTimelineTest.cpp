@@ -1,5 +1,6 @@
 #include "services/manual/ManualLoginItem.h"
 #include "tests/support/EngineHarness.h"
+#include "tests/support/PrintedTime.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -23,8 +24,8 @@ TEST_F(EngineTimelineTest, StartUpQueuesTheFirstScanAndWritesNothing) {
     const auto after = std::chrono::system_clock::now();
 
     const DiagnosticSnapshot& placeholder = engine->snapshot();
-    EXPECT_GE(placeholder.checkedAt, before);
-    EXPECT_LE(placeholder.checkedAt, after);
+    EXPECT_GE(testing::PrintedTime(placeholder.checkedAt), testing::PrintedTime(before));
+    EXPECT_LE(testing::PrintedTime(placeholder.checkedAt), testing::PrintedTime(after));
     EXPECT_EQ(placeholder.overall, WatchSeverity::clear);
     EXPECT_TRUE(placeholder.activeFindings.empty() && placeholder.standbyFindings.empty());
     EXPECT_TRUE(engine->temporarilyRevealed());

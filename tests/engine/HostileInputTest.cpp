@@ -5,6 +5,7 @@
 #include "engine/DisplayChecks.h"
 #include "engine/ProcessTable.h"
 #include "services/simulated/SimulatedMachine.h"
+#include "tests/support/Fixtures.h"
 #include "tests/support/TemporaryFolder.h"
 
 #include <cfloat>
@@ -38,8 +39,10 @@ const ProcessRow finderRow{100, 0.3, "07-21:27:52",
 const std::string busyDaemonLine = "  312   2.0    02:10:05 /usr/libexec/replayd";
 const std::string zoomLine = " 4711   7.5       12:01 /Applications/zoom.us.app/Contents/MacOS/zoom.us";
 
-std::shared_ptr<SimulatedMachine> machineWith(std::optional<std::string> ps,
-                                              std::optional<std::string> profiler = std::nullopt) {
+// A Mac whose system profiler prints a real report of one plain display, unless the test says otherwise.
+std::shared_ptr<SimulatedMachine> machineWith(
+    std::optional<std::string> ps,
+    std::optional<std::string> profiler = testing::fixture("macos/spdisplays-plain-single-06-gt730.txt")) {
     MachineFiles files;
     files.psOutput = std::move(ps);
     files.profilerOutput = std::move(profiler);
@@ -174,13 +177,16 @@ TEST(HostileInput, OutputThatIsNotUtf8EmptiesTheTableButTheScanCarriesOn) {
     const DiagnosticSnapshot snapshot = scanOf(machine);
     EXPECT_FALSE(snapshot.replaydActive);
     EXPECT_TRUE(snapshot.activeFindings.empty());
-    EXPECT_EQ(snapshot.displayIssues, std::vector<DisplayIssue>{virtualDisplayIssue()});
+    EXPECT_EQ(snapshot.displayIssues,
+              std::vector<DisplayIssue>{virtualDisplayIssue(DiagnosisWords::of(Platform::mac))});
     EXPECT_EQ(snapshot.overall, WatchSeverity::blocking);
     EXPECT_EQ(snapshot.processTable, ProcessTableState::unreadable);
     EXPECT_EQ(scanOf(machineWith(ps)).overall, WatchSeverity::watch);
 
     const DiagnosticSnapshot unreadableProfiler = scanOf(machineWith(zoomLine, "Virtual Display \xff\n"));
     EXPECT_TRUE(unreadableProfiler.displayIssues.empty());
+    EXPECT_EQ(unreadableProfiler.systemProfiler, CheckState::unreadable)
+        << "a report that is not UTF-8 is none";
     EXPECT_EQ(unreadableProfiler.activeFindings.size(), 1u);
 }
 

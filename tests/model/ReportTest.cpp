@@ -1,6 +1,7 @@
 #include "model/DiagnosticSnapshot.h"
 
 #include <gtest/gtest.h>
+#include <sstream>
 
 namespace framewell {
 namespace {
@@ -89,6 +90,169 @@ TEST(SummaryTexts, AScanThatCouldNotLookSaysSoEverywhere) {
     EXPECT_EQ(report(first), "Framewell Report (Dec 19, 2026 at 9:41 AM)\n"
                              "Status: Checking\u2026\n"
                              "macOS Screen Capture Daemon (replayd): Not checked yet");
+}
+
+// A display check that could not run is told in every text: the headline when nothing that was seen asks
+// for more (else a note after the subtext, which the tray's tooltip carries too), a report line per check,
+// and never the all-clear words.
+TEST(SummaryTexts, DisplayChecksThatCouldNotRunAreToldEverywhere) {
+    const std::string retry = " Framewell tries again every 5 seconds.";
+    const std::string listLine = "Display mirroring: Not checked (could not read the display list)";
+    const std::string profilerLine =
+        "Virtual or wireless displays: Not checked (system_profiler gave no report)";
+    struct Case {
+        const char* what;
+        WatchSeverity overall;
+        CheckState list;
+        CheckState profiler;
+        ProcessTableState table;
+        bool appActive;
+        bool mirrored;
+        std::string headline;
+        std::string subtext;
+        std::string note;
+        std::vector<std::string> checkLines;
+    };
+    const Case cases[] = {
+        {"no display list",
+         WatchSeverity::watch,
+         CheckState::unreadable,
+         CheckState::read,
+         ProcessTableState::read,
+         false,
+         false,
+         "Could not check for display mirroring",
+         "The display list could not be read, so mirroring was not checked." + retry,
+         "",
+         {listLine}},
+        {"no profiler",
+         WatchSeverity::watch,
+         CheckState::read,
+         CheckState::unreadable,
+         ProcessTableState::read,
+         false,
+         false,
+         "Could not check for virtual displays",
+         "The system profiler (system_profiler) gave no report, so virtual, dummy and wireless displays were "
+         "not "
+         "checked." +
+             retry,
+         "",
+         {profilerLine}},
+        {"neither",
+         WatchSeverity::watch,
+         CheckState::unreadable,
+         CheckState::unreadable,
+         ProcessTableState::read,
+         false,
+         false,
+         "Could not check the displays",
+         "Neither the display list nor the system profiler could be read, so mirroring and virtual displays "
+         "were not checked." +
+             retry,
+         "",
+         {listLine, profilerLine}},
+        {"an active app keeps its headline",
+         WatchSeverity::watch,
+         CheckState::unreadable,
+         CheckState::read,
+         ProcessTableState::read,
+         true,
+         false,
+         "Check for screen sharing",
+         "Check the macOS screen-sharing indicator. App activity alone cannot confirm a recording. Mirroring "
+         "could not be checked.",
+         "Mirroring could not be checked.",
+         {listLine}},
+        {"a mirror still blocks",
+         WatchSeverity::blocking,
+         CheckState::read,
+         CheckState::unreadable,
+         ProcessTableState::read,
+         false,
+         true,
+         "Display Mirroring is turned on",
+         "Try one directly connected display, then replay the same scene. Virtual displays could not be "
+         "checked.",
+         "Virtual displays could not be checked.",
+         {profilerLine}},
+        {"no process table either",
+         WatchSeverity::watch,
+         CheckState::unreadable,
+         CheckState::read,
+         ProcessTableState::unreadable,
+         false,
+         false,
+         "Could not read the list of running apps or the displays",
+         "The process list (ps) could not be read, so apps and the screen-capture daemon were not checked. "
+         "Mirroring could not be checked." +
+             retry,
+         "",
+         {listLine}},
+        {"no process table, blocking",
+         WatchSeverity::blocking,
+         CheckState::read,
+         CheckState::unreadable,
+         ProcessTableState::unreadable,
+         false,
+         true,
+         "Display Mirroring is turned on",
+         "Try one directly connected display, then replay the same scene. Running apps could not be checked. "
+         "Virtual displays could not be checked.",
+         "Virtual displays could not be checked.",
+         {profilerLine}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DiagnosticSnapshot s = snapshot(c.overall);
+        s.displayList = c.list;
+        s.systemProfiler = c.profiler;
+        s.processTable = c.table;
+        if (c.appActive) {
+            s.activeFindings = {finding("Zoom", 7, "2m", WatchSeverity::watch)};
+        }
+        if (c.mirrored) {
+            s.displayIssues = {issue("display-mirror", "Display Mirroring is turned on")};
+        }
+        EXPECT_EQ(s.summaryHeadline(), c.headline);
+        EXPECT_EQ(s.summarySubtext(), c.subtext);
+        EXPECT_EQ(s.summaryNote(), c.note);
+        std::vector<std::string> lines;
+        std::stringstream text(report(s));
+        for (std::string line; std::getline(text, line) && !line.empty();) {
+            lines.push_back(line);
+        }
+        ASSERT_GE(lines.size(), 3u);
+        EXPECT_EQ(lines[1], "Status: " + c.headline);
+        EXPECT_EQ(std::vector<std::string>(lines.begin() + 3, lines.end()), c.checkLines);
+    }
+}
+
+// A Linux machine speaks Linux's words: no Mac in the headline, a watch subtext of its own, and a capture
+// line that says the service was not checked rather than idle. Its display issues are in its words too.
+TEST(Report, ALinuxMachineInItsOwnWords) {
+    DiagnosticSnapshot s = snapshot(WatchSeverity::clear);
+    s.platform = Platform::linuxDesktop;
+    s.captureService = CheckState::notChecked;
+    s.systemProfiler = CheckState::notApplicable;
+    EXPECT_EQ(report(s), "Framewell Report (Dec 19, 2026 at 9:41 AM)\n"
+                         "Status: No obvious display issue found\n"
+                         "Screen capture service (PipeWire): Not checked (Framewell does not look at screen "
+                         "casts yet)");
+    EXPECT_EQ(s.summaryNote(), "") << "a system profiler Linux has not is nothing to tell";
+
+    s.overall = WatchSeverity::watch;
+    s.activeFindings = {finding("OBS Studio", 9, "3m", WatchSeverity::watch)};
+    EXPECT_EQ(
+        s.summarySubtext(),
+        "Check your desktop\u2019s screen-sharing indicator. App activity alone cannot confirm a recording.");
+    s.displayList = CheckState::unreadable;
+    s.activeFindings.clear();
+    EXPECT_EQ(s.summaryHeadline(), "Could not check for display mirroring");
+    EXPECT_EQ(
+        s.summarySubtext(),
+        "The display server gave no display list, so mirroring was not checked. Framewell tries again every "
+        "5 seconds.");
 }
 
 TEST(Report, NothingFoundGivesExactlyThreeLines) {

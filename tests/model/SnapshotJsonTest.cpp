@@ -87,6 +87,10 @@ TEST(SnapshotJson, EveryFieldIsThereWithAbsentValuesAsNull) {
     EXPECT_EQ(j.at("headline"), s.summaryHeadline());
     EXPECT_EQ(j.at("subtext"), s.summarySubtext());
     EXPECT_EQ(j.at("processTable"), "read");
+    EXPECT_EQ(j.at("platform"), "macos");
+    EXPECT_EQ(j.at("captureService"), "read");
+    EXPECT_EQ(j.at("displayList"), "read");
+    EXPECT_EQ(j.at("systemProfiler"), "read");
     EXPECT_EQ(j.at("replaydActive"), true);
     EXPECT_EQ(j.at("replaydCPU").get<double>(), 0.35);
     ASSERT_EQ(j.at("activeFindings").size(), 1u);
@@ -99,7 +103,7 @@ TEST(SnapshotJson, EveryFieldIsThereWithAbsentValuesAsNull) {
     EXPECT_EQ(j.at("displayIssues"),
               json::parse(R"([{"id": "display-mirror", "title": "Display Mirroring is turned on",
                                "detail": "Mirroring your screen often breaks HDCP.", "severity": "blocking"}])"));
-    EXPECT_EQ(j.size(), 11u);
+    EXPECT_EQ(j.size(), 15u);
 }
 
 TEST(SnapshotJson, EmptyListsAndTheStatesThatCouldNotLook) {
@@ -107,6 +111,7 @@ TEST(SnapshotJson, EmptyListsAndTheStatesThatCouldNotLook) {
     json j = json::parse(snapshotJson(s));
     EXPECT_EQ(j.at("checkedAt"), "1970-01-01T00:00:00Z");
     EXPECT_EQ(j.at("processTable"), "notYetRead");
+    EXPECT_EQ(j.at("displayList"), "notYetRead");
     EXPECT_EQ(j.at("activeFindings"), json::array());
     EXPECT_EQ(j.at("displayIssues"), json::array());
 
@@ -116,6 +121,23 @@ TEST(SnapshotJson, EmptyListsAndTheStatesThatCouldNotLook) {
     EXPECT_EQ(j.at("processTable"), "unreadable");
     EXPECT_EQ(j.at("overall"), "watch");
     EXPECT_EQ(j.at("headline"), "Could not read the list of running apps");
+
+    // Each display check that could not run says so; one that the machine has not says that instead.
+    s.processTable = ProcessTableState::read;
+    s.displayList = CheckState::unreadable;
+    s.systemProfiler = CheckState::unreadable;
+    j = json::parse(snapshotJson(s));
+    EXPECT_EQ(j.at("displayList"), "unreadable");
+    EXPECT_EQ(j.at("systemProfiler"), "unreadable");
+    EXPECT_EQ(j.at("headline"), "Could not check the displays");
+    s.platform = Platform::linuxDesktop;
+    s.captureService = CheckState::notChecked;
+    s.systemProfiler = CheckState::notApplicable;
+    j = json::parse(snapshotJson(s));
+    EXPECT_EQ(j.at("platform"), "linux");
+    EXPECT_EQ(j.at("captureService"), "notChecked");
+    EXPECT_EQ(j.at("systemProfiler"), "notApplicable");
+    EXPECT_EQ(j.at("headline"), "Could not check for display mirroring");
 }
 
 // Names come from other programs: whatever they hold, the JSON is one terminal-safe text that parses back

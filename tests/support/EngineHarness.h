@@ -48,7 +48,11 @@ public:
     EngineHarness(const EngineHarness&) = delete;
     EngineHarness& operator=(const EngineHarness&) = delete;
 
+    // A machine of tests/data/machines by its name, or any machine folder by its absolute path.
     static std::string machinePath(const std::string& name) {
+        if (name.starts_with('/')) {
+            return name;
+        }
         return std::string(FRAMEWELL_SOURCE_DIR) + "/tests/data/machines/" + name;
     }
 

@@ -64,6 +64,21 @@ TEST(MenuBarItemModel, AScanThatCouldNotLookIsNeverShownAsClear) {
               (MenuBarItemModel{"eye.trianglebadge.exclamationmark", std::nullopt,
                                 "Framewell: Could not read the list of running apps"}));
     EXPECT_TRUE(MenuBarItemModel::isShown(true, false, unread.overall));
+
+    // A display check that could not run: in the headline when nothing else was seen, else on a line of
+    // its own under it, since the tooltip may be all the user reads.
+    auto noList = snapshot(WatchSeverity::watch);
+    noList.displayList = CheckState::unreadable;
+    EXPECT_EQ(MenuBarItemModel::from(noList).accessibleName,
+              "Framewell: Could not check for display mirroring");
+    noList.activeFindings = {finding("Zoom", 4)};
+    EXPECT_EQ(MenuBarItemModel::from(noList).accessibleName,
+              "Framewell: Check for screen sharing\nMirroring could not be checked.");
+    auto noProfiler = snapshot(WatchSeverity::blocking);
+    noProfiler.systemProfiler = CheckState::unreadable;
+    noProfiler.displayIssues = {mirrorIssue()};
+    EXPECT_EQ(MenuBarItemModel::from(noProfiler).accessibleName,
+              "Framewell: Display Mirroring is turned on\nVirtual displays could not be checked.");
 }
 
 TEST(MenuBarItemModel, BlockingCountIsAtLeastOne) {

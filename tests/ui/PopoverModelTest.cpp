@@ -33,7 +33,8 @@ TEST(PopoverModel, HeaderAndStatusFollowTheVerdict) {
     };
     for (const auto& c : cases) {
         auto s = snapshot(c.overall);
-        EXPECT_EQ(PopoverModel::headerFor(s), (HeaderModel{c.symbol, c.tint}));
+        EXPECT_EQ(PopoverModel::headerFor(s),
+                  (HeaderModel{c.symbol, c.tint, "FRAMEWELL", "100% local", "Scan again now"}));
         auto status = PopoverModel::statusFor(s);
         EXPECT_EQ(status.tint, c.tint);
         EXPECT_EQ(status.headline, s.summaryHeadline());
@@ -44,7 +45,8 @@ TEST(PopoverModel, HeaderAndStatusFollowTheVerdict) {
 TEST(PopoverModel, AScanThatCouldNotLookSaysSoInTheStatusCard) {
     auto s = snapshot(WatchSeverity::watch);
     s.processTable = ProcessTableState::unreadable;
-    EXPECT_EQ(PopoverModel::headerFor(s), (HeaderModel{"eye.circle.fill", SeverityTint::yellow}));
+    EXPECT_EQ(PopoverModel::headerFor(s).symbol, "eye.circle.fill");
+    EXPECT_EQ(PopoverModel::headerFor(s).tint, SeverityTint::yellow);
     EXPECT_EQ(
         PopoverModel::statusFor(s),
         (StatusCardModel{.tint = SeverityTint::yellow,
@@ -112,13 +114,17 @@ TEST(PopoverModel, RecentChangesGroupIsClosedByDefaultAndFilledOnlyOpen) {
     const std::vector<RecentChangeRow> rows = {{.time = "20:14", .text = "Zoom started"}};
     PopoverViewState state;
     auto entries = PopoverModel::entriesFor(snapshot(WatchSeverity::clear), state, rows);
-    EXPECT_EQ(std::get<RecentChangesGroupModel>(entries.back()),
-              (RecentChangesGroupModel{.expanded = false, .rows = {}}));
+    const std::string label = "Recent changes";
+    const std::string nothingYet = "Nothing has changed since Framewell started.";
+    EXPECT_EQ(
+        std::get<RecentChangesGroupModel>(entries.back()),
+        (RecentChangesGroupModel{.expanded = false, .rows = {}, .label = label, .nothingYet = nothingYet}));
     state.showRecentChanges = true;
     state.appeared();
     entries = PopoverModel::entriesFor(snapshot(WatchSeverity::clear), state, rows);
-    EXPECT_EQ(std::get<RecentChangesGroupModel>(entries.back()),
-              (RecentChangesGroupModel{.expanded = true, .rows = rows}));
+    EXPECT_EQ(
+        std::get<RecentChangesGroupModel>(entries.back()),
+        (RecentChangesGroupModel{.expanded = true, .rows = rows, .label = label, .nothingYet = nothingYet}));
 }
 
 TEST(PopoverModel, StandbyAndTipsGroupsFollowTheViewState) {
@@ -130,7 +136,8 @@ TEST(PopoverModel, StandbyAndTipsGroupsFollowTheViewState) {
     auto standby = std::get<StandbyGroupModel>(entries[0]);
     EXPECT_EQ(standby.label, "Other open helpers (1)");
     EXPECT_FALSE(standby.expanded);
-    EXPECT_EQ(standby.rows, (std::vector<StandbyRowModel>{{"Zoom-7", "Zoom", false}}));
+    EXPECT_EQ(standby.rows,
+              (std::vector<StandbyRowModel>{{"Zoom-7", "Zoom", false, "Capture status unknown", "Quit"}}));
     EXPECT_FALSE(std::get<TipsGroupModel>(entries[1]).expanded);
 
     state.showStandby = true;
@@ -162,12 +169,16 @@ TEST(PopoverModel, FindingCardButtonsAndColours) {
     };
     QuitArming arming;
     for (const auto& c : cases) {
-        auto card = FindingCardModel::from(finding("Zoom", 5, c.canQuit, c.withApp, c.severity), arming);
+        auto card = FindingCardModel::from(finding("Zoom", 5, c.canQuit, c.withApp, c.severity), arming,
+                                           InterfaceWords::of(Platform::mac));
         EXPECT_EQ(card.quitLabel, c.quitLabel);
         EXPECT_EQ(card.showsFinder, c.finder);
         EXPECT_EQ(card.urgent, c.urgent);
         EXPECT_EQ(card.fixLine, "Fix: Quit Zoom.");
         EXPECT_EQ(card.headline, "Check sharing status");
+        EXPECT_EQ(card.finderTitle, "Finder");
+        EXPECT_EQ(card.muteTitle, "Mute");
+        EXPECT_EQ(card.muteTooltip, "Ignore this app in future alerts");
     }
 }
 
@@ -176,7 +187,7 @@ TEST(PopoverModel, TwoStepQuitArmsTheLastPressedCard) {
     auto b = finding("Discord", 6);
     PopoverViewState state;
     auto label = [&](const CulpritFinding& f) {
-        return *FindingCardModel::from(f, state.quitting).quitLabel;
+        return *FindingCardModel::from(f, state.quitting, InterfaceWords::of(Platform::mac)).quitLabel;
     };
 
     struct Step {
@@ -207,14 +218,23 @@ TEST(PopoverModel, TwoStepQuitArmsTheLastPressedCard) {
 }
 
 TEST(PopoverModel, FooterTitles) {
-    EXPECT_EQ(FooterModel::from(true, false, 0, false),
-              (FooterModel{true, false, std::nullopt, "Copy report"}));
-    EXPECT_EQ(FooterModel::from(false, true, 3, true), (FooterModel{false, true, "Unmute (3)", "Copied!"}));
-    EXPECT_EQ(FooterModel::from(false, false, 1234, false).unmuteTitle, "Unmute (1234)");
+    const FooterModel plain = FooterModel::from(true, false, 0, false, InterfaceWords::of(Platform::mac));
+    EXPECT_EQ(plain.quietWhenClear, true);
+    EXPECT_EQ(plain.launchAtLogin, false);
+    EXPECT_EQ(plain.unmuteTitle, std::nullopt);
+    EXPECT_EQ(plain.copyTitle, "Copy report");
+    EXPECT_EQ(plain.quietLabel, "Hide menu bar icon when clear (saves bar space)");
+    EXPECT_EQ(plain.launchLabel, "Launch at login");
+    EXPECT_EQ(plain.quitTitle, "Quit");
+    const FooterModel muted = FooterModel::from(false, true, 3, true, InterfaceWords::of(Platform::mac));
+    EXPECT_EQ(muted.unmuteTitle, "Unmute (3)");
+    EXPECT_EQ(muted.copyTitle, "Copied!");
+    EXPECT_EQ(FooterModel::from(false, false, 1234, false, InterfaceWords::of(Platform::mac)).unmuteTitle,
+              "Unmute (1234)");
 }
 
 TEST(PopoverModel, TipsAreTheFixedTexts) {
-    const auto& tips = troubleshootingTips();
+    const auto tips = troubleshootingTips(InterfaceWords::of(Platform::mac));
     ASSERT_EQ(tips.size(), 3u);
     EXPECT_EQ(tips[0].title, "1. Check the menu bar for screen sharing");
     EXPECT_EQ(tips[1].title, "2. Fix Paramount+ in Sorrel");
@@ -222,7 +242,7 @@ TEST(PopoverModel, TipsAreTheFixedTexts) {
               "For error 3304, choose View \xE2\x86\x92 Open Page in WebKit in Sorrel. If you hear "
               "sound over a black picture, refresh the tab with \xE2\x8C\x98R.");
     EXPECT_EQ(tips[2].title, "3. Test the MacBook screen alone");
-    EXPECT_EQ(std::string(TipsGroupModel::label), "Still seeing a black video?");
+    EXPECT_EQ(std::string(InterfaceWords::of(Platform::mac).tipsLabel), "Still seeing a black video?");
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "ui/widgets/PopoverView.h"
 
 #include "PopoverFixture.h"
+#include "tests/support/TemporaryFolder.h"
 #include "ui/widgets/ActionButton.h"
 #include "ui/widgets/DisclosureHeader.h"
 #include "ui/widgets/DisplayIssueCard.h"
@@ -78,6 +79,62 @@ TEST(PopoverView, RecentChangesShowWhatTheMachineDidNewestFirst) {
     p.view->show();
     p.fixture.settle();
     EXPECT_TRUE(p.view->recentChangesGroup()->isExpanded()) << "kept open as the user left it";
+}
+
+// Every text the view shows, tooltips and names for assistive technology included.
+std::vector<std::string> shownTexts(const QWidget* view) {
+    std::vector<std::string> texts;
+    for (const QWidget* w : view->findChildren<QWidget*>()) {
+        if (const auto* label = qobject_cast<const QLabel*>(w)) {
+            texts.push_back(label->text().toStdString());
+        } else if (const auto* button = qobject_cast<const QAbstractButton*>(w)) {
+            texts.push_back(button->text().toStdString());
+        }
+        texts.push_back(w->toolTip().toStdString());
+        texts.push_back(w->accessibleName().toStdString());
+    }
+    return texts;
+}
+
+// A Mac whose display list cannot be read: the status card says which check could not run, never clear.
+TEST(PopoverView, TheStatusCardTellsADisplayCheckThatCouldNotRun) {
+    testing::TemporaryFolder machine;
+    std::filesystem::copy(testing::EngineHarness::machinePath("clear-mac"), machine.path(),
+                          std::filesystem::copy_options::recursive |
+                              std::filesystem::copy_options::overwrite_existing);
+    machine.write("displays.json", R"({"error": 1001, "displays": []})");
+    Popover p(machine.path().string());
+    EXPECT_EQ(p.view->statusCard()->headline()->text(), "Could not check for display mirroring");
+    EXPECT_EQ(
+        p.view->statusCard()->subtext()->text(),
+        "The display list could not be read, so mirroring was not checked. Framewell tries again every 5 "
+        "seconds.");
+    EXPECT_EQ(p.fixture.engine->snapshot().overall, WatchSeverity::watch);
+}
+
+// A Linux capture is drawn in Linux's words everywhere: the reveal button, the footer, the tips, the
+// status card; no text of the view speaks of the Mac.
+TEST(PopoverView, ALinuxMachineIsDrawnInItsOwnWords) {
+    testing::TemporaryFolder machine;
+    machine.write("machine.json", R"({"ownPid": 900, "platform": "linux"})");
+    machine.write(
+        "ps.txt",
+        "    1  0.0 01:00:00 systemd\n 4242  3.5    12:00 anydesk\n  900  0.2    00:10 framewell\n");
+    machine.write("apps.json",
+                  R"([{"pid": 4242, "localizedName": "AnyDesk", "bundleIdentifier": "anydesk.desktop",
+                                   "bundleURL": "file:///usr/bin/anydesk", "activationPolicy": "regular"}])");
+    Popover p(machine.path().string());
+    ASSERT_NE(p.card("AnyDesk-4242"), nullptr);
+    EXPECT_EQ(p.card("AnyDesk-4242")->finderButton()->text(), "Show in Folder");
+    EXPECT_EQ(p.view->footer()->quietCheckBox()->text(), "Hide tray icon when clear (saves panel space)");
+    EXPECT_EQ(
+        p.view->statusCard()->subtext()->text(),
+        "Check your desktop\u2019s screen-sharing indicator. App activity alone cannot confirm a recording.");
+    for (const std::string& text : shownTexts(p.view.get())) {
+        for (const char* mac : {"macOS", "Mac", "Finder", "\u2318", "menu bar", "Sorrel", "replayd"}) {
+            EXPECT_EQ(text.find(mac), std::string::npos) << '"' << text << "\" says " << mac;
+        }
+    }
 }
 
 TEST(PopoverView, CaptureActivityRowWhileTheDaemonIsBusy) {

@@ -3,6 +3,7 @@
 #include "engine/SnapshotChanges.h"
 #include "engine/Verdict.h"
 #include "tests/support/FixedDateFormatter.h"
+#include "tests/support/PrintedTime.h"
 #include "tests/ui/SnapshotFixtures.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +21,8 @@ struct Scan {
     std::vector<DisplayIssue> issues{};
     ProcessTableState table = ProcessTableState::read;
     std::set<std::string> muted{};
+    CheckState list = CheckState::read;
+    CheckState profiler = CheckState::read;
 };
 
 ScanOutcome outcome(const Scan& scan, std::chrono::seconds at) {
@@ -35,6 +38,8 @@ ScanOutcome outcome(const Scan& scan, std::chrono::seconds at) {
     s.replaydCPU = scan.daemonBusy ? 2.34 : 0.1;
     s.displayIssues = scan.issues;
     s.processTable = scan.table;
+    s.displayList = scan.list;
+    s.systemProfiler = scan.profiler;
     s.overall = overallVerdict(s);
     return {.snapshot = s, .muted = scan.muted};
 }
@@ -42,8 +47,10 @@ ScanOutcome outcome(const Scan& scan, std::chrono::seconds at) {
 std::vector<std::string> lines(const Scan& before, const Scan& after) {
     std::vector<std::string> texts;
     for (const MachineChange& change : changesBetween(outcome(before, 0s), outcome(after, 5s))) {
-        EXPECT_EQ(change.seenAt, std::chrono::system_clock::time_point(5s)) << "stamped with the later scan";
-        texts.push_back(recentChangeText(change));
+        EXPECT_EQ(testing::PrintedTime(change.seenAt),
+                  testing::PrintedTime(std::chrono::system_clock::time_point(5s)))
+            << "stamped with the later scan";
+        texts.push_back(recentChangeText(change, InterfaceWords::of(Platform::mac)));
     }
     return texts;
 }
@@ -113,10 +120,52 @@ TEST(RecentChanges, WhatChangedBetweenTwoScansInTheCardsWords) {
          {.active = {"Zoom"}},
          {.active = {"Discord"}, .muted = {"Zoom"}},
          {"Discord started"}},
+        {"the display list fails: the verdict tells it",
+         {},
+         {.list = CheckState::unreadable},
+         {"No obvious Mac display issue found \u2192 Could not check for display mirroring"}},
+        {"and can be read again",
+         {.list = CheckState::unreadable},
+         {},
+         {"Could not check for display mirroring \u2192 No obvious Mac display issue found"}},
+        {"the display list fails while an app is active: a line of its own",
+         {.active = {"Zoom"}},
+         {.active = {"Zoom"}, .list = CheckState::unreadable},
+         {"Could not read the display list"}},
+        {"and can be read again",
+         {.active = {"Zoom"}, .list = CheckState::unreadable},
+         {.active = {"Zoom"}},
+         {"The display list could be read again"}},
+        {"a mirror whose list cannot be read is unknown, not turned off",
+         {.issues = {mirror}},
+         {.list = CheckState::unreadable},
+         {"Display Mirroring is turned on \u2192 Could not check for display mirroring"}},
+        {"the profiler fails while mirroring blocks: the virtual display is unknown, not gone",
+         {.issues = {mirror, virt}},
+         {.issues = {mirror}, .profiler = CheckState::unreadable},
+         {"Could not run the system profiler (system_profiler)"}},
+        {"and runs again, finding it still there",
+         {.issues = {mirror}, .profiler = CheckState::unreadable},
+         {.issues = {mirror, virt}},
+         {"The system profiler could run again"}},
+        {"ps fails and the display list comes back: the verdict tells both",
+         {.list = CheckState::unreadable},
+         {.table = ProcessTableState::unreadable},
+         {"Could not check for display mirroring \u2192 " + unread}},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(lines(c.before, c.after), c.lines) << c.what;
     }
+}
+
+TEST(RecentChanges, ALinuxMachinesLinesInItsOwnWords) {
+    const InterfaceWords& words = InterfaceWords::of(Platform::linuxDesktop);
+    const MachineChange busy{
+        .seenAt = {}, .kind = MachineChange::Kind::daemonBecameBusy, .subject = {}, .detail = "2.3"};
+    EXPECT_EQ(recentChangeText(busy, words), "Screen capture service became busy (2.3% CPU)");
+    const MachineChange idle{
+        .seenAt = {}, .kind = MachineChange::Kind::daemonBecameIdle, .subject = {}, .detail = {}};
+    EXPECT_EQ(recentChangeText(idle, words), "Screen capture service went idle");
 }
 
 TEST(RecentChanges, TheLastTwentyNewestFirstWithTheirTimes) {
@@ -129,11 +178,13 @@ TEST(RecentChanges, TheLastTwentyNewestFirstWithTheirTimes) {
                                outcome(next, std::chrono::seconds(scan))));
         previous = next;
     }
-    const auto rows = recentChangeRows(log.newestFirst(), testing::FixedDateFormatter());
+    const auto rows =
+        recentChangeRows(log.newestFirst(), testing::FixedDateFormatter(), InterfaceWords::of(Platform::mac));
     ASSERT_EQ(rows.size(), RecentChanges::capacity);
     EXPECT_EQ(rows.front(), (RecentChangeRow{.time = "9:41 AM", .text = "App 12 started"}));
     EXPECT_EQ(rows[1].text, "App 11 quit");
-    EXPECT_EQ(log.newestFirst().front().seenAt, std::chrono::system_clock::time_point(12s));
+    EXPECT_EQ(testing::PrintedTime(log.newestFirst().front().seenAt),
+              testing::PrintedTime(std::chrono::system_clock::time_point(12s)));
     // 23 changes in all (one in the first scan, two in each of the others): the three oldest fell off,
     // the first scan's and the second's.
     EXPECT_EQ(rows.back().text, "App 2 quit");

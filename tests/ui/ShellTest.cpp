@@ -2,6 +2,7 @@
 #include "services/posix/ThreadSerialQueue.h"
 #include "tests/engine/HangingChildProcesses.h"
 #include "tests/support/EngineHarness.h"
+#include "tests/support/TemporaryFolder.h"
 #include "ui/shell/FramewellApp.h"
 #include "ui/shell/FramewellAppDelegate.h"
 #include "ui/shell/FramewellTrayItem.h"
@@ -63,6 +64,23 @@ TEST(FramewellTrayItem, AMachineWhoseProcessListCannotBeReadIsNeverHiddenAsClear
     t.fixture.settle();
     EXPECT_TRUE(t.item->trayIcon().isShown()) << "hide-when-clear is on, but nothing was looked at";
     EXPECT_EQ(t.item->trayIcon().toolTip(), "Framewell: Could not read the list of running apps");
+    EXPECT_EQ(t.item->shownModel()->symbol, "eye.trianglebadge.exclamationmark");
+}
+
+// A Mac whose system profiler could not start: not hidden as clear, and the tooltip says which check could
+// not run.
+TEST(FramewellTrayItem, ADisplayCheckThatCouldNotRunIsNeverHiddenAsClear) {
+    testing::TemporaryFolder machine;
+    std::filesystem::copy(testing::EngineHarness::machinePath("clear-mac"), machine.path(),
+                          std::filesystem::copy_options::recursive |
+                              std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::remove(machine / "system_profiler.txt");
+    Tray t(machine.path().string());
+    t.fixture.mainQueue->advance(60);
+    t.fixture.settle();
+    EXPECT_TRUE(t.item->trayIcon().isShown())
+        << "hide-when-clear is on, but the displays were not all checked";
+    EXPECT_EQ(t.item->trayIcon().toolTip(), "Framewell: Could not check for virtual displays");
     EXPECT_EQ(t.item->shownModel()->symbol, "eye.trianglebadge.exclamationmark");
 }
 

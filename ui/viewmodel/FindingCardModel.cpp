@@ -1,11 +1,15 @@
 #include "FindingCardModel.h"
 
+#include "text/TextPattern.h"
+
 namespace framewell {
 
-FindingCardModel FindingCardModel::from(const CulpritFinding& finding, const QuitArming& arming) {
+FindingCardModel FindingCardModel::from(const CulpritFinding& finding, const QuitArming& arming,
+                                        const InterfaceWords& words) {
     std::optional<std::string> quitLabel;
     if (finding.canQuit) {
-        quitLabel = (arming.isArmed(finding) ? "Force Quit " : "Quit ") + finding.name;
+        quitLabel =
+            text::filled(arming.isArmed(finding) ? words.forceQuitApp : words.quitApp, {finding.name});
     }
     return FindingCardModel{
         .id = finding.id,
@@ -13,14 +17,23 @@ FindingCardModel FindingCardModel::from(const CulpritFinding& finding, const Qui
         .headline = finding.headline,
         .urgent = finding.severity == WatchSeverity::blocking,
         .explanation = finding.plainExplanation,
-        .fixLine = "Fix: " + finding.fixHint,
+        .fixLine = text::filled(words.fixLine, {finding.fixHint}),
         .quitLabel = std::move(quitLabel),
         .showsFinder = finding.appURL.has_value(),
+        .finderTitle = std::string(words.revealTitle),
+        .muteTitle = std::string(words.muteTitle),
+        .muteTooltip = std::string(words.muteTooltip),
     };
 }
 
-StandbyRowModel StandbyRowModel::from(const CulpritFinding& finding) {
-    return StandbyRowModel{.id = finding.id, .name = finding.name, .showsQuit = finding.canQuit};
+StandbyRowModel StandbyRowModel::from(const CulpritFinding& finding, const InterfaceWords& words) {
+    return StandbyRowModel{
+        .id = finding.id,
+        .name = finding.name,
+        .showsQuit = finding.canQuit,
+        .statusText = std::string(words.standbyStatus),
+        .quitTitle = std::string(words.standbyQuit),
+    };
 }
 
 DisplayIssueCardModel DisplayIssueCardModel::from(const DisplayIssue& issue) {

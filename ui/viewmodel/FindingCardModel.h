@@ -1,5 +1,6 @@
 #pragma once
 
+#include "InterfaceWords.h"
 #include "model/CulpritFinding.h"
 #include "model/DisplayIssue.h"
 #include "QuitArming.h"
@@ -19,14 +20,14 @@ struct FindingCardModel {
     std::string fixLine;
     std::optional<std::string> quitLabel;
     bool showsFinder;
-
-    static constexpr const char* muteTitle = "Mute";
-    static constexpr const char* muteTooltip = "Ignore this app in future alerts";
-    static constexpr const char* finderTitle = "Finder";
+    std::string finderTitle; // the reveal button's: "Finder" on a Mac
+    std::string muteTitle;
+    std::string muteTooltip;
 
     bool operator==(const FindingCardModel&) const = default;
 
-    static FindingCardModel from(const CulpritFinding& finding, const QuitArming& arming);
+    static FindingCardModel from(const CulpritFinding& finding, const QuitArming& arming,
+                                 const InterfaceWords& words);
 };
 
 // One compact row of the standby group. Its quit button never forces and never arms a card.
@@ -34,13 +35,12 @@ struct StandbyRowModel {
     std::string id;
     std::string name;
     bool showsQuit;
-
-    static constexpr const char* statusText = "Capture status unknown";
-    static constexpr const char* quitTitle = "Quit";
+    std::string statusText;
+    std::string quitTitle;
 
     bool operator==(const StandbyRowModel&) const = default;
 
-    static StandbyRowModel from(const CulpritFinding& finding);
+    static StandbyRowModel from(const CulpritFinding& finding, const InterfaceWords& words);
 };
 
 // One card under "DISPLAY & CABLE": always orange, whatever the issue's severity; no buttons.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "InterfaceWords.h"
+
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -12,15 +14,16 @@ struct FooterModel {
     bool launchAtLogin;
     std::optional<std::string> unmuteTitle; // absent while nothing is muted
     std::string copyTitle;
+    std::string quietLabel;
+    std::string launchLabel;
+    std::string quitTitle;
 
-    static constexpr const char* quietLabel = "Hide menu bar icon when clear (saves bar space)";
-    static constexpr const char* launchLabel = "Launch at login";
-    static constexpr const char* quitTitle = "Quit";
     static constexpr double copiedSeconds = 1.8; // how long "Copied!" shows after each click
 
     bool operator==(const FooterModel&) const = default;
 
-    static FooterModel from(bool quietWhenClear, bool launchAtLogin, std::size_t mutedCount, bool copied);
+    static FooterModel from(bool quietWhenClear, bool launchAtLogin, std::size_t mutedCount, bool copied,
+                            const InterfaceWords& words);
 };
 
 } // namespace framewell

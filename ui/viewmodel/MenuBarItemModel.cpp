@@ -1,6 +1,8 @@
 #include "MenuBarItemModel.h"
 
 #include "CountText.h"
+#include "InterfaceWords.h"
+#include "text/TextPattern.h"
 
 #include <algorithm>
 
@@ -20,6 +22,18 @@ std::string traySymbol(WatchSeverity overall) {
     return "play.slash.fill";
 }
 
+// The tray's tooltip may be all a user reads: a check that could not run goes on a line of its own when
+// the headline does not say so.
+std::string trayName(const DiagnosticSnapshot& snapshot) {
+    std::string name =
+        text::filled(InterfaceWords::of(snapshot.platform).trayName, {snapshot.summaryHeadline()});
+    if (const std::string note = snapshot.summaryNote(); !note.empty()) {
+        name += '\n';
+        name += note;
+    }
+    return name;
+}
+
 } // namespace
 
 MenuBarItemModel MenuBarItemModel::from(const DiagnosticSnapshot& snapshot) {
@@ -30,7 +44,7 @@ MenuBarItemModel MenuBarItemModel::from(const DiagnosticSnapshot& snapshot) {
     return MenuBarItemModel{
         .symbol = traySymbol(snapshot.overall),
         .count = std::move(count),
-        .accessibleName = "Framewell: " + snapshot.summaryHeadline(),
+        .accessibleName = trayName(snapshot),
     };
 }
 

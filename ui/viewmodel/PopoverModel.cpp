@@ -2,6 +2,7 @@
 
 #include "CountText.h"
 #include "text/NumberText.h"
+#include "text/TextPattern.h"
 
 namespace framewell {
 
@@ -26,13 +27,21 @@ SeverityTint tintFor(const DiagnosticSnapshot& snapshot) {
 } // namespace
 
 HeaderModel PopoverModel::headerFor(const DiagnosticSnapshot& snapshot) {
-    return HeaderModel{.symbol = headerSymbol(snapshot.overall), .tint = tintFor(snapshot)};
+    const InterfaceWords& words = InterfaceWords::of(snapshot.platform);
+    return HeaderModel{
+        .symbol = headerSymbol(snapshot.overall),
+        .tint = tintFor(snapshot),
+        .title = std::string(words.headerTitle),
+        .badge = std::string(words.localBadge),
+        .refreshTooltip = std::string(words.refreshTooltip),
+    };
 }
 
 StatusCardModel PopoverModel::statusFor(const DiagnosticSnapshot& snapshot) {
     std::optional<std::string> activity;
     if (snapshot.replaydActive) {
-        activity = "Screen capture service activity (" + formatOneDecimal(snapshot.replaydCPU) + "% CPU)";
+        activity = text::filled(InterfaceWords::of(snapshot.platform).captureActivity,
+                                {formatOneDecimal(snapshot.replaydCPU)});
     }
     return StatusCardModel{
         .tint = tintFor(snapshot),
@@ -44,35 +53,42 @@ StatusCardModel PopoverModel::statusFor(const DiagnosticSnapshot& snapshot) {
 
 std::vector<ScrollEntry> PopoverModel::entriesFor(const DiagnosticSnapshot& snapshot, const PopoverViewState& state,
                                                   std::vector<RecentChangeRow> recentChanges) {
+    const InterfaceWords& words = InterfaceWords::of(snapshot.platform);
     std::vector<ScrollEntry> entries;
     if (!snapshot.activeFindings.empty()) {
-        entries.emplace_back(SectionHeaderModel{appsSection});
+        entries.emplace_back(SectionHeaderModel{std::string(words.appsSection)});
         for (const auto& finding : snapshot.activeFindings) {
-            entries.emplace_back(FindingCardModel::from(finding, state.quitting));
+            entries.emplace_back(FindingCardModel::from(finding, state.quitting, words));
         }
     }
     if (!snapshot.displayIssues.empty()) {
-        entries.emplace_back(SectionHeaderModel{displaySection});
+        entries.emplace_back(SectionHeaderModel{std::string(words.displaySection)});
         for (const auto& issue : snapshot.displayIssues) {
             entries.emplace_back(DisplayIssueCardModel::from(issue));
         }
     }
     if (!snapshot.standbyFindings.empty()) {
         StandbyGroupModel group{
-            .label = "Other open helpers (" +
-                     countText(static_cast<long long>(snapshot.standbyFindings.size())) + ")",
+            .label = text::filled(words.standbyGroup,
+                                  {countText(static_cast<long long>(snapshot.standbyFindings.size()))}),
             .expanded = state.showStandby,
             .rows = {},
         };
         for (const auto& finding : snapshot.standbyFindings) {
-            group.rows.push_back(StandbyRowModel::from(finding));
+            group.rows.push_back(StandbyRowModel::from(finding, words));
         }
         entries.emplace_back(std::move(group));
     }
-    entries.emplace_back(TipsGroupModel{.expanded = state.showBrowserTips, .tips = troubleshootingTips()});
+    entries.emplace_back(TipsGroupModel{
+        .expanded = state.showBrowserTips,
+        .tips = troubleshootingTips(words),
+        .label = std::string(words.tipsLabel),
+    });
     entries.emplace_back(RecentChangesGroupModel{
         .expanded = state.showRecentChanges,
         .rows = state.showRecentChanges ? std::move(recentChanges) : std::vector<RecentChangeRow>{},
+        .label = std::string(words.recentLabel),
+        .nothingYet = std::string(words.recentNothingYet),
     });
     return entries;
 }
@@ -84,7 +100,7 @@ PopoverModel PopoverModel::from(const DiagnosticSnapshot& snapshot, const Popove
         .status = statusFor(snapshot),
         .entries = entriesFor(snapshot, state, std::move(recentChanges)),
         .footer = FooterModel::from(settings.quietWhenClear, settings.launchAtLogin, settings.mutedCount,
-                                    state.copied),
+                                    state.copied, InterfaceWords::of(snapshot.platform)),
     };
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FooterModel.h"
+#include "InterfaceWords.h"
 #include "model/DiagnosticSnapshot.h"
 #include "PopoverViewState.h"
 #include "ScrollEntry.h"
@@ -16,11 +17,11 @@ namespace framewell {
 struct HeaderModel {
     std::string symbol;
     SeverityTint tint;
+    std::string title;
+    std::string badge;
+    std::string refreshTooltip;
 
-    static constexpr const char* title = "FRAMEWELL";
-    static constexpr const char* badge = "100% local";
     static constexpr const char* refreshSymbol = "arrow.clockwise";
-    static constexpr const char* refreshTooltip = "Scan again now";
 
     bool operator==(const HeaderModel&) const = default;
 };
@@ -51,12 +52,11 @@ struct PopoverModel {
     std::vector<ScrollEntry> entries;
     FooterModel footer;
 
-    static constexpr const char* appsSection = "APPS TO CHECK";
-    static constexpr const char* displaySection = "DISPLAY & CABLE";
-
     bool operator==(const PopoverModel&) const = default;
 
-    // `recentChanges`: the engine's change log as rows, newest first; only read while the group is open.
+    // Every text in the words of the snapshot's platform (InterfaceWords::of, DiagnosisWords::of).
+    // `recentChanges`: the engine's change log as rows, newest first, in the same words (recentChangeRows);
+    // only read while the group is open.
     static PopoverModel from(const DiagnosticSnapshot& snapshot, const PopoverViewState& state,
                              const PopoverSettings& settings, std::vector<RecentChangeRow> recentChanges = {});
     static HeaderModel headerFor(const DiagnosticSnapshot& snapshot);

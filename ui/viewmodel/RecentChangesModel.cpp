@@ -1,64 +1,74 @@
 #include "RecentChangesModel.h"
 
 #include "services/DateFormatter.h"
+#include "text/TextPattern.h"
 
 namespace framewell {
 
 namespace {
 
-std::string issueAppeared(const MachineChange& change) {
+std::string issueAppeared(const MachineChange& change, const InterfaceWords& words) {
     if (change.subject == "display-mirror") {
-        return "Display Mirroring turned on";
+        return std::string(words.changeMirroringOn);
     }
     return change.detail; // "Virtual or wireless display detected", or a title of its own
 }
 
-std::string issueCleared(const MachineChange& change) {
+std::string issueCleared(const MachineChange& change, const InterfaceWords& words) {
     if (change.subject == "display-mirror") {
-        return "Display Mirroring turned off";
+        return std::string(words.changeMirroringOff);
     }
     if (change.subject == "display-virtual") {
-        return "Virtual or wireless display no longer detected";
+        return std::string(words.changeVirtualCleared);
     }
-    return change.detail + ": cleared";
+    return text::filled(words.changeIssueCleared, {change.detail});
 }
 
 } // namespace
 
-std::string recentChangeText(const MachineChange& change) {
+std::string recentChangeText(const MachineChange& change, const InterfaceWords& words) {
     using Kind = MachineChange::Kind;
     switch (change.kind) {
     case Kind::verdictChanged:
-        return change.subject + " \u2192 " + change.detail;
+        return text::filled(words.changeVerdict, {change.subject, change.detail});
     case Kind::findingAppeared:
-        return change.subject + " started";
+        return text::filled(words.changeStarted, {change.subject});
     case Kind::findingLeft:
-        return change.subject + " quit";
+        return text::filled(words.changeQuit, {change.subject});
     case Kind::findingBecameActive:
-        return change.subject + " became active";
+        return text::filled(words.changeActive, {change.subject});
     case Kind::findingBecameStandby:
-        return change.subject + " went idle";
+        return text::filled(words.changeIdle, {change.subject});
     case Kind::displayIssueAppeared:
-        return issueAppeared(change);
+        return issueAppeared(change, words);
     case Kind::displayIssueCleared:
-        return issueCleared(change);
+        return issueCleared(change, words);
     case Kind::daemonBecameBusy:
-        return "Screen Capture Daemon (replayd) became busy (" + change.detail + "% CPU)";
+        return text::filled(words.changeDaemonBusy, {change.detail});
     case Kind::daemonBecameIdle:
-        return "Screen Capture Daemon (replayd) went idle";
+        return std::string(words.changeDaemonIdle);
     case Kind::processTableUnreadable:
-        return "Could not read the list of running apps";
+        return std::string(words.changeAppsUnread);
     case Kind::processTableReadAgain:
+        return std::string(words.changeAppsReadAgain);
+    case Kind::displayListUnreadable:
+        return std::string(words.changeDisplayListUnread);
+    case Kind::displayListReadAgain:
+        return std::string(words.changeDisplayListReadAgain);
+    case Kind::systemProfilerUnreadable:
+        return std::string(words.changeProfilerUnread);
+    case Kind::systemProfilerReadAgain:
         break;
     }
-    return "The list of running apps could be read again";
+    return std::string(words.changeProfilerReadAgain);
 }
 
-std::vector<RecentChangeRow> recentChangeRows(const std::deque<MachineChange>& changes, const DateFormatter& dates) {
+std::vector<RecentChangeRow> recentChangeRows(const std::deque<MachineChange>& changes,
+                                              const DateFormatter& dates, const InterfaceWords& words) {
     std::vector<RecentChangeRow> rows;
     rows.reserve(changes.size());
     for (const MachineChange& change : changes) {
-        rows.push_back({.time = dates.shortTime(change.seenAt), .text = recentChangeText(change)});
+        rows.push_back({.time = dates.shortTime(change.seenAt), .text = recentChangeText(change, words)});
     }
     return rows;
 }

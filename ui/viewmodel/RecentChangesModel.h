@@ -1,5 +1,6 @@
 #pragma once
 
+#include "InterfaceWords.h"
 #include "model/MachineChange.h"
 
 #include <deque>
@@ -11,7 +12,7 @@ namespace framewell {
 class DateFormatter;
 
 // One line of the "Recent changes" group: the scan's time in the user's locale, and what changed, in the
-// words the cards and the status card use.
+// words the cards and the status card use, of the machine's platform.
 struct RecentChangeRow {
     std::string time;
     std::string text;
@@ -19,9 +20,10 @@ struct RecentChangeRow {
     bool operator==(const RecentChangeRow&) const = default;
 };
 
-std::string recentChangeText(const MachineChange& change);
+std::string recentChangeText(const MachineChange& change, const InterfaceWords& words);
 
 // The rows in the order given (the engine keeps them newest first).
-std::vector<RecentChangeRow> recentChangeRows(const std::deque<MachineChange>& changes, const DateFormatter& dates);
+std::vector<RecentChangeRow> recentChangeRows(const std::deque<MachineChange>& changes,
+                                              const DateFormatter& dates, const InterfaceWords& words);
 
 } // namespace framewell

@@ -25,8 +25,8 @@ struct StandbyGroupModel {
 struct TipsGroupModel {
     bool expanded;
     std::vector<TroubleshootingTip> tips;
+    std::string label; // "Still seeing a black video?"
 
-    static constexpr const char* label = "Still seeing a black video?";
     bool operator==(const TipsGroupModel&) const = default;
 };
 
@@ -35,9 +35,9 @@ struct TipsGroupModel {
 struct RecentChangesGroupModel {
     bool expanded;
     std::vector<RecentChangeRow> rows;
+    std::string label;
+    std::string nothingYet; // shown while the log is empty
 
-    static constexpr const char* label = "Recent changes";
-    static constexpr const char* nothingYet = "Nothing has changed since Framewell started.";
     bool operator==(const RecentChangesGroupModel&) const = default;
 };
 

@@ -2,26 +2,12 @@
 
 namespace framewell {
 
-const std::vector<TroubleshootingTip>& troubleshootingTips() {
-    static const std::vector<TroubleshootingTip> tips{
-        {
-            .title = "1. Check the menu bar for screen sharing",
-            .body =
-                "Stop any active sharing or recording. Replay the same scene. Leave unrelated apps running.",
-        },
-        {
-            .title = "2. Fix Paramount+ in Sorrel",
-            .body =
-                "For error 3304, choose View \u2192 Open Page in WebKit in Sorrel. If you hear sound over a "
-                "black picture, refresh the tab with \u2318R.",
-        },
-        {
-            .title = "3. Test the MacBook screen alone",
-            .body = "Open the lid and disconnect external displays. If the picture returns, reconnect the "
-                    "monitor directly and test the cable or dock.",
-        },
+std::vector<TroubleshootingTip> troubleshootingTips(const InterfaceWords& words) {
+    return {
+        {.title = std::string(words.tip1Title), .body = std::string(words.tip1Body)},
+        {.title = std::string(words.tip2Title), .body = std::string(words.tip2Body)},
+        {.title = std::string(words.tip3Title), .body = std::string(words.tip3Body)},
     };
-    return tips;
 }
 
 } // namespace framewell

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "InterfaceWords.h"
+
 #include <string>
 #include <vector>
 
@@ -13,6 +15,6 @@ struct TroubleshootingTip {
 };
 
 // The three fixed tips of the "Still seeing a black video?" group, in order.
-const std::vector<TroubleshootingTip>& troubleshootingTips();
+std::vector<TroubleshootingTip> troubleshootingTips(const InterfaceWords& words);
 
 } // namespace framewell

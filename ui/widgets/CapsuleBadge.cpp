@@ -6,10 +6,18 @@
 
 namespace framewell {
 
-CapsuleBadge::CapsuleBadge(const QString& text, QWidget* parent) : QWidget(parent), text_(text) {
+CapsuleBadge::CapsuleBadge(QWidget* parent) : QWidget(parent) {
     setFont(Theme::caption2(QFont::Medium));
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    setAccessibleName(text);
+}
+
+void CapsuleBadge::setText(const QString& text) {
+    if (text != text_) {
+        text_ = text;
+        setAccessibleName(text);
+        updateGeometry();
+        update();
+    }
 }
 
 QSize CapsuleBadge::sizeHint() const {

@@ -8,8 +8,9 @@ namespace framewell {
 // and bottom, on the primary colour at 7% opacity, in the secondary colour.
 class CapsuleBadge : public QWidget {
 public:
-    CapsuleBadge(const QString& text, QWidget* parent = nullptr);
+    explicit CapsuleBadge(QWidget* parent = nullptr);
 
+    void setText(const QString& text);
     QString text() const { return text_; }
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }

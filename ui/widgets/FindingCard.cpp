@@ -53,9 +53,6 @@ FindingCard::FindingCard(QWidget* parent)
     actions->addWidget(mute_, FlowRow::Side::trailing);
     layout->addLayout(actions);
 
-    finder_->setTitle(FindingCardModel::finderTitle);
-    mute_->setTitle(FindingCardModel::muteTitle);
-    mute_->setToolTip(FindingCardModel::muteTooltip);
     forward(quit_, this, onQuit);
     forward(finder_, this, onFinder);
     forward(mute_, this, onMute);
@@ -80,7 +77,10 @@ void FindingCard::present(const FindingCardModel& model, const Theme& theme) {
         // label; the button picks the label colour that reads on its fill.
         quit_->setTint(model.urgent ? accent : theme.fillForWhiteLabel(accent));
     }
+    finder_->setTitle(model.finderTitle);
     finder_->setVisible(model.showsFinder);
+    mute_->setTitle(model.muteTitle);
+    mute_->setToolTip(QString::fromStdString(model.muteTooltip));
     mute_->setTint(theme.secondary());
     shown_ = model;
 }

@@ -12,8 +12,8 @@
 namespace framewell {
 
 FooterControls::FooterControls(QWidget* parent)
-    : QWidget(parent), quiet_(new WrappingCheckBox(FooterModel::quietLabel, this)),
-      launch_(new WrappingCheckBox(FooterModel::launchLabel, this)),
+    : QWidget(parent), quiet_(new WrappingCheckBox(QString(), this)),
+      launch_(new WrappingCheckBox(QString(), this)),
       unmute_(new ActionButton(ActionButton::Kind::borderless, Theme::caption(), this)),
       copy_(new ActionButton(ActionButton::Kind::borderless, Theme::caption(), this)),
       quit_(new ActionButton(ActionButton::Kind::borderless, Theme::caption(), this)) {
@@ -32,7 +32,6 @@ FooterControls::FooterControls(QWidget* parent)
     row->addWidget(copy_, FlowRow::Side::trailing);
     row->addWidget(quit_, FlowRow::Side::trailing);
     layout->addLayout(row);
-    quit_->setTitle(FooterModel::quitTitle);
 
     auto relay = [this](QAbstractButton* button, std::function<void()> FooterControls::*handler) {
         QObject::connect(button, &QAbstractButton::clicked, this, [this, handler] {
@@ -67,6 +66,12 @@ void FooterControls::present(const FooterModel& model, const Theme& theme) {
         quiet_->setChecked(model.quietWhenClear);
         launch_->setChecked(model.launchAtLogin);
     }
+    for (auto [box, label] : {std::pair{quiet_, &model.quietLabel}, std::pair{launch_, &model.launchLabel}}) {
+        if (const QString text = QString::fromStdString(*label); box->text() != text) {
+            box->setText(text);
+        }
+    }
+    quit_->setTitle(model.quitTitle);
     unmute_->setVisible(model.unmuteTitle.has_value());
     if (model.unmuteTitle) {
         unmute_->setTitle(*model.unmuteTitle);

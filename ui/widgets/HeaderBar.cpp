@@ -12,8 +12,7 @@
 namespace framewell {
 
 HeaderBar::HeaderBar(QWidget* parent)
-    : QWidget(parent), icon_(new QLabel(this)), title_(new QLabel(this)),
-      badge_(new CapsuleBadge(HeaderModel::badge, this)),
+    : QWidget(parent), icon_(new QLabel(this)), title_(new QLabel(this)), badge_(new CapsuleBadge(this)),
       refresh_(new ActionButton(ActionButton::Kind::borderless, Theme::text(12, QFont::Medium), this)),
       iconSize_(Theme::scaled(16)) { // a symbol beside 14-point type
     auto* layout = new QHBoxLayout(this);
@@ -24,11 +23,8 @@ HeaderBar::HeaderBar(QWidget* parent)
     QFont titleFont = Theme::text(13, QFont::DemiBold);
     titleFont.setLetterSpacing(QFont::AbsoluteSpacing, 2);
     title_->setFont(titleFont);
-    title_->setText(HeaderModel::title);
     title_->setAccessibleName("Framewell");
 
-    refresh_->setSymbol(HeaderModel::refreshSymbol, Theme::scaled(13), HeaderModel::refreshTooltip);
-    refresh_->setToolTip(HeaderModel::refreshTooltip);
     QObject::connect(refresh_, &QAbstractButton::clicked, this, [this] {
         if (onRefresh) {
             onRefresh();
@@ -56,6 +52,11 @@ void HeaderBar::present(const HeaderModel& model, const Theme& theme) {
     icon_->setPixmap(SymbolImage::render(QString::fromStdString(model.symbol), iconSize_,
                                          theme.tint(model.tint), devicePixelRatioF()));
     icon_->setAccessibleName(QString::fromStdString(model.symbol));
+    title_->setText(QString::fromStdString(model.title));
+    badge_->setText(QString::fromStdString(model.badge));
+    const QString tooltip = QString::fromStdString(model.refreshTooltip);
+    refresh_->setSymbol(HeaderModel::refreshSymbol, Theme::scaled(13), tooltip);
+    refresh_->setToolTip(tooltip);
     shown_ = model;
 }
 

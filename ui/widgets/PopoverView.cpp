@@ -164,7 +164,8 @@ void PopoverView::redrawNow() {
             .launchAtLogin = engine_->launchAtLogin(),
             .mutedCount = engine_->mutedNames().size(),
         },
-        state_.showRecentChanges ? recentChangeRows(engine_->recentChanges(), engine_->dateFormatter())
+        state_.showRecentChanges ? recentChangeRows(engine_->recentChanges(), engine_->dateFormatter(),
+                                                    InterfaceWords::of(snapshot.platform))
                                  : std::vector<RecentChangeRow>{});
     drawnFindings_.clear();
     for (const auto* list : {&snapshot.activeFindings, &snapshot.standbyFindings}) {

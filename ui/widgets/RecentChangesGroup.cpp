@@ -11,8 +11,6 @@ namespace framewell {
 
 RecentChangesGroup::RecentChangesGroup(QWidget* parent)
     : DisclosureGroup(6, 4, parent), nothingYet_(new TextLabel(Theme::caption2(), QColor(), true, this)) {
-    setLabel(RecentChangesGroupModel::label);
-    nothingYet_->setText(RecentChangesGroupModel::nothingYet);
     contentLayout()->addWidget(nothingYet_);
 }
 
@@ -54,6 +52,8 @@ void RecentChangesGroup::present(const RecentChangesGroupModel& model, const The
     for (std::size_t i = model.rows.size(); i < lines_.size(); ++i) {
         lines_[i].row->hide();
     }
+    setLabel(model.label);
+    nothingYet_->setText(model.nothingYet);
     nothingYet_->setColour(theme.secondary());
     nothingYet_->setVisible(model.rows.empty());
     setExpanded(model.expanded);

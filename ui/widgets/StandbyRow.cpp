@@ -24,8 +24,6 @@ StandbyRow::StandbyRow(QWidget* parent)
     layout->addStretch(1);
     layout->addWidget(quit_, 0, Qt::AlignVCenter);
 
-    status_->setText(StandbyRowModel::statusText);
-    quit_->setTitle(StandbyRowModel::quitTitle);
     QObject::connect(quit_, &QAbstractButton::clicked, this, [this] {
         if (onQuit) {
             onQuit();
@@ -36,7 +34,9 @@ StandbyRow::StandbyRow(QWidget* parent)
 void StandbyRow::present(const StandbyRowModel& model, const Theme& theme) {
     name_->setColour(theme.primary());
     name_->setText(model.name);
+    status_->setText(model.statusText);
     status_->setColour(theme.secondary());
+    quit_->setTitle(model.quitTitle);
     quit_->setTint(theme.secondary());
     quit_->setVisible(model.showsQuit);
     shown_ = model;

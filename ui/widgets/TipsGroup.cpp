@@ -8,10 +8,10 @@
 namespace framewell {
 
 TipsGroup::TipsGroup(QWidget* parent) : DisclosureGroup(6, 8, parent) {
-    setLabel(TipsGroupModel::label);
 }
 
 void TipsGroup::present(const TipsGroupModel& model, const Theme& theme) {
+    setLabel(model.label);
     while (tips_.size() < model.tips.size()) {
         auto* row = new QWidget(this);
         auto* layout = new QVBoxLayout(row);

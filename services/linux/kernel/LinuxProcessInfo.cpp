@@ -19,7 +19,7 @@ std::optional<std::string> commandName(const std::filesystem::path& processDir) 
     return name;
 }
 
-std::optional<std::string> executableFileName(const std::filesystem::path& processDir) {
+std::optional<std::string> executablePath(const std::filesystem::path& processDir) {
     std::error_code error;
     std::string target = std::filesystem::read_symlink(processDir / "exe", error).string();
     if (error || target.empty()) {
@@ -30,7 +30,7 @@ std::optional<std::string> executableFileName(const std::filesystem::path& proce
     if (target.ends_with(deleted)) {
         target.erase(target.size() - deleted.size());
     }
-    return target.substr(target.find_last_of('/') + 1);
+    return target;
 }
 
 // /proc/TID answers for every thread too, though no listing shows it; only a thread-group leader is the
@@ -83,12 +83,12 @@ std::optional<ProcessStartTime> startTicks(const std::filesystem::path& processD
 
 } // namespace
 
-std::int32_t LinuxProcessInfo::ownPid() const {
-    return static_cast<std::int32_t>(::getpid());
+std::optional<ProcessStartTime> LinuxProcessInfo::readStart(std::int32_t pid) const {
+    return startTicks(procRoot_ / std::to_string(pid));
 }
 
-bool LinuxProcessInfo::runsProgram(const std::filesystem::path& processDir, std::int32_t pid,
-                                   const std::string& processName) const {
+bool LinuxProcessInfo::runsProgram(std::int32_t pid, const std::string& processName) const {
+    const std::filesystem::path processDir = procRoot_ / std::to_string(pid);
     auto command = commandName(processDir);
     if (!command || !isProcessLeader(processDir, pid)) {
         return false; // no such process (or /proc is not mounted)
@@ -96,32 +96,8 @@ bool LinuxProcessInfo::runsProgram(const std::filesystem::path& processDir, std:
     if (*command == processName) {
         return true;
     }
-    auto executable = executableFileName(processDir);
-    if (!executable) {
-        return false;
-    }
-    return *executable == processName ||
-           (processName.size() == commandNameLength && executable->starts_with(processName));
-}
-
-std::optional<ProcessStartTime> LinuxProcessInfo::startTime(std::int32_t pid,
-                                                            const std::string& processName) const {
-    if (pid <= 0 || processName.empty()) {
-        return std::nullopt;
-    }
-    const std::filesystem::path processDir = procRoot_ / std::to_string(pid);
-    // The start is read before and after the name: a pid that ended and was given out again in between
-    // shows another start, and is not taken for the process that was asked about.
-    const auto before = startTicks(processDir);
-    if (!before || !runsProgram(processDir, pid, processName) || startTicks(processDir) != before) {
-        return std::nullopt;
-    }
-    return before;
-}
-
-bool LinuxProcessInfo::isRunning(std::int32_t pid, const std::string& processName,
-                                 ProcessStartTime startedAt) const {
-    return startTime(pid, processName) == startedAt;
+    auto executable = executablePath(processDir);
+    return executable && executableMatches(*executable, processName, commandNameLength);
 }
 
 } // namespace framewell

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "services/ProcessInfo.h"
+#include "services/posix/PosixProcessInfo.h"
 
 #include <filesystem>
 
@@ -14,23 +14,18 @@ namespace framewell {
 // equals it or, for a name of exactly 15 bytes, begins with it. The executable of another user's process
 // cannot be read without privileges; its command name still answers. The start time is field 22 of
 // /proc/PID/stat.
-class LinuxProcessInfo final : public ProcessInfo {
+class LinuxProcessInfo final : public PosixProcessInfo {
 public:
     explicit LinuxProcessInfo(std::filesystem::path procRoot = "/proc") : procRoot_(std::move(procRoot)) {}
-
-    std::int32_t ownPid() const override;
-    std::optional<ProcessStartTime> startTime(std::int32_t pid,
-                                              const std::string& processName) const override;
-    bool isRunning(std::int32_t pid, const std::string& processName,
-                   ProcessStartTime startedAt) const override;
 
     // How many bytes of an executable's name the kernel keeps as the command name.
     static constexpr std::size_t commandNameLength = 15;
 
-private:
-    bool runsProgram(const std::filesystem::path& processDir, std::int32_t pid,
-                     const std::string& processName) const;
+protected:
+    std::optional<ProcessStartTime> readStart(std::int32_t pid) const override;
+    bool runsProgram(std::int32_t pid, const std::string& processName) const override;
 
+private:
     std::filesystem::path procRoot_;
 };
 

@@ -4,6 +4,7 @@
 #include "engine/ProcessTable.h"
 #include "services/simulated/SimulatedMachine.h"
 #include "tests/support/ScopedEnvironment.h"
+#include "tests/support/TemporaryFolder.h"
 
 #include <csignal>
 #include <fcntl.h>
@@ -35,6 +36,35 @@ TEST(PosixChildProcesses, CapturesStdoutOnlyAndIgnoresTheExitStatus) {
     PosixChildProcesses processes;
     auto out = processes.run("/bin/sh", {"-c", "printf 'out\\n'; printf 'err\\n' >&2; exit 3"});
     EXPECT_EQ(out, "out\n");
+}
+
+// A platform's hook adds to what every spawn sets up (here standard input from a file) and its flags join
+// the portable ones.
+TEST(PosixChildProcesses, ThePlatformsSpawnHookShapesEveryTool) {
+    testing::TemporaryFolder folder;
+    const auto input = folder.write("input", "from the hook\n");
+    int calls = 0;
+    PosixChildProcesses processes(PosixChildProcesses::defaultTimeLimit, ChildProcesses::outputLimit,
+                                  [&](posix_spawnattr_t& attributes, posix_spawn_file_actions_t& actions) {
+                                      ++calls;
+                                      sigset_t defaults;
+                                      sigemptyset(&defaults);
+                                      sigaddset(&defaults, SIGINT);
+                                      posix_spawnattr_setsigdefault(&attributes, &defaults);
+                                      posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, input.c_str(),
+                                                                       O_RDONLY, 0);
+                                      return static_cast<short>(POSIX_SPAWN_SETSIGDEF);
+                                  });
+    // SIGINT is ignored here, and a tool would inherit that; the hook's flag puts it back to its default,
+    // so the shell ends at its own kill and never says it survived.
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    struct sigaction previous {};
+    ::sigaction(SIGINT, &ignore, &previous);
+    const auto out = processes.run("/bin/sh", {"-c", "cat; kill -INT $$; echo survived"});
+    ::sigaction(SIGINT, &previous, nullptr);
+    EXPECT_EQ(out, "from the hook\n");
+    EXPECT_EQ(calls, 1);
 }
 
 TEST(PosixChildProcesses, ArgumentsAreNeverInterpretedByAShell) {
@@ -185,6 +215,7 @@ TEST(PosixChildProcesses, WithNoDescriptorLeftTheScanSaysItCouldNotLook) {
     auto machine = SimulatedMachine::fromFiles({});
     MachineServices services = machine->services();
     services.childProcesses = std::make_shared<PosixChildProcesses>();
+    services.platform = Platform::linuxDesktop; // this machine's tools: no system profiler to run
     CulpritScan scan(services);
     ASSERT_EQ(scan.performScan({}).processTable, ProcessTableState::read) << "ps works here";
 

@@ -1,0 +1,117 @@
+// Stand-ins for the contracts that need Apple's frameworks (MacFrameworks.h), for a build that has
+// libSystem alone: the Darwin cross build, which checks that everything else compiles and links for the
+// Mac. Each one answers the way the program answers when it could not look, never with an all clear, and
+// the framework backends of docs/macos.md take their places one by one.
+#include "MacFrameworks.h"
+
+#include <ctime>
+#include <string>
+#include <time.h>
+
+namespace framewell {
+
+namespace {
+
+// No NSWorkspace: no registered applications. Findings are named from the catalog by their process
+// names, and a quit goes through the checked signal, never through an application object.
+class NoApplicationsWorkspace final : public Workspace {
+public:
+    std::vector<RunningApplication> runningApplications() override { return {}; }
+    std::optional<RunningApplication> applicationWithPid(std::int32_t) override { return std::nullopt; }
+    bool terminate(const RunningApplication&) override { return false; }
+    bool forceTerminate(const RunningApplication&) override { return false; }
+    bool revealInFileManager(const FileUrl&) override { return false; }
+};
+
+// No CoreGraphics: the display list is never read, and every query of it fails, so that mirroring shows
+// as not checked rather than as absent.
+class DisplaysNotChecked final : public DisplayServices {
+public:
+    static constexpr std::int32_t notReadError = 1000; // kCGErrorFailure, CoreGraphics' own "failed"
+    ActiveDisplayList activeDisplayList(std::uint32_t) override { return {.error = notReadError, .ids = {}}; }
+    bool isInMirrorSet(DisplayId) override { return false; }
+};
+
+// No CFPreferences: nothing is stored and every write is dropped, as the contract allows of a write that
+// cannot be stored. The settings read as their defaults on every start.
+class DefaultsThatKeepNothing final : public UserDefaults {
+public:
+    bool hasValue(const std::string&) const override { return false; }
+    std::optional<bool> boolValue(const std::string&) const override { return std::nullopt; }
+    std::optional<std::vector<std::string>> stringArrayValue(const std::string&) const override {
+        return std::nullopt;
+    }
+    void setBool(const std::string&, bool) override {}
+    void setStringArray(const std::string&, const std::vector<std::string>&) override {}
+    bool changedElsewhere() const override { return false; }
+};
+
+// No CFDateFormatter: the local time in one fixed form, the medium date and short time of US English
+// ("Dec 19, 2026, 2:05 PM", "2:05 PM"), whatever the region.
+class FixedFormDates final : public DateFormatter {
+public:
+    std::string mediumDateShortTime(std::chrono::system_clock::time_point when) const override {
+        static constexpr const char* months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                                 "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+        const std::tm parts = local(when);
+        return std::string(months[parts.tm_mon]) + " " + std::to_string(parts.tm_mday) + ", " +
+               std::to_string(parts.tm_year + 1900) + ", " + time(parts);
+    }
+    std::string shortTime(std::chrono::system_clock::time_point when) const override {
+        return time(local(when));
+    }
+
+private:
+    static std::tm local(std::chrono::system_clock::time_point when) {
+        const std::time_t seconds = std::chrono::system_clock::to_time_t(when);
+        ::tzset(); // the zone as it is now, not as it was at the first call
+        std::tm parts{};
+        if (::localtime_r(&seconds, &parts) == nullptr) {
+            ::gmtime_r(&seconds, &parts);
+        }
+        return parts;
+    }
+    static std::string time(const std::tm& parts) {
+        const int hour = parts.tm_hour % 12 == 0 ? 12 : parts.tm_hour % 12;
+        const char* half = parts.tm_hour < 12 ? " AM" : " PM";
+        return std::to_string(hour) + ":" + (parts.tm_min < 10 ? "0" : "") + std::to_string(parts.tm_min) +
+               half;
+    }
+};
+
+// No ServiceManagement: there is no login item to register, and the status says so.
+class NoLoginItem final : public LoginItem {
+public:
+    LoginItemStatus status() const override { return LoginItemStatus::notFound; }
+    bool registerItem() override { return false; }
+    bool unregisterItem() override { return false; }
+};
+
+} // namespace
+
+std::shared_ptr<Workspace> MacFrameworks::workspace() {
+    return std::make_shared<NoApplicationsWorkspace>();
+}
+
+std::shared_ptr<DisplayServices> MacFrameworks::displays() {
+    return std::make_shared<DisplaysNotChecked>();
+}
+
+std::shared_ptr<UserDefaults> MacFrameworks::defaults() {
+    return std::make_shared<DefaultsThatKeepNothing>();
+}
+
+std::shared_ptr<DateFormatter> MacFrameworks::dates() {
+    return std::make_shared<FixedFormDates>();
+}
+
+std::shared_ptr<LoginItem> MacFrameworks::loginItem() {
+    return std::make_shared<NoLoginItem>();
+}
+
+// No AppKit, no Qt: this build has no tray app to start.
+std::optional<std::string> MacFrameworks::graphicalSessionUnavailable() {
+    return "this build has no tray app (it was made without Apple's frameworks); --report works";
+}
+
+} // namespace framewell

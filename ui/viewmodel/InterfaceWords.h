@@ -1,0 +1,82 @@
+#pragma once
+
+#include "model/Platform.h"
+
+#include <array>
+#include <cstddef>
+#include <string_view>
+
+namespace framewell {
+
+// Every fixed text of the interface (labels, tooltips, tips, the lines of Recent changes) in the words of
+// one platform; the diagnosis's own texts are DiagnosisWords. A "{}" in a text is filled in with
+// text::filled, in order. A Mac, real or simulated, has the design's texts byte for byte; a Linux machine
+// never says macOS, Finder or ⌘.
+//
+// To add a text: a field here, its place in texts(), and its words in both tables (InterfaceWords.cpp).
+struct InterfaceWords {
+    // The header, the status card and the tray item.
+    std::string_view headerTitle;
+    std::string_view localBadge;
+    std::string_view refreshTooltip;
+    std::string_view captureActivity; // {}: %CPU, one decimal
+    std::string_view trayName;        // {}: the headline; the tooltip and the name assistive technology reads
+
+    // The scroll area.
+    std::string_view appsSection;
+    std::string_view displaySection;
+    std::string_view quitApp;      // {}: the finding's name
+    std::string_view forceQuitApp; // {}: the finding's name
+    std::string_view fixLine;      // {}: the fix hint
+    std::string_view revealTitle;  // shows the app in the file manager
+    std::string_view muteTitle;
+    std::string_view muteTooltip;
+    std::string_view standbyGroup; // {}: how many
+    std::string_view standbyStatus;
+    std::string_view standbyQuit;
+    std::string_view tipsLabel;
+    std::string_view tip1Title;
+    std::string_view tip1Body;
+    std::string_view tip2Title;
+    std::string_view tip2Body;
+    std::string_view tip3Title;
+    std::string_view tip3Body;
+    std::string_view recentLabel;
+    std::string_view recentNothingYet;
+
+    // The footer.
+    std::string_view quietLabel;
+    std::string_view launchLabel;
+    std::string_view unmuteAll; // {}: how many
+    std::string_view copyReport;
+    std::string_view copied;
+    std::string_view quitFramewell;
+
+    // The lines of Recent changes.
+    std::string_view changeVerdict; // the headline before, the headline after
+    std::string_view changeStarted; // {}: a finding's name, in each of the four below
+    std::string_view changeQuit;
+    std::string_view changeActive;
+    std::string_view changeIdle;
+    std::string_view changeMirroringOn;
+    std::string_view changeMirroringOff;
+    std::string_view changeVirtualCleared;
+    std::string_view changeIssueCleared; // {}: another issue's title
+    std::string_view changeDaemonBusy;   // {}: %CPU, one decimal
+    std::string_view changeDaemonIdle;
+    std::string_view changeAppsUnread;
+    std::string_view changeAppsReadAgain;
+    std::string_view changeDisplayListUnread;
+    std::string_view changeDisplayListReadAgain;
+    std::string_view changeProfilerUnread;
+    std::string_view changeProfilerReadAgain;
+
+    static constexpr std::size_t textCount = 48;
+    // Every text above, for checks that hold for all of them.
+    std::array<std::string_view, textCount> texts() const;
+
+    // The table of a machine of `platform`: the one place a platform chooses the interface's words.
+    static const InterfaceWords& of(Platform platform);
+};
+
+} // namespace framewell
