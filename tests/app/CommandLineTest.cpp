@@ -68,29 +68,33 @@ TEST(CommandLine, ExampleMachinesGiveTheirReports) {
     }
 }
 
-// This machine is a Linux desktop: its report is in Linux's words, says that its capture service was not
-// checked rather than idle, and (with no display server to ask) that mirroring could not be checked. It
-// has no system profiler, and nothing says so.
+// This machine is a Linux desktop: its report is in Linux's words, says that its screen casts were not
+// checked (with no PipeWire to ask) rather than that none runs, and (with no display server to ask) that
+// mirroring could not be checked. It has no system profiler, and nothing says so.
 TEST(CommandLine, ReportOfThisMachine) {
     testing::TemporaryFolder config;
-    auto result = CommandRun(binary, {"--report"},
-                             {"DISPLAY=", "WAYLAND_DISPLAY=", "XDG_CONFIG_HOME=" + config.path().string()});
+    testing::TemporaryFolder runtime("runtime");
+    const std::vector<std::string> environment{
+        "DISPLAY=", "WAYLAND_DISPLAY=", "XDG_CONFIG_HOME=" + config.path().string(),
+        "XDG_RUNTIME_DIR=" + runtime.path().string(), "PIPEWIRE_RUNTIME_DIR=" + runtime.path().string()};
+    auto result = CommandRun(binary, {"--report"}, environment);
     EXPECT_EQ(result.exitCode, 0) << result.errors;
     std::string rest = afterDateLine(result.output);
     EXPECT_TRUE(rest.starts_with("Status: Could not check for display mirroring\n"
-                                 "Screen capture service (PipeWire): Not checked (Framewell does not look at "
-                                 "screen casts yet)\n"
+                                 "Screen capture service (PipeWire): Not checked (PipeWire could not be "
+                                 "reached)\n"
                                  "Display mirroring: Not checked (could not read the display list)\n"))
         << rest;
     for (const char* mac : {"macOS", "Mac ", "replayd", "system_profiler", "Virtual or wireless displays"}) {
         EXPECT_EQ(rest.find(mac), std::string::npos) << mac << " in " << rest;
     }
-    auto json = CommandRun(binary, {"--report", "--json"},
-                           {"DISPLAY=", "WAYLAND_DISPLAY=", "XDG_CONFIG_HOME=" + config.path().string()});
+    auto json = CommandRun(binary, {"--report", "--json"}, environment);
     const auto j = nlohmann::json::parse(json.output);
     EXPECT_EQ(j.at("overall"), "watch");
     EXPECT_EQ(j.at("platform"), "linux");
     EXPECT_EQ(j.at("captureService"), "notChecked");
+    EXPECT_EQ(j.at("screenCasts"),
+              (nlohmann::json{{"problem", "unreachable"}, {"casts", nlohmann::json::array()}}));
     EXPECT_EQ(j.at("displayList"), "unreadable");
     EXPECT_EQ(j.at("systemProfiler"), "notApplicable");
 }

@@ -62,6 +62,10 @@ constexpr InterfaceWords macWords{
     .changeDisplayListReadAgain = "The display list could be read again",
     .changeProfilerUnread = "Could not run the system profiler (system_profiler)",
     .changeProfilerReadAgain = "The system profiler could run again",
+    .changeCastStarted = "Screen cast to {} started",
+    .changeCastEnded = "Screen cast to {} ended",
+    .changeVideoStarted = "Video that may be a screen cast to {} started",
+    .changeVideoEnded = "Video that may be a screen cast to {} ended",
 };
 
 // A Linux desktop: a tray rather than a menu bar, the file manager rather than Finder, Ctrl rather than ⌘,
@@ -121,6 +125,10 @@ constexpr InterfaceWords linuxWords{
     .changeDisplayListReadAgain = "The display list could be read again",
     .changeProfilerUnread = "Could not read the display report",
     .changeProfilerReadAgain = "The display report could be read again",
+    .changeCastStarted = "Screen cast to {} started",
+    .changeCastEnded = "Screen cast to {} ended",
+    .changeVideoStarted = "Video that may be a screen cast to {} started",
+    .changeVideoEnded = "Video that may be a screen cast to {} ended",
 };
 
 } // namespace
@@ -179,6 +187,10 @@ std::array<std::string_view, InterfaceWords::textCount> InterfaceWords::texts() 
         changeDisplayListReadAgain,
         changeProfilerUnread,
         changeProfilerReadAgain,
+        changeCastStarted,
+        changeCastEnded,
+        changeVideoStarted,
+        changeVideoEnded,
     };
 }
 

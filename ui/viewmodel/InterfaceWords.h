@@ -70,8 +70,12 @@ struct InterfaceWords {
     std::string_view changeDisplayListReadAgain;
     std::string_view changeProfilerUnread;
     std::string_view changeProfilerReadAgain;
+    std::string_view changeCastStarted; // {}: the app, as the report names it, in each of the four
+    std::string_view changeCastEnded;
+    std::string_view changeVideoStarted; // video that may be a screen
+    std::string_view changeVideoEnded;
 
-    static constexpr std::size_t textCount = 48;
+    static constexpr std::size_t textCount = 52;
     // Every text above, for checks that hold for all of them.
     std::array<std::string_view, textCount> texts() const;
 

@@ -4,9 +4,11 @@
 
 #include "services/linux/kernel/LinuxProcessInfo.h"
 #include "tests/desktop/PrivatePipeWire.h"
+#include "tests/support/CommandRun.h"
 #include "tests/support/WaitUntil.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -90,6 +92,35 @@ TEST_F(PipeWireScreenCastsTest, SeesAScreenCastAndWhoTakesItButNoCamera) {
 
     viewer->stop();
     EXPECT_TRUE(waitUntil([&] { return casts->current().casts.empty(); }, 5s));
+}
+
+// The program itself, on a machine whose screen is cast: the report and its JSON tell the cast, and the
+// verdict asks the user to watch.
+TEST_F(PipeWireScreenCastsTest, TheReportOfThisMachineTellsTheCast) {
+    auto screen = offer("test-screen", {"media.role=Screen"});
+    ASSERT_TRUE(screen);
+    auto viewer = take("test-screen");
+    ASSERT_TRUE(viewer);
+    auto casts = service();
+    ASSERT_TRUE(waitUntil([&] { return casts->current().casts.size() == 1; }, linkTime)) << pipewire_->logs();
+
+    testing::TemporaryFolder config("config");
+    std::vector<std::string> environment = pipewire_->environment();
+    environment.push_back("XDG_CONFIG_HOME=" + config.path().string());
+    auto report = testing::CommandRun(FRAMEWELL_BINARY, {"--report"}, environment);
+    EXPECT_EQ(report.exitCode, 0) << report.errors;
+    EXPECT_NE(report.output.find("\nStatus: Check for screen sharing\n"
+                                 "Screen capture service (PipeWire): Casting a screen to gst-launch-1.0\n"),
+              std::string::npos)
+        << report.output;
+    auto json = testing::CommandRun(FRAMEWELL_BINARY, {"--report", "--json"}, environment);
+    const auto j = nlohmann::json::parse(json.output);
+    EXPECT_EQ(j.at("overall"), "watch");
+    EXPECT_EQ(j.at("captureService"), "read");
+    EXPECT_EQ(j.at("screenCasts").at("casts"),
+              nlohmann::json::parse(R"([{"appName": "gst-launch-1.0", "pid": )" +
+                                    std::to_string(viewer->pid()) +
+                                    R"(, "sourceName": "test-screen", "source": "screen"}])"));
 }
 
 TEST_F(PipeWireScreenCastsTest, AVideoSourceThatNamesNoScreenIsUnidentified) {
