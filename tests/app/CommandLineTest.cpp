@@ -39,6 +39,13 @@ TEST(CommandLine, ExampleMachinesGiveTheirReports) {
     const Case cases[] = {
         {"idle-mac", "Status: No obvious Mac display issue found\n"
                      "macOS Screen Capture Daemon (replayd): Idle\n"},
+        // A Linux machine replays its screen casts: AnyDesk, idle by its load, receives the screen.
+        {"linux-screencast", "Status: Check for screen sharing\n"
+                             "Screen capture service (PipeWire): Casting a screen to AnyDesk\n"
+                             "\n"
+                             "Apps to check:\n"
+                             "- AnyDesk (0.4% CPU, up 12m): An active remote desktop session can interrupt "
+                             "protected video.\n"},
         {"obs-recording", "Status: Check for screen sharing\n"
                           "macOS Screen Capture Daemon (replayd): CPU activity (2.3% CPU)\n"
                           "\n"
