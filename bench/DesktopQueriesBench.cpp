@@ -1,7 +1,8 @@
-// The desktop queries of one scan (running applications, then the display list and each display's mirror
-// state) against the ps run they sit beside, on Xvfb with 50 real client windows, one process each, with
-// and without a window manager: between changes (the windows are kept), after a change to one window, and
-// a first scan that reads them all. Prints each one's cost as a share of the ps run's.
+// The desktop queries of one scan (running applications, then the display changes told, the display list
+// and each display's mirror state) against the ps run they sit beside, on Xvfb with 50 real client windows,
+// one process each, with and without a window manager: between changes (the windows are kept), after a
+// change to one window, and a first scan that reads them all. Prints each one's cost as a share of the ps
+// run's.
 //
 //   framewell_desktop_bench [google-benchmark flags]
 #include "services/linux/x11/RandrDisplays.h"
@@ -112,6 +113,7 @@ void writeEntries(const TempDesktopEntries& entries) {
 void desktopQueries(benchmark::State& state, Desktop* desktop) {
     for (auto _ : state) {
         auto apps = desktop->workspace->runningApplications();
+        auto told = desktop->displays->changesTold();
         auto list = desktop->displays->activeDisplayList(16);
         bool mirrored = false;
         for (DisplayId id : list.ids) {
@@ -119,6 +121,7 @@ void desktopQueries(benchmark::State& state, Desktop* desktop) {
         }
         benchmark::DoNotOptimize(apps);
         benchmark::DoNotOptimize(mirrored);
+        benchmark::DoNotOptimize(told);
         if (apps.size() != windowCount) {
             state.SkipWithError("windows missing");
         }
@@ -143,6 +146,7 @@ void queriesAfterAChange(benchmark::State& state, Desktop* desktop) {
         std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
         state.ResumeTiming();
         auto apps = desktop->workspace->runningApplications();
+        auto told = desktop->displays->changesTold();
         auto list = desktop->displays->activeDisplayList(16);
         bool mirrored = false;
         for (DisplayId id : list.ids) {
@@ -150,6 +154,7 @@ void queriesAfterAChange(benchmark::State& state, Desktop* desktop) {
         }
         benchmark::DoNotOptimize(apps);
         benchmark::DoNotOptimize(mirrored);
+        benchmark::DoNotOptimize(told);
     }
 }
 
@@ -168,12 +173,21 @@ void firstScan(benchmark::State& state, Desktop* desktop, const TempDesktopEntri
 
 void displayQueries(benchmark::State& state, Desktop* desktop) {
     for (auto _ : state) {
+        auto told = desktop->displays->changesTold();
         auto list = desktop->displays->activeDisplayList(16);
         bool mirrored = false;
         for (DisplayId id : list.ids) {
             mirrored |= desktop->displays->isInMirrorSet(id);
         }
         benchmark::DoNotOptimize(mirrored);
+        benchmark::DoNotOptimize(told);
+    }
+}
+
+// The display services' count of told changes alone, with nothing told: one read that finds nothing.
+void changesTold(benchmark::State& state, Desktop* desktop) {
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(desktop->displays->changesTold());
     }
 }
 
@@ -229,6 +243,8 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark("first scan, openbox", firstScan, &fixture.managed, &fixture.entries)
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("of which displays", displayQueries, &fixture.managed)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("of which changes told", changesTold, &fixture.managed)
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("opening a connection", connectionPerCall, &fixture.managed)
         ->Unit(benchmark::kMillisecond);

@@ -26,6 +26,7 @@ public:
                                                       std::function<void()> tick) override {
         return inner_->scheduleRepeating(intervalSeconds, timed(std::move(tick)));
     }
+    Clock::time_point steadyNow() const override { return inner_->steadyNow(); }
 
     void reset() {
         std::fill(histogram_.begin(), histogram_.end(), 0);

@@ -112,7 +112,8 @@ CulpritScan::CulpritScan(MachineServices machine, Clock clock)
 }
 
 CulpritScan::Result CulpritScan::scan(const std::set<std::string>& muted,
-                                      const std::vector<KnownWatcher>& userWatchers) const {
+                                      const std::vector<KnownWatcher>& userWatchers,
+                                      ProfilerCache* profilerCache) const {
     const std::vector<ProcessRow> rows = readProcessTable(*machine_.childProcesses);
     // ps lists itself, so a table without one row means the scan could not look, not that nothing runs.
     const bool tableRead = !rows.empty();
@@ -208,7 +209,7 @@ CulpritScan::Result CulpritScan::scan(const std::set<std::string>& muted,
     findings.erase(firstStandby, findings.end());
 
     DisplayCheckResult displays =
-        checkDisplays(*machine_.displays, *machine_.childProcesses, machine_.platform);
+        checkDisplays(*machine_.displays, *machine_.childProcesses, machine_.platform, profilerCache);
     CheckState captureService = CheckState::notChecked;
     if (checks.captureDaemon) {
         captureService = tableRead ? CheckState::read : CheckState::unreadable;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/DiagnosticSnapshot.h"
+#include "ProfilerCache.h"
 #include "services/Services.h"
 #include "WatcherCatalog.h"
 
@@ -30,7 +31,9 @@ public:
         DiagnosticSnapshot snapshot;
         std::map<std::int32_t, ProcessStartTime> findingStarts;
     };
-    Result scan(const std::set<std::string>& muted, const std::vector<KnownWatcher>& userWatchers = {}) const;
+    // `profilerCache` (see checkDisplays) is the caller's, and used by this scan alone while it runs.
+    Result scan(const std::set<std::string>& muted, const std::vector<KnownWatcher>& userWatchers = {},
+                ProfilerCache* profilerCache = nullptr) const;
 
     DiagnosticSnapshot performScan(const std::set<std::string>& muted,
                                    const std::vector<KnownWatcher>& userWatchers = {}) const {

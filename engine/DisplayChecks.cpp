@@ -36,19 +36,25 @@ bool mentionsVirtualDisplay(std::string_view profilerReport) {
     return false;
 }
 
-DisplayCheckResult checkDisplays(DisplayServices& displays, ChildProcesses& processes, Platform platform) {
+DisplayCheckResult checkDisplays(DisplayServices& displays, ChildProcesses& processes, Platform platform,
+                                 ProfilerCache* profilerCache) {
     const DiagnosisWords& words = DiagnosisWords::of(platform);
     DisplayCheckResult result{
         .issues = {}, .displayList = CheckState::read, .systemProfiler = CheckState::read};
 
+    ProfilerCache::DisplaysRead read;
+    read.changesTold = displays.changesTold();
     ActiveDisplayList list = displays.activeDisplayList(maxCheckedDisplays);
+    read.listError = list.error;
     if (list.error != 0) {
         result.displayList = CheckState::unreadable;
     } else {
         std::size_t count = std::min<std::size_t>(list.ids.size(), maxCheckedDisplays);
-        for (std::size_t i = 0; i < count; ++i) {
-            if (displays.isInMirrorSet(list.ids[i])) {
+        read.ids.assign(list.ids.begin(), list.ids.begin() + static_cast<std::ptrdiff_t>(count));
+        for (DisplayId id : read.ids) {
+            if (displays.isInMirrorSet(id)) {
                 result.issues.push_back(mirroringIssue(words));
+                read.mirrored = true;
                 break;
             }
         }
@@ -60,10 +66,18 @@ DisplayCheckResult checkDisplays(DisplayServices& displays, ChildProcesses& proc
     }
     // Every Mac has a graphics entry to describe: a run that prints nothing but white space failed as
     // surely as one that could not start, timed out, printed too much or printed something not UTF-8.
-    auto report = runCommand(processes, systemProfilerPath, {"SPDisplaysDataType"});
-    if (!report || report->find_first_not_of(" \t\r\n") == std::string::npos) {
+    auto runProfiler = [&]() -> ProfilerCache::Outcome {
+        auto report = runCommand(processes, systemProfilerPath, {"SPDisplaysDataType"});
+        if (!report || report->find_first_not_of(" \t\r\n") == std::string::npos) {
+            return std::nullopt;
+        }
+        return mentionsVirtualDisplay(*report);
+    };
+    const ProfilerCache::Outcome profiler =
+        profilerCache ? profilerCache->outcome(read, runProfiler) : runProfiler();
+    if (!profiler) {
         result.systemProfiler = CheckState::unreadable;
-    } else if (mentionsVirtualDisplay(*report)) {
+    } else if (*profiler) {
         result.issues.push_back(virtualDisplayIssue(words));
     }
     return result;

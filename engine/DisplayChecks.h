@@ -3,6 +3,7 @@
 #include "model/CheckState.h"
 #include "model/DiagnosisWords.h"
 #include "model/DisplayIssue.h"
+#include "ProfilerCache.h"
 #include "services/ChildProcesses.h"
 #include "services/DisplayServices.h"
 
@@ -28,7 +29,9 @@ struct DisplayCheckResult {
 };
 
 // The checks that apply to a machine of `platform` (PlatformChecks), with its words. Never fails: a check
-// that could not run yields no issue, and says so in its state.
-DisplayCheckResult checkDisplays(DisplayServices& displays, ChildProcesses& processes, Platform platform);
+// that could not run yields no issue, and says so in its state. With a cache, the profiler runs only when
+// the cache says its kept result no longer holds; without one, on every call.
+DisplayCheckResult checkDisplays(DisplayServices& displays, ChildProcesses& processes, Platform platform,
+                                 ProfilerCache* profilerCache = nullptr);
 
 } // namespace framewell

@@ -23,7 +23,13 @@ struct ScanScheduler::Request {
 
 ScanScheduler::ScanScheduler(const CulpritScan& scan, std::weak_ptr<MainQueue> mainQueue,
                              std::unique_ptr<SerialQueue> queue, EngineCalls engine)
-    : scan_(scan), mainQueue_(std::move(mainQueue)), engine_(std::move(engine)), queue_(std::move(queue)) {
+    : scan_(scan), mainQueue_(std::move(mainQueue)), engine_(std::move(engine)),
+      // The ages of kept profiler words are measured on the clock that the polling runs on.
+      profilerCache_([weak = mainQueue_] {
+          auto queue = weak.lock();
+          return queue ? queue->steadyNow() : std::chrono::steady_clock::now();
+      }),
+      queue_(std::move(queue)) {
 }
 
 ScanScheduler::~ScanScheduler() {
@@ -80,7 +86,8 @@ void ScanScheduler::request(const std::set<std::string>& muted,
         if (!self || !mainQueue) {
             return;
         }
-        CulpritScan::Result result = self->scan_.scan(request->muted, *request->userWatchers);
+        CulpritScan::Result result =
+            self->scan_.scan(request->muted, *request->userWatchers, &self->profilerCache_);
         // The reference moves into the publish step, so this thread lets go of the engine before the main
         // thread can: the engine is then normally destroyed on the main thread.
         mainQueue->post([self = std::move(self), result = std::move(result), request]() mutable {

@@ -2,6 +2,7 @@
 
 #include "CulpritScan.h"
 #include "EngineProperty.h"
+#include "ProfilerCache.h"
 #include "services/MainQueue.h"
 #include "services/SerialQueue.h"
 #include "UserCatalogSource.h"
@@ -53,7 +54,9 @@ public:
     // A request made while the scan requested last still waits to start, with the same muted names and
     // user entries, is served by that scan: it reads the machine after this request and publishes after
     // this request's `isScanning` step. Without this a ps that hangs until its time limit stacks up one
-    // scan per tick, which then run in a burst.
+    // scan per tick, which then run in a burst. Whether a scan runs the system profiler or takes its kept
+    // words is decided when the scan starts (ProfilerCache), so a shared scan misses no change told while
+    // it waited.
     void request(const std::set<std::string>& muted, const UserCatalogSource::Entries& userWatchers);
     // Calls EngineCalls::refresh after `seconds`, if the engine still exists then.
     void refreshAfter(double seconds);
@@ -78,6 +81,7 @@ private:
     std::shared_ptr<WorkItem> revealWorkItem_;
     std::shared_ptr<Request> latestRequest_; // of the scan job posted last
     bool stopped_ = false;
+    ProfilerCache profilerCache_; // the scan jobs' alone, on the queue, one at a time
     // Last, so that it goes first: no scan job runs once the rest is gone.
     std::unique_ptr<SerialQueue> queue_;
 };

@@ -3,11 +3,11 @@
 // that must take exactly one process's rows out of the table.
 #include "engine/CulpritScan.h"
 #include "engine/ProcessTable.h"
-#include "text/UnicodeText.h"
 #include "Require.h"
 #include "services/DateFormatter.h"
 #include "services/simulated/SimulatedMachine.h"
 #include "tests/support/FixedDateFormatter.h"
+#include "text/UnicodeText.h"
 
 #include <algorithm>
 #include <charconv>
@@ -104,7 +104,11 @@ void checkSnapshot(const DiagnosticSnapshot& snapshot, std::int32_t ownPid, bool
     require(snapshot.replaydActive == (snapshot.replaydCPU >= CulpritScan::replaydBusyThreshold),
             "the daemon is busy exactly at or above the threshold");
     const bool tableRead = snapshot.processTable == ProcessTableState::read;
-    const bool watch = snapshot.replaydActive || !snapshot.activeFindings.empty() || !tableRead;
+    // A simulated Mac without profiler output is a Mac whose profiler could not run: never clear.
+    require(snapshot.systemProfiler == CheckState::unreadable,
+            "a missing profiler is a check that could not run");
+    const bool watch = snapshot.replaydActive || !snapshot.activeFindings.empty() || !tableRead ||
+                       snapshot.systemProfiler == CheckState::unreadable;
     require(snapshot.displayIssues.empty(), "a machine without profiler output has no display issue");
     require(snapshot.overall == (watch ? WatchSeverity::watch : WatchSeverity::clear), "verdict");
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -32,6 +33,11 @@ public:
     // The first tick comes one interval after the call.
     virtual std::unique_ptr<RepeatingTimer> scheduleRepeating(double intervalSeconds,
                                                               std::function<void()> tick) = 0;
+    // The clock that the delays and intervals above run on, for measuring how long ago something was done
+    // on the same footing as the polling (a test's queue has a virtual one). Monotonic. Any thread.
+    virtual std::chrono::steady_clock::time_point steadyNow() const {
+        return std::chrono::steady_clock::now();
+    }
 };
 
 } // namespace framewell

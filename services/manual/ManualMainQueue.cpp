@@ -78,6 +78,12 @@ double ManualMainQueue::now() const {
     return std::chrono::duration<double>(now_).count();
 }
 
+std::chrono::steady_clock::time_point ManualMainQueue::steadyNow() const {
+    std::lock_guard lock(mutex_);
+    return std::chrono::steady_clock::time_point(
+        std::chrono::duration_cast<std::chrono::steady_clock::duration>(now_));
+}
+
 std::shared_ptr<ManualMainQueue::Entry> ManualMainQueue::takeDue(std::optional<Nanos> limit) {
     std::lock_guard lock(mutex_);
     if (entries_.empty() || entries_.begin()->first.first > limit.value_or(now_)) {

@@ -34,6 +34,8 @@ public:
 
     // Virtual seconds since the queue was made.
     double now() const;
+    // The virtual clock as a time point: the epoch of steady_clock plus now().
+    std::chrono::steady_clock::time_point steadyNow() const override;
     // Runs everything due at now(), including what those tasks post for now. Returns how many ran.
     std::size_t runDue();
     // Moves the clock forward by `seconds`, stopping at each due time on the way to run what is due there

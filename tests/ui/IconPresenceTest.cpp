@@ -55,22 +55,23 @@ TEST(IconPresence, ChangingHideWhenClearEndsAHoldAtOnceAndShowingAlwaysNeedsNone
 // Each platform's own words: a Linux desktop never hears of the menu bar, macOS or Finder, and a
 // simulated Mac keeps its menu bar.
 TEST(TrayWords, EachPlatformNamesItsOwnIconAndWhatFramewellReads) {
-    TrayWords linux = TrayWords::forPlatform(Platform::linuxDesktop);
+    TrayWords onLinux = TrayWords::forPlatform(Platform::linuxDesktop);
     TrayWords mac = TrayWords::forPlatform(Platform::mac);
-    for (const std::string& text : {linux.hintTitle, linux.hintBody, linux.aboutReads, linux.aboutPrivacy}) {
+    for (const std::string& text :
+         {onLinux.hintTitle, onLinux.hintBody, onLinux.aboutReads, onLinux.aboutPrivacy}) {
         EXPECT_EQ(text.find("menu bar"), std::string::npos) << text;
         EXPECT_EQ(text.find("macOS"), std::string::npos) << text;
         EXPECT_EQ(text.find("Finder"), std::string::npos) << text;
     }
-    EXPECT_NE(linux.hintTitle.find("tray icon"), std::string::npos);
-    EXPECT_NE(linux.hintBody.find("launch Framewell again"), std::string::npos);
-    EXPECT_NE(linux.aboutReads.find("/proc"), std::string::npos);
+    EXPECT_NE(onLinux.hintTitle.find("tray icon"), std::string::npos);
+    EXPECT_NE(onLinux.hintBody.find("launch Framewell again"), std::string::npos);
+    EXPECT_NE(onLinux.aboutReads.find("/proc"), std::string::npos);
     EXPECT_NE(mac.hintTitle.find("menu bar icon"), std::string::npos);
     EXPECT_NE(mac.aboutReads.find("system_profiler"), std::string::npos);
-    EXPECT_NE(linux.aboutPrivacy.find("never opens a network connection"), std::string::npos);
+    EXPECT_NE(onLinux.aboutPrivacy.find("never opens a network connection"), std::string::npos);
 
     std::vector<std::string> entries;
-    for (const auto& entry : linux.menu) {
+    for (const auto& entry : onLinux.menu) {
         EXPECT_EQ(entry.text.empty(), !entry.action.has_value());
         if (entry.action) {
             entries.push_back(entry.text);

@@ -18,6 +18,12 @@ bool randrAtLeast13(xcb_connection_t* c) {
     return version && (version->major_version > 1 || version->minor_version >= 3);
 }
 
+// What changes the displays: the screen's size, a CRTC's mode, place or outputs, an output's connection or
+// CRTC. Not output properties, which change with a laptop's backlight.
+constexpr std::uint16_t reportsAskedFor = XCB_RANDR_NOTIFY_MASK_SCREEN_CHANGE |
+                                          XCB_RANDR_NOTIFY_MASK_CRTC_CHANGE |
+                                          XCB_RANDR_NOTIFY_MASK_OUTPUT_CHANGE;
+
 } // namespace
 
 RandrDisplays::RandrDisplays(std::string displayName) : displayName_(std::move(displayName)) {
@@ -36,6 +42,14 @@ ActiveDisplayList RandrDisplays::activeDisplayList(std::uint32_t maxCount) {
     return list;
 }
 
+std::uint64_t RandrDisplays::changesTold() {
+    std::lock_guard lock(mutex_);
+    if (connectLocked() == 0) {
+        takeReportsLocked();
+    }
+    return changesTold_;
+}
+
 bool RandrDisplays::isInMirrorSet(DisplayId display) {
     std::lock_guard lock(mutex_);
     if (!last_) {
@@ -44,21 +58,47 @@ bool RandrDisplays::isInMirrorSet(DisplayId display) {
     return last_->mirrored.contains(display);
 }
 
-RandrDisplays::Configuration RandrDisplays::readLocked() {
+std::int32_t RandrDisplays::connectLocked() {
     if (!connection_ || connection_->broken()) {
         connection_ = XcbConnection::open(displayName_);
         randrChecked_ = false;
     }
     if (!connection_) {
-        return {.error = noDisplayError, .outputs = {}, .mirrored = {}};
+        return noDisplayError;
     }
     if (!randrChecked_) {
         randrChecked_ = true;
-        randrUsable_ = randrAtLeast13(connection_->get());
+        xcb_connection_t* c = connection_->get();
+        randrUsable_ = randrAtLeast13(c);
+        if (randrUsable_) {
+            // Asked for before the first read, so no change after that read goes untold. Should the server
+            // refuse, nothing is told, and the engine's readings of the list stand in.
+            std::free(xcb_request_check(
+                c, xcb_randr_select_input_checked(c, connection_->root(), reportsAskedFor)));
+            firstRandrEvent_ = xcb_get_extension_data(c, &xcb_randr_id)->first_event;
+            ++changesTold_;
+        }
     }
-    if (!randrUsable_) {
-        return {.error = noRandrError, .outputs = {}, .mirrored = {}};
+    return randrUsable_ ? 0 : noRandrError;
+}
+
+// Every call that reads takes the reports first, so they never pile up in the connection, whoever calls.
+void RandrDisplays::takeReportsLocked() {
+    while (xcb_generic_event_t* event = xcb_poll_for_event(connection_->get())) {
+        const int type = event->response_type & 0x7F;
+        if (type == firstRandrEvent_ + XCB_RANDR_SCREEN_CHANGE_NOTIFY ||
+            type == firstRandrEvent_ + XCB_RANDR_NOTIFY) {
+            ++changesTold_;
+        }
+        std::free(event);
     }
+}
+
+RandrDisplays::Configuration RandrDisplays::readLocked() {
+    if (std::int32_t error = connectLocked()) {
+        return {.error = error, .outputs = {}, .mirrored = {}};
+    }
+    takeReportsLocked();
     // A configuration that changes between the two requests makes the CRTC answers stale; one retry
     // settles it, and a second change in the same instant is reported as a failed query.
     for (int attempt = 0; attempt < 2; ++attempt) {

@@ -18,6 +18,11 @@ namespace framewell {
 // isInMirrorSet answers from the configuration read by the latest activeDisplayList, so one scan sees one
 // configuration; it reads one itself when there was none. Both run on the scan thread over a connection of
 // this object's own, reopened after the server went away.
+//
+// changesTold counts the server's RandR reports of a new screen size, CRTC or output (RRScreenChangeNotify
+// and RRNotify), asked for on the same connection before it first reads anything: between scans the
+// server queues them there, and a call takes what is queued without waiting for anything. A connection
+// opened again counts as a change, since reports went unread while there was none.
 class RandrDisplays final : public DisplayServices {
 public:
     struct Rectangle {
@@ -44,6 +49,7 @@ public:
 
     ActiveDisplayList activeDisplayList(std::uint32_t maxCount) override;
     bool isInMirrorSet(DisplayId display) override;
+    std::uint64_t changesTold() override;
 
 private:
     struct Configuration {
@@ -51,6 +57,9 @@ private:
         std::vector<DisplayId> outputs; // CRTC order, then each CRTC's output order
         std::set<DisplayId> mirrored;
     };
+    // Connects when there is no usable connection; the error of a display list when there is none after.
+    std::int32_t connectLocked();
+    void takeReportsLocked();
     Configuration readLocked();
     Configuration readOnce(xcb_connection_t* c, bool& stale);
 
@@ -59,6 +68,8 @@ private:
     std::unique_ptr<XcbConnection> connection_;
     bool randrChecked_ = false;
     bool randrUsable_ = false;
+    std::uint8_t firstRandrEvent_ = 0;
+    std::uint64_t changesTold_ = 0;
     std::optional<Configuration> last_;
 };
 

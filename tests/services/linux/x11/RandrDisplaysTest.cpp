@@ -1,6 +1,7 @@
 #include "services/linux/x11/RandrDisplays.h"
 
 #include "tests/desktop/XServer.h"
+#include "tests/support/WaitUntil.h"
 
 #include <gtest/gtest.h>
 #include <map>
@@ -41,6 +42,7 @@ TEST(RandrDisplays, NoDisplayIsAFailedQuery) {
     EXPECT_EQ(list.error, RandrDisplays::noDisplayError);
     EXPECT_TRUE(list.ids.empty());
     EXPECT_FALSE(displays.isInMirrorSet(1));
+    EXPECT_EQ(displays.changesTold(), 0u) << "nothing to tell of";
 }
 
 TEST(RandrDisplays, XvfbShowsOneDisplayNotMirrored) {
@@ -134,6 +136,34 @@ TEST_F(RandrDummyOutputs, OneExtendedAndMirroredLayoutsThroughOneConnection) {
     ASSERT_TRUE(xrandr({"--output", "DUMMY1", "--off"}));
     EXPECT_EQ(seen(displays), (Seen{{first}, {false}}));
     EXPECT_FALSE(displays.isInMirrorSet(second)) << "an output that is off mirrors nothing";
+}
+
+TEST_F(RandrDummyOutputs, EveryChangeIsToldAndReadingTellsNothing) {
+    RandrDisplays displays(server_->display());
+    const std::uint64_t atStart = displays.changesTold();
+    seen(displays);
+    EXPECT_EQ(displays.changesTold(), atStart) << "reading the configuration is no change";
+
+    const std::vector<std::string> steps[] = {
+        {"--output", "DUMMY1", "--mode", "1920x1080", "--right-of", "DUMMY0"},
+        {"--output", "DUMMY1", "--same-as", "DUMMY0"},
+        {"--output", "DUMMY1", "--mode", "1280x1024", "--same-as", "DUMMY0"},
+        {"--output", "DUMMY1", "--off"},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step[2] + " " + step.back());
+        const std::uint64_t before = displays.changesTold();
+        ASSERT_TRUE(xrandr(step));
+        seen(displays); // the server sends its reports before the replies to a later request
+        const std::uint64_t after = displays.changesTold();
+        EXPECT_GT(after, before) << "once the list shows the change, the count has moved";
+        EXPECT_EQ(displays.changesTold(), after) << "and stays there while nothing changes";
+    }
+
+    // Nothing read in between, as between two scans: told at a later call, without any request of ours.
+    const std::uint64_t before = displays.changesTold();
+    ASSERT_TRUE(xrandr({"--output", "DUMMY1", "--mode", "1920x1080", "--left-of", "DUMMY0"}));
+    EXPECT_TRUE(testing::waitUntil([&] { return displays.changesTold() > before; }, std::chrono::seconds(5)));
 }
 
 } // namespace
