@@ -3,8 +3,10 @@
 #include "tests/support/TemporaryFolder.h"
 #include "text/NumberText.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <regex>
 #include <sys/socket.h>
@@ -106,17 +108,56 @@ TEST(CommandLine, ReportOfThisMachine) {
     EXPECT_EQ(j.at("systemProfiler"), "notApplicable");
 }
 
-// The text report of a Mac as it follows from the JSON's fields; the date line aside.
+// The text report as it follows from the JSON's fields; the date line aside.
+// A Linux machine's capture line, from its screen casts.
+std::string castsFromJson(const nlohmann::json& casts) {
+    if (!casts.at("problem").is_null()) {
+        const std::map<std::string, std::string> problems{
+            {"noLibrary", "Not checked (PipeWire\u2019s library, libpipewire-0.3, is not installed)"},
+            {"unreachable", "Not checked (PipeWire could not be reached)"},
+            {"noAnswer", "Not checked (PipeWire did not answer)"}};
+        return problems.at(casts.at("problem"));
+    }
+    std::vector<std::string> apps[2];
+    for (const auto& cast : casts.at("casts")) {
+        auto& list = apps[cast.at("source") == "screen" ? 0 : 1];
+        const std::string name = cast.at("appName");
+        if (std::find(list.begin(), list.end(), name) == list.end()) {
+            list.push_back(name);
+        }
+    }
+    auto joined = [](const std::vector<std::string>& names) {
+        std::string text;
+        for (const std::string& name : names) {
+            text += (text.empty() ? "" : ", ") + name;
+        }
+        return text;
+    };
+    if (apps[0].empty() && apps[1].empty()) {
+        return "No screen cast";
+    }
+    if (apps[1].empty()) {
+        return "Casting a screen to " + joined(apps[0]);
+    }
+    const std::string other = "sending video that may be a screen to " + joined(apps[1]);
+    return apps[0].empty() ? "S" + other.substr(1) : "Casting a screen to " + joined(apps[0]) + "; " + other;
+}
+
 std::string reportFromJson(const nlohmann::json& j) {
-    EXPECT_EQ(j.at("platform"), "macos");
     std::string text = "Status: " + j.at("headline").get<std::string>() + "\n";
-    text += "macOS Screen Capture Daemon (replayd): ";
-    if (j.at("processTable") != "read") {
-        text += "Not checked (could not read the list of running apps)\n";
-    } else if (j.at("replaydActive").get<bool>()) {
-        text += "CPU activity (" + formatOneDecimal(j.at("replaydCPU").get<double>()) + "% CPU)\n";
+    if (j.at("platform") == "linux") {
+        text += "Screen capture service (PipeWire): " + castsFromJson(j.at("screenCasts")) + "\n";
     } else {
-        text += "Idle\n";
+        EXPECT_EQ(j.at("platform"), "macos");
+        EXPECT_EQ(j.at("screenCasts"), nullptr);
+        text += "macOS Screen Capture Daemon (replayd): ";
+        if (j.at("processTable") != "read") {
+            text += "Not checked (could not read the list of running apps)\n";
+        } else if (j.at("replaydActive").get<bool>()) {
+            text += "CPU activity (" + formatOneDecimal(j.at("replaydCPU").get<double>()) + "% CPU)\n";
+        } else {
+            text += "Idle\n";
+        }
     }
     if (j.at("displayList") == "unreadable") {
         text += "Display mirroring: Not checked (could not read the display list)\n";
