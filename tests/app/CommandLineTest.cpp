@@ -108,7 +108,6 @@ TEST(CommandLine, ReportOfThisMachine) {
     EXPECT_EQ(j.at("systemProfiler"), "notApplicable");
 }
 
-// The text report as it follows from the JSON's fields; the date line aside.
 // A Linux machine's capture line, from its screen casts.
 std::string castsFromJson(const nlohmann::json& casts) {
     if (!casts.at("problem").is_null()) {
@@ -143,6 +142,7 @@ std::string castsFromJson(const nlohmann::json& casts) {
     return apps[0].empty() ? "S" + other.substr(1) : "Casting a screen to " + joined(apps[0]) + "; " + other;
 }
 
+// The text report as it follows from the JSON's fields; the date line aside.
 std::string reportFromJson(const nlohmann::json& j) {
     std::string text = "Status: " + j.at("headline").get<std::string>() + "\n";
     if (j.at("platform") == "linux") {
