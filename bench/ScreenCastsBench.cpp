@@ -1,13 +1,15 @@
 // What the screen casts cost a scan, against the ps run it sits beside, on a PipeWire daemon of the
 // benchmark's own with two running casts and a desktop's worth of audio streams: a reading on the kept
-// connection, and a reading on a connection made for it (what connecting per scan would cost). Then the
-// kept connection's own thread over an idle stretch, from its scheduler statistics.
+// connection, and a reading on a connection made for it (what connecting per scan would cost); a reading
+// with no daemon to reach. Then the threads of the kept connection over an idle stretch, from their
+// scheduler statistics.
 //
 //   framewell_screen_casts_bench [IDLE_SECONDS] [google-benchmark flags]
 #include "services/linux/kernel/LinuxProcessInfo.h"
 #include "services/linux/pipewire/PipeWireScreenCasts.h"
 #include "services/posix/PosixChildProcesses.h"
 #include "tests/desktop/PrivatePipeWire.h"
+#include "tests/support/TemporaryFolder.h"
 #include "tests/support/WaitUntil.h"
 
 #include <benchmark/benchmark.h>
@@ -19,6 +21,7 @@
 #include <map>
 #include <string>
 #include <thread>
+#include <time.h>
 #include <unistd.h>
 
 namespace {
@@ -119,6 +122,26 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+
+    // A machine without a daemon: every scan tries to connect again, on the context kept from the first.
+    {
+        framewell::testing::TemporaryFolder empty("no-pipewire");
+        ::setenv("PIPEWIRE_RUNTIME_DIR", empty.path().c_str(), 1);
+        ::setenv("XDG_RUNTIME_DIR", empty.path().c_str(), 1);
+        PipeWireScreenCasts absent(std::make_shared<LinuxProcessInfo>());
+        absent.current();
+        constexpr int readings = 2000;
+        timespec start{};
+        timespec end{};
+        ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &start);
+        for (int i = 0; i < readings; ++i) {
+            benchmark::DoNotOptimize(absent.current());
+        }
+        ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &end);
+        const double us =
+            ((end.tv_sec - start.tv_sec) * 1e9 + (end.tv_nsec - start.tv_nsec)) / 1e3 / readings;
+        std::printf("casts, no daemon: %.2f us of CPU a reading\n", us);
+    }
 
     // The threads between scans: they wake only for the daemon's news.
     const auto before = threadRunTimes();
