@@ -3,6 +3,7 @@
 #include "services/linux/GraphicalSession.h"
 #include "services/linux/kernel/LinuxProcessInfo.h"
 #include "services/linux/kernel/LinuxSerialQueue.h"
+#include "services/linux/kernel/ProcProcessTable.h"
 #include "services/linux/pipewire/PipeWireScreenCasts.h"
 #include "services/linux/SessionDesktopActivation.h"
 #include "services/linux/SessionWorkspace.h"
@@ -38,6 +39,7 @@ MachineServices realMachine() {
         .displays = std::make_shared<HeadlessDisplays>(),
         .signals = signals,
         .userCatalog = std::make_shared<PosixUserCatalogFile>(XdgDirectories::framewellFile("watchers.json")),
+        .processTable = std::make_shared<ProcProcessTable>(),
         // Connects on the first scan, whatever the desktop: PipeWire runs without one too.
         .screenCasts = std::make_shared<PipeWireScreenCasts>(processInfo),
     };

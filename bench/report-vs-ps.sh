@@ -1,14 +1,18 @@
 #!/usr/bin/env bash
-# What a whole `framewell --report` costs next to the bare `/bin/ps` run it is built on, measured side by
-# side in one hyperfine run. Prints both means and their ratio; exits 1 when the report costs more than
-# LIMIT (default 1.5) times ps. Usage: bench/report-vs-ps.sh [RUNS]   (env: LIMIT, BUILD=build)
-# ps's own time grows with the number of processes while our part stays fixed, so compare ratios taken on
-# the same machine; a container with a dozen processes makes any wrapper look expensive.
+# What a whole `framewell --report` costs next to a bare `/bin/ps` run, measured side by side in one
+# hyperfine run: the CPU time of each (user + system), their ratio, and the wall times. Exits 1 when the
+# report's CPU time is more than LIMIT (default 0.5) times ps's. Usage: bench/report-vs-ps.sh [RUNS]
+# (env: LIMIT, BUILD=build)
+# On Linux the report reads /proc itself and, having no earlier reading, counts every process twice half a
+# second apart to measure recent CPU: that half second is waiting, not work, so the wall time is reported
+# but not judged. ps's own cost grows with the number of processes while the program's start-up stays
+# fixed, so compare ratios taken on the same machine; a container with a dozen processes makes any
+# program look expensive next to ps.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 runs=${1:-300}
-limit=${LIMIT:-1.5}
+limit=${LIMIT:-0.5}
 build=${BUILD:-build}
 command -v hyperfine >/dev/null || { echo "hyperfine is missing: scripts/install-deps test" >&2; exit 2; }
 
@@ -23,14 +27,14 @@ hyperfine -N --warmup 20 --runs "$runs" --export-csv "$csv" \
 
 # Rows: command,mean,stddev,median,user,system,min,max (seconds), the report first. The commands hold
 # commas, so the numbers are counted from the end.
-awk -F, -v limit="$limit" -v processes="$(ps -axo pid= | wc -l)" '
-    NR == 2 { report = $(NF - 6); reportMedian = $(NF - 4) }
-    NR == 3 { ps = $(NF - 6); psMedian = $(NF - 4) }
+awk -F, -v limit="$limit" -v processes="$(ls -d /proc/[0-9]* 2>/dev/null | wc -l)" '
+    NR == 2 { report = $(NF - 6); reportCpu = $(NF - 3) + $(NF - 2) }
+    NR == 3 { ps = $(NF - 6); psCpu = $(NF - 3) + $(NF - 2) }
     END {
-        ratio = report / ps
-        printf "\n%d processes. framewell --report %.1f ms, bare ps %.1f ms (medians %.1f and %.1f ms)\n",
-            processes, report * 1000, ps * 1000, reportMedian * 1000, psMedian * 1000
-        printf "ratio %.2f (medians %.2f), limit %.2f: %s\n", ratio, reportMedian / psMedian, limit,
-            ratio <= limit ? "ok" : "TOO SLOW"
+        ratio = reportCpu / psCpu
+        printf "\n%d processes. CPU time (user + system): framewell --report %.1f ms, bare ps %.1f ms\n",
+            processes, reportCpu * 1000, psCpu * 1000
+        printf "wall time: framewell --report %.1f ms, bare ps %.1f ms\n", report * 1000, ps * 1000
+        printf "CPU ratio %.2f, limit %.2f: %s\n", ratio, limit, ratio <= limit ? "ok" : "TOO COSTLY"
         exit ratio <= limit ? 0 : 1
     }' "$csv"

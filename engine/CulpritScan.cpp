@@ -1,5 +1,6 @@
 #include "CulpritScan.h"
 
+#include "CommandMatches.h"
 #include "DisplayChecks.h"
 #include "EtimeFormat.h"
 #include "model/DiagnosisWords.h"
@@ -16,24 +17,6 @@
 namespace framewell {
 
 namespace {
-
-bool endsWith(std::string_view text, std::string_view suffix) {
-    return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
-}
-
-bool contains(std::string_view text, std::string_view fragment) {
-    return text.find(fragment) != std::string_view::npos;
-}
-
-bool isDaemonCommand(std::string_view lowerCommand) {
-    return lowerCommand == "replayd" || endsWith(lowerCommand, "/replayd");
-}
-
-// Helper processes and browser sub-processes share their app's path but never hold a capture themselves.
-bool isExcludedCommand(std::string_view lowerCommand) {
-    return contains(lowerCommand, " helper") || contains(lowerCommand, "renderer") ||
-           contains(lowerCommand, "--type=");
-}
 
 std::string decimal(std::int32_t value) {
     return std::to_string(value);
@@ -108,26 +91,27 @@ std::string castName(const ScreenCast& cast, const std::unordered_map<std::int32
 } // namespace
 
 CulpritScan::CulpritScan(MachineServices machine, Clock clock)
-    : machine_(std::move(machine)), clock_(std::move(clock)) {
+    : machine_(std::move(machine)), clock_(std::move(clock)),
+      matches_(std::make_shared<CommandMatches>(knownWatchers(machine_.platform))) {
 }
 
 CulpritScan::Result CulpritScan::scan(const std::set<std::string>& muted,
                                       const std::vector<KnownWatcher>& userWatchers,
                                       ProfilerCache* profilerCache) const {
-    const std::vector<ProcessRow> rows = readProcessTable(*machine_.childProcesses);
-    // ps lists itself, so a table without one row means the scan could not look, not that nothing runs.
+    const std::vector<ProcessRow> rows =
+        readProcessTable(*machine_.childProcesses, machine_.processTable.get());
+    // The table lists ps, or this program, so one without a row means the scan could not look, not that
+    // nothing runs.
     const bool tableRead = !rows.empty();
     const std::int32_t ownPid = machine_.processInfo->ownPid();
     const PlatformChecks& checks = PlatformChecks::of(machine_.platform);
     const DiagnosisWords& words = DiagnosisWords::of(machine_.platform);
 
-    std::vector<std::string> lowerCommands;
-    lowerCommands.reserve(rows.size());
+    const std::vector<std::shared_ptr<const CommandMatches::Match>> matches = matches_->of(rows);
     double daemonCpu = 0;
-    for (const ProcessRow& row : rows) {
-        lowerCommands.push_back(text::lowercased(row.command));
-        if (checks.captureDaemon && isDaemonCommand(lowerCommands.back())) {
-            daemonCpu = std::max(daemonCpu, row.cpu);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (checks.captureDaemon && matches[i]->daemon) {
+            daemonCpu = std::max(daemonCpu, rows[i].cpu);
         }
     }
     const bool daemonBusy = daemonCpu >= replaydBusyThreshold;
@@ -153,44 +137,41 @@ CulpritScan::Result CulpritScan::scan(const std::set<std::string>& muted,
     // The name of each process that a catalog entry matched, as its finding is or would be named, muted or
     // not: the name a cast to that process goes by.
     std::map<std::int32_t, std::string> matchedNames;
-    // Offers the finding of the first entry of `catalog` that matches the row and is not muted; false when
-    // there is none. A row yields at most one finding.
-    auto offerFirstMatch = [&](const ProcessRow& row, const std::string& lower,
-                               const std::vector<KnownWatcher>& catalog, bool builtIn) {
-        for (const KnownWatcher& watcher : catalog) {
-            bool matches =
-                std::any_of(watcher.matchSubstrings.begin(), watcher.matchSubstrings.end(),
-                            [&](const std::string& fragment) { return contains(lower, fragment); });
-            if (!matches) {
-                continue;
-            }
-            auto appIt = appsByPid.find(row.pid);
-            const RunningApplication* app = appIt == appsByPid.end() ? nullptr : &appIt->second;
-            const std::string name = app && app->localizedName ? *app->localizedName : watcher.displayName;
-            matchedNames.try_emplace(row.pid, name);
-            if (muted.contains(name) || muted.contains(watcher.displayName)) {
-                continue;
-            }
-            // The DisplayLink rule is a fact about that built-in entry: a user's entry of the same name is
-            // active by the threshold and the daemon rule it states. A process that receives a screen cast
-            // is capturing, whatever its load.
-            const bool likely = row.cpu >= watcher.activeCpuThreshold ||
-                                (watcher.alwaysLikelyWhenReplaydActive && daemonBusy) ||
-                                (builtIn && watcher.displayName == "DisplayLink Manager") ||
-                                castPids.contains(row.pid);
-            table.offer(finding(row, app, name, watcher, likely, words));
-            return true;
+    // Offers the finding of `watcher`, an entry that matches the row, unless it is muted: false then, and
+    // the walk goes on with the next matching entry. A row yields at most one finding.
+    auto offer = [&](const ProcessRow& row, const KnownWatcher& watcher, bool builtIn) {
+        auto appIt = appsByPid.find(row.pid);
+        const RunningApplication* app = appIt == appsByPid.end() ? nullptr : &appIt->second;
+        const std::string name = app && app->localizedName ? *app->localizedName : watcher.displayName;
+        matchedNames.try_emplace(row.pid, name);
+        if (muted.contains(name) || muted.contains(watcher.displayName)) {
+            return false;
         }
-        return false;
+        // The DisplayLink rule is a fact about that built-in entry: a user's entry of the same name is
+        // active by the threshold and the daemon rule it states. A process that receives a screen cast is
+        // capturing, whatever its load.
+        const bool likely = row.cpu >= watcher.activeCpuThreshold ||
+                            (watcher.alwaysLikelyWhenReplaydActive && daemonBusy) ||
+                            (builtIn && watcher.displayName == "DisplayLink Manager") || castPids.contains(row.pid);
+        table.offer(finding(row, app, name, watcher, likely, words));
+        return true;
     };
+    const std::vector<KnownWatcher>& builtInCatalog = knownWatchers(machine_.platform);
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const ProcessRow& row = rows[i];
-        const std::string& lower = lowerCommands[i];
-        if (row.pid == ownPid || isExcludedCommand(lower)) {
+        const CommandMatches::Match& match = *matches[i];
+        if (row.pid == ownPid || match.excluded) {
             continue;
         }
-        if (!offerFirstMatch(row, lower, knownWatchers(), true)) {
-            offerFirstMatch(row, lower, userWatchers, false);
+        const bool offered = std::any_of(match.entries.begin(), match.entries.end(), [&](std::size_t entry) {
+            return offer(row, builtInCatalog[entry], true);
+        });
+        if (!offered) {
+            for (const KnownWatcher& watcher : userWatchers) {
+                if (CommandMatches::matches(watcher, match.lower) && offer(row, watcher, false)) {
+                    break;
+                }
+            }
         }
     }
 

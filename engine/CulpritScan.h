@@ -7,12 +7,14 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 
 namespace framewell {
 
 struct ProcessRow;
+class CommandMatches;
 
 // The one diagnosis of the machine: process table, catalog matching, display checks and the verdict.
 // Reads nothing but its arguments and the machine services, so it may run on any thread; the engine calls
@@ -46,6 +48,7 @@ public:
 private:
     MachineServices machine_;
     Clock clock_;
+    std::shared_ptr<CommandMatches> matches_; // shared by copies; it serves any thread
 };
 
 } // namespace framewell

@@ -59,4 +59,11 @@ std::vector<ProcessRow> readProcessTable(ChildProcesses& processes) {
     return output ? parsePsOutput(*output) : std::vector<ProcessRow>{};
 }
 
+std::vector<ProcessRow> readProcessTable(ChildProcesses& processes, ProcessTableSource* source) {
+    if (!source) {
+        return readProcessTable(processes);
+    }
+    return source->read().value_or(std::vector<ProcessRow>{});
+}
+
 } // namespace framewell

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "model/ProcessRow.h"
 #include "services/ChildProcesses.h"
+#include "services/ProcessTableSource.h"
 #include "text/Numbers.h"
 
 #include <cstdint>
@@ -10,16 +12,6 @@
 #include <vector>
 
 namespace framewell {
-
-// One parsed line of `ps -axo pid=,pcpu=,etime=,comm=`.
-struct ProcessRow {
-    std::int32_t pid;
-    double cpu;          // as printed, unscaled
-    std::string etime;   // as printed, [[dd-]hh:]mm:ss
-    std::string command; // the rest of the line, inner spaces kept
-
-    bool operator==(const ProcessRow&) const = default;
-};
 
 // The arguments the process table is read with.
 inline constexpr const char* psPath = "/bin/ps";
@@ -36,5 +28,9 @@ std::optional<std::string> runCommand(ChildProcesses& processes, const std::stri
 
 // One run of /bin/ps, parsed; empty when the tool gave no output.
 std::vector<ProcessRow> readProcessTable(ChildProcesses& processes);
+
+// The machine's table: from its own source where it has one (empty when that could not be read), else from
+// one run of /bin/ps.
+std::vector<ProcessRow> readProcessTable(ChildProcesses& processes, ProcessTableSource* source);
 
 } // namespace framewell

@@ -12,11 +12,7 @@
 
 namespace framewell {
 
-namespace {
-
-constexpr double refreshAfterQuit = 1;
-
-} // namespace
+namespace {} // namespace
 
 // What the engine was given, then its own fields. Only the main thread touches them; a scan job reads
 // nothing but `scan`, which never changes after construction. The scheduler, and with it the scan queue,
@@ -36,9 +32,10 @@ struct RerudeDozizuvEngine::State {
                         .willChange = [&engine](EngineProperty property) { engine.willChange(property); },
                         .refresh = [&engine] { engine.refresh(); },
                         .publish =
-                            [&engine](CulpritScan::Result result, const std::set<std::string>& muted) {
+                            [&engine](CulpritScan::Result result, const std::set<std::string>& muted,
+                                      std::uint64_t answers) {
                                 engine.publish(std::move(result.snapshot), std::move(result.findingStarts),
-                                               muted);
+                                               muted, answers);
                             },
                     }) {
         services.mainQueue.reset();
@@ -52,6 +49,7 @@ struct RerudeDozizuvEngine::State {
     DiagnosticSnapshot snapshot;
     std::map<std::int32_t, ProcessStartTime> findingStarts; // of the processes behind `snapshot`'s findings
     std::set<std::string> mutedInSnapshot;                  // the names `snapshot`'s scan left out
+    std::uint64_t snapshotAnswers = 0;                      // the latest request `snapshot`'s scan served
     RecentChanges recentChanges;
     bool launchAtLogin = false;
     EngineSettings settings; // quietWhenClear and mutedNames
@@ -151,7 +149,7 @@ Platform RerudeDozizuvEngine::platform() const {
 
 void RerudeDozizuvEngine::publish(DiagnosticSnapshot snapshot,
                                   std::map<std::int32_t, ProcessStartTime> starts,
-                                  const std::set<std::string>& mutedInScan) {
+                                  const std::set<std::string>& mutedInScan, std::uint64_t answers) {
     // The placeholder before the first scan saw nothing, so the first scan changed nothing.
     if (state_->snapshot.processTable != ProcessTableState::notYetRead) {
         const auto changes = changesBetween({.snapshot = state_->snapshot, .muted = state_->mutedInSnapshot},
@@ -164,16 +162,25 @@ void RerudeDozizuvEngine::publish(DiagnosticSnapshot snapshot,
     state_->mutedInSnapshot = mutedInScan;
     willChange(EngineProperty::snapshot);
     state_->snapshot = std::move(snapshot);
+    state_->snapshotAnswers = answers;
     state_->findingStarts = std::move(starts);
 }
 
-void RerudeDozizuvEngine::refresh() {
+std::uint64_t RerudeDozizuvEngine::refresh() {
     ScanScheduler& scheduler = state_->scheduler;
     if (!scheduler.accepting()) {
-        return;
+        return 0;
     }
     state_->settings.followStored();
-    scheduler.request(state_->settings.mutedNames(), state_->userCatalog.current());
+    return scheduler.request(state_->settings.mutedNames(), state_->userCatalog.current());
+}
+
+std::uint64_t RerudeDozizuvEngine::latestRequest() const {
+    return state_->scheduler.latestRequest();
+}
+
+std::uint64_t RerudeDozizuvEngine::snapshotAnswers() const {
+    return state_->snapshotAnswers;
 }
 
 // A scan thread left running past main() would read the catalog and other static objects while they are
@@ -216,13 +223,24 @@ void RerudeDozizuvEngine::quitApp(const CulpritFinding& finding, bool force) {
             machine.signals->send(pid, force ? Signals::killSignal : Signals::terminateSignal);
         }
     }
-    state_->scheduler.refreshAfter(refreshAfterQuit);
+    state_->scheduler.refreshAfter(refreshAfterQuitSeconds);
 }
 
 void RerudeDozizuvEngine::revealInFinder(const CulpritFinding& finding) {
     if (finding.appURL) {
         state_->services.machine.workspace->revealInFileManager(*finding.appURL);
     }
+}
+
+void RerudeDozizuvEngine::unmute(const std::string& name) {
+    EngineSettings& settings = state_->settings;
+    settings.followStored(); // a name the file no longer holds is not muted again
+    std::set<std::string> names = settings.mutedNames();
+    if (names.erase(name) == 0) {
+        return;
+    }
+    settings.setMutedNames(std::move(names));
+    refresh();
 }
 
 void RerudeDozizuvEngine::toggleMute(const std::string& name) {

@@ -5,6 +5,7 @@
 #include "model/MachineChange.h"
 #include "services/Services.h"
 
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <map>
@@ -69,7 +70,13 @@ public:
     // again when it changed; its problems told through `Services::warn`, once per version of the file).
     // A call made while the scan requested last still waits to start, with the same muted names and user
     // entries, is served by that scan instead of queuing one more.
-    void refresh();
+    // Requests are numbered from 1 in the order made: the number is returned (0 when no scan can be
+    // requested any more), and snapshotAnswers() tells the latest request that the current snapshot's
+    // scan served, so a view can wait for the first snapshot that saw the machine after a request.
+    std::uint64_t refresh();
+    // The number of the request made last (0 before the first).
+    std::uint64_t latestRequest() const;
+    std::uint64_t snapshotAnswers() const;
     void setLaunchAtLogin(bool enabled);
 
     // For the application's exit: ends polling, drops the scans that wait, stops the tool that a running
@@ -82,8 +89,12 @@ public:
     // reused since the scan), and requests a scan one second later either way; a finding without a pid
     // does nothing at all.
     void quitApp(const CulpritFinding& finding, bool force = false);
+    static constexpr double refreshAfterQuitSeconds = 1;
     void revealInFinder(const CulpritFinding& finding);
     void toggleMute(const std::string& name);
+    // Takes `name` out of the muted names as they are stored now, saves them and requests a scan; a name
+    // that is not muted (any more: the settings file may have been edited) changes nothing.
+    void unmute(const std::string& name);
     void copyReport();
 
     // The short uptime text of a ps elapsed time ("<1m", "7m", "2h 5m", "3d 4h"). Any thread.
@@ -98,7 +109,7 @@ private:
     void willChange(EngineProperty property);
     void assignLaunchAtLogin(bool value);
     void publish(DiagnosticSnapshot snapshot, std::map<std::int32_t, ProcessStartTime> findingStarts,
-                 const std::set<std::string>& mutedInScan);
+                 const std::set<std::string>& mutedInScan, std::uint64_t answers);
 
     struct State;
     std::unique_ptr<State> state_;

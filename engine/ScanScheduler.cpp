@@ -19,6 +19,7 @@ struct ScanScheduler::Request {
     const std::set<std::string> muted;
     const UserCatalogSource::Entries userWatchers;
     std::atomic<bool> started = false;
+    std::uint64_t answers = 0; // the latest request this job serves; main thread only
 };
 
 ScanScheduler::ScanScheduler(const CulpritScan& scan, std::weak_ptr<MainQueue> mainQueue,
@@ -61,12 +62,13 @@ bool ScanScheduler::accepting() const {
     return !stopped_ && !mainQueue_.expired();
 }
 
-void ScanScheduler::request(const std::set<std::string>& muted,
-                            const UserCatalogSource::Entries& userWatchers) {
+std::uint64_t ScanScheduler::request(const std::set<std::string>& muted,
+                                     const UserCatalogSource::Entries& userWatchers) {
     std::shared_ptr<MainQueue> mainQueue = mainQueue_.lock();
     if (!mainQueue || stopped_) {
-        return;
+        return 0;
     }
+    const std::uint64_t number = ++requests_;
     // Posted rather than done here, so isScanning turns true only once the main thread has finished what
     // it is doing (at start-up: after construction has returned).
     mainQueue->post([self = self_.lock()] { self->assignIsScanning(true); });
@@ -75,9 +77,11 @@ void ScanScheduler::request(const std::set<std::string>& muted,
     // publishing is kept; both queues are first in, first out.
     if (latestRequest_ && !latestRequest_->started.load() && latestRequest_->muted == muted &&
         latestRequest_->userWatchers == userWatchers) {
-        return;
+        latestRequest_->answers = number;
+        return number;
     }
     auto request = std::make_shared<Request>(muted, userWatchers);
+    request->answers = number;
     latestRequest_ = request;
     queue_->async([weak = self_, request = std::move(request), weakQueue = mainQueue_] {
         request->started.store(true);
@@ -91,10 +95,11 @@ void ScanScheduler::request(const std::set<std::string>& muted,
         // The reference moves into the publish step, so this thread lets go of the engine before the main
         // thread can: the engine is then normally destroyed on the main thread.
         mainQueue->post([self = std::move(self), result = std::move(result), request]() mutable {
-            self->engine_.publish(std::move(result), request->muted);
+            self->engine_.publish(std::move(result), request->muted, request->answers);
             self->assignIsScanning(false);
         });
     });
+    return number;
 }
 
 void ScanScheduler::refreshAfter(double seconds) {

@@ -7,6 +7,7 @@
 #include "services/SerialQueue.h"
 #include "UserCatalogSource.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <set>
@@ -30,8 +31,11 @@ public:
         std::function<void(EngineProperty)> willChange;
         // A poll tick or a delayed refresh is due: the engine reads what to scan with and calls request().
         std::function<void()> refresh;
-        // A scan's result, published before `isScanning` turns false; `muted` is what it scanned with.
-        std::function<void(CulpritScan::Result result, const std::set<std::string>& muted)> publish;
+        // A scan's result, published before `isScanning` turns false; `muted` is what it scanned with, and
+        // `answers` the number of the latest request it serves (see request()).
+        std::function<void(CulpritScan::Result result, const std::set<std::string>& muted,
+                           std::uint64_t answers)>
+            publish;
     };
 
     // `scan` must outlive the scheduler; the queue is this scheduler's own.
@@ -57,7 +61,11 @@ public:
     // scan per tick, which then run in a burst. Whether a scan runs the system profiler or takes its kept
     // words is decided when the scan starts (ProfilerCache), so a shared scan misses no change told while
     // it waited.
-    void request(const std::set<std::string>& muted, const UserCatalogSource::Entries& userWatchers);
+    // Requests are numbered from 1 in the order made; the number is returned (0 when nothing was
+    // requested), and the scan that serves it reads the machine after it was made.
+    std::uint64_t request(const std::set<std::string>& muted, const UserCatalogSource::Entries& userWatchers);
+    // The number of the request made last; 0 before the first.
+    std::uint64_t latestRequest() const { return requests_; }
     // Calls EngineCalls::refresh after `seconds`, if the engine still exists then.
     void refreshAfter(double seconds);
     // Ends polling, drops the scans that wait and waits for the running one; nothing is requested after.
@@ -80,6 +88,7 @@ private:
     std::unique_ptr<RepeatingTimer> timer_;
     std::shared_ptr<WorkItem> revealWorkItem_;
     std::shared_ptr<Request> latestRequest_; // of the scan job posted last
+    std::uint64_t requests_ = 0;
     bool stopped_ = false;
     ProfilerCache profilerCache_; // the scan jobs' alone, on the queue, one at a time
     // Last, so that it goes first: no scan job runs once the rest is gone.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/Platform.h"
+
 #include <string>
 #include <vector>
 
@@ -15,8 +17,16 @@ struct KnownWatcher {
     std::string fixHint;
 };
 
-// The 14 known screen-capture, screen-sharing and remote-desktop apps. Order matters: a process is matched
-// from the first entry to the last and only the first usable match counts.
+// The 14 known screen-capture, screen-sharing and remote-desktop apps of a Mac. Order matters: a process is
+// matched from the first entry to the last and only the first usable match counts.
 const std::vector<KnownWatcher>& knownWatchers();
+
+// The screen recorders, calls that share the screen and remote-desktop servers that Linux users run,
+// matched on the paths that Linux's process table shows: distribution packages, Flatpak apps (by their
+// application id, which their path names), snaps (/snap/NAME/) and AppImages (mounted under /tmp).
+const std::vector<KnownWatcher>& linuxWatchers();
+
+// The built-in catalog for a machine of `platform`.
+const std::vector<KnownWatcher>& knownWatchers(Platform platform);
 
 } // namespace framewell

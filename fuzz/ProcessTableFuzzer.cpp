@@ -3,11 +3,12 @@
 // that must take exactly one process's rows out of the table.
 #include "engine/CulpritScan.h"
 #include "engine/ProcessTable.h"
+#include "model/PsTableText.h"
+#include "text/UnicodeText.h"
 #include "Require.h"
 #include "services/DateFormatter.h"
 #include "services/simulated/SimulatedMachine.h"
 #include "tests/support/FixedDateFormatter.h"
-#include "text/UnicodeText.h"
 
 #include <algorithm>
 #include <charconv>
@@ -76,6 +77,17 @@ void checkRows(const std::vector<ProcessRow>& rows) {
         reprinted += printed(row) + "\n";
     }
     require(parsePsOutput(reprinted) == rows, "rows printed back parse to the same rows");
+
+    // The Mac's columns, as a capture writes a table of the platform's own: the same rows come back, with
+    // the CPU to one decimal and each command as a table line can hold it.
+    std::vector<ProcessRow> tableRows;
+    for (ProcessRow row : rows) {
+        row.cpu = psCpuValue(row.cpu);
+        row.command = psCommandText(row.command);
+        require(psCommandText(row.command) == row.command, "a command made for a table stays as it is");
+        tableRows.push_back(std::move(row));
+    }
+    require(parsePsOutput(psTableText(tableRows)) == tableRows, "the Mac's columns parse to the same rows");
 }
 
 bool sortedByCpu(const std::vector<CulpritFinding>& findings) {

@@ -14,6 +14,8 @@ public:
     virtual std::string mediumDateShortTime(std::chrono::system_clock::time_point when) const = 0;
     // Short time alone ("2:05 PM", "14:05"): the times of recent changes.
     virtual std::string shortTime(std::chrono::system_clock::time_point when) const = 0;
+    // Medium time alone, with seconds ("2:05:09 PM", "14:05:09"): recent changes that share a minute.
+    virtual std::string mediumTime(std::chrono::system_clock::time_point when) const = 0;
 };
 
 } // namespace framewell

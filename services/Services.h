@@ -9,6 +9,7 @@
 #include "model/Platform.h"
 #include "Pasteboard.h"
 #include "ProcessInfo.h"
+#include "ProcessTableSource.h"
 #include "ScreenCasts.h"
 #include "SerialQueue.h"
 #include "Signals.h"
@@ -32,6 +33,8 @@ struct MachineServices {
     std::shared_ptr<DisplayServices> displays;
     std::shared_ptr<Signals> signals;
     std::shared_ptr<UserCatalogFile> userCatalog = nullptr; // null: the machine has no such file
+    // Where the platform reads its process table itself; null: one run of /bin/ps per scan.
+    std::shared_ptr<ProcessTableSource> processTable = nullptr;
     // Null: the machine has no cast service (a Mac, whose capture daemon the process table shows).
     std::shared_ptr<ScreenCasts> screenCasts = nullptr;
 };

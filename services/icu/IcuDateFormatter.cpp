@@ -138,4 +138,8 @@ std::string IcuDateFormatter::shortTime(std::chrono::system_clock::time_point wh
     return format(when, UDAT_SHORT, UDAT_NONE);
 }
 
+std::string IcuDateFormatter::mediumTime(std::chrono::system_clock::time_point when) const {
+    return format(when, UDAT_MEDIUM, UDAT_NONE);
+}
+
 } // namespace framewell

@@ -11,6 +11,7 @@ class IcuDateFormatter final : public DateFormatter {
 public:
     std::string mediumDateShortTime(std::chrono::system_clock::time_point when) const override;
     std::string shortTime(std::chrono::system_clock::time_point when) const override;
+    std::string mediumTime(std::chrono::system_clock::time_point when) const override;
 };
 
 } // namespace framewell

@@ -47,7 +47,7 @@ public:
 };
 
 // No CFDateFormatter: the local time in one fixed form, the medium date and short time of US English
-// ("Dec 19, 2026, 2:05 PM", "2:05 PM"), whatever the region.
+// ("Dec 19, 2026, 2:05 PM", "2:05 PM", with seconds "2:05:09 PM"), whatever the region.
 class FixedFormDates final : public DateFormatter {
 public:
     std::string mediumDateShortTime(std::chrono::system_clock::time_point when) const override {
@@ -60,6 +60,9 @@ public:
     std::string shortTime(std::chrono::system_clock::time_point when) const override {
         return time(local(when));
     }
+    std::string mediumTime(std::chrono::system_clock::time_point when) const override {
+        return time(local(when), true);
+    }
 
 private:
     static std::tm local(std::chrono::system_clock::time_point when) {
@@ -71,11 +74,12 @@ private:
         }
         return parts;
     }
-    static std::string time(const std::tm& parts) {
+    static std::string twoDigits(int value) { return (value < 10 ? "0" : "") + std::to_string(value); }
+    static std::string time(const std::tm& parts, bool seconds = false) {
         const int hour = parts.tm_hour % 12 == 0 ? 12 : parts.tm_hour % 12;
         const char* half = parts.tm_hour < 12 ? " AM" : " PM";
-        return std::to_string(hour) + ":" + (parts.tm_min < 10 ? "0" : "") + std::to_string(parts.tm_min) +
-               half;
+        return std::to_string(hour) + ":" + twoDigits(parts.tm_min) +
+               (seconds ? ":" + twoDigits(parts.tm_sec) : "") + half;
     }
 };
 

@@ -1,6 +1,7 @@
 #include "MachineCapture.h"
 
 #include "CaptureFolder.h"
+#include "model/PsTableText.h"
 
 namespace framewell {
 
@@ -12,6 +13,12 @@ MachineCapture::MachineCapture(MachineServices machine) : machine_(std::move(mac
 MachineFiles MachineCapture::capture() const {
     MachineFiles files;
     for (const MachineFormat::ToolOutput& tool : MachineFormat::toolOutputs) {
+        if (machine_.processTable && tool.output == &MachineFiles::psOutput) {
+            // A table of the platform's own, in the columns of the tool that a replay answers from ps.txt.
+            auto rows = machine_.processTable->read();
+            files.psOutput = rows ? std::optional(psTableText(*rows)) : std::nullopt;
+            continue;
+        }
         files.*tool.output = machine_.childProcesses->run(std::string(tool.executable), tool.argumentList());
     }
     for (RunningApplication& app : machine_.workspace->runningApplications()) {

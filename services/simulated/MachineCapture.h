@@ -16,10 +16,10 @@ public:
 };
 
 // What a machine shows now, as a machine directory that SimulatedMachine::load reads back: the raw bytes of
-// one ps run, the system profiler's output when that tool ran, the running applications, the active
-// displays with their mirroring, this program's own pid, and the user's catalog file when there is one
-// that can be read (copied as it is, so that the replay scans with the catalog the machine had). Each
-// service is asked once, the way a scan asks it.
+// one ps run (or the machine's own process table in ps's columns), the system profiler's output when that
+// tool ran, the running applications, the active displays with their mirroring, this program's own pid, and
+// the user's catalog file when there is one that can be read (copied as it is, so that the replay scans with
+// the catalog the machine had). Each service is asked once, the way a scan asks it.
 class MachineCapture {
 public:
     explicit MachineCapture(MachineServices machine);

@@ -142,7 +142,7 @@ TEST_F(CaptureTest, CaptureThenSimulateGivesTheSameReport) {
     EXPECT_EQ(machineFile["platform"], "linux") << "a Linux capture is never replayed as a Mac";
     const int ownPid = machineFile["ownPid"];
     const std::string ps = slurp(machine / "ps.txt");
-    EXPECT_NE(ps.find(" obs-studio\n"), std::string::npos) << ps;
+    EXPECT_NE(ps.find(" " + executable_.string() + "\n"), std::string::npos) << "the whole path" << ps;
     EXPECT_TRUE(std::regex_search(ps, std::regex("(^|\n) *" + std::to_string(ownPid) + " ")))
         << "the capturing process is a row";
 

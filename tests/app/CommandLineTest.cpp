@@ -46,8 +46,9 @@ TEST(CommandLine, ExampleMachinesGiveTheirReports) {
                              "Screen capture service (PipeWire): Casting a screen to AnyDesk\n"
                              "\n"
                              "Apps to check:\n"
-                             "- AnyDesk (0.4% CPU, up 12m): An active remote desktop session can interrupt "
-                             "protected video.\n"},
+                             "- AnyDesk (0.4% CPU, up 12m): AnyDesk captures your screen while someone is "
+                             "connected to this computer; its service waits for connections in the "
+                             "background.\n"},
         {"obs-recording", "Status: Check for screen sharing\n"
                           "macOS Screen Capture Daemon (replayd): CPU activity (2.3% CPU)\n"
                           "\n"

@@ -4,7 +4,9 @@
 #include "tests/support/ChildProcess.h"
 #include "tests/support/TemporaryFolder.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
@@ -283,26 +285,31 @@ int descriptorsOf(pid_t pid) {
     return error ? -1 : static_cast<int>(std::distance(fs::begin(entries), fs::end(entries)));
 }
 
-// Whether a child of `pid` runs ps now (the children of each of its threads, as the kernel lists them).
-bool runsPs(pid_t pid) {
-    std::error_code error;
-    for (const auto& task : fs::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
-        std::ifstream children(task.path() / "children");
-        for (pid_t child; children >> child;) {
-            std::ifstream comm("/proc/" + std::to_string(child) + "/comm");
-            std::string name;
-            if (std::getline(comm, name) && name == "ps") {
-                return true;
-            }
+// The read calls that process `pid` has made so far (/proc/PID/io): a scan of this machine reads the stat
+// file of every process, one call each.
+long long readCallsOf(pid_t pid) {
+    std::ifstream io("/proc/" + std::to_string(pid) + "/io");
+    for (std::string line; std::getline(io, line);) {
+        if (line.starts_with("syscr: ")) {
+            return std::stoll(line.substr(7));
         }
     }
-    return false;
+    return -1;
+}
+
+long long processCount() {
+    long long count = 0;
+    for (const auto& entry : fs::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename().string();
+        count += !name.empty() && std::all_of(name.begin(), name.end(), ::isdigit);
+    }
+    return count;
 }
 
 TEST(SingleInstance, AFloodOfIdleConnectionsLeavesTheRunningOneAnsweringAndScanning) {
     Session session;
     // Few descriptors, as for a process with many files open, so that a flood would exhaust them at once;
-    // and this machine itself, so that every scan runs ps.
+    // and this machine itself, so that every scan reads /proc.
     auto first = ChildProcess::start(binary, {},
                                      {.environment = session.env(),
                                       .output = "/dev/null",
@@ -331,19 +338,23 @@ TEST(SingleInstance, AFloodOfIdleConnectionsLeavesTheRunningOneAnsweringAndScann
         peak = std::max(peak, descriptorsOf(first->pid()));
     }
     EXPECT_EQ(flood.size(), 300u) << "the channel stopped taking connections";
-    // The channel's connections, and what a scan opens meanwhile (ps's pipe, files under /proc).
+    // The channel's connections, and what a scan opens meanwhile (files under /proc).
     EXPECT_LE(peak - baseline, 16) << "descriptors: " << baseline << " before the flood, " << peak
                                    << " in it";
     EXPECT_TRUE(fs::exists(socketPath));
 
-    // With the flood still open: a later launch is answered, and the scan it asks for runs ps.
+    // With the flood still open: a later launch is answered, and the scan it asks for reads the table.
     bool scanned = false;
-    std::thread watch([&] { scanned = waitFor([&] { return runsPs(first->pid()); }, 8s); });
+    const long long readsBefore = readCallsOf(first->pid());
+    const long long processes = processCount();
+    std::thread watch([&] {
+        scanned = waitFor([&] { return readCallsOf(first->pid()) - readsBefore >= processes / 2; }, 8s);
+    });
     auto second = session.launch({});
     ASSERT_TRUE(second);
     EXPECT_EQ(second->waitForExit(10s), std::optional<int>(0));
     watch.join();
-    EXPECT_TRUE(scanned) << "no ps run seen";
+    EXPECT_TRUE(scanned) << "no scan seen";
     EXPECT_TRUE(first->running());
     for (int fd : flood) {
         ::close(fd);

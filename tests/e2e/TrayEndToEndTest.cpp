@@ -163,7 +163,8 @@ TEST(TrayEndToEnd, BlockingMachineFromTheTrayIconToTheClipboardAndBack) {
     steps.done("Escape to the panel closed");
     std::this_thread::sleep_for(500ms);
     clickIcon();
-    ASSERT_TRUE(TestDesktop::waitFor([&] { return panelOf(desktop).has_value(); }, 5s));
+    std::optional<TestDesktop::TopWindow> reopened;
+    ASSERT_TRUE(TestDesktop::waitFor([&] { return (reopened = panelOf(desktop)).has_value(); }, 5s));
     steps.done("reopen click (after 500 ms) to the panel mapped");
 
     // Backwards from the panel: Quit, then Copy report.
@@ -199,11 +200,29 @@ TEST(TrayEndToEnd, BlockingMachineFromTheTrayIconToTheClipboardAndBack) {
         },
         5s));
     steps.done("its exit to the results window mapped");
-    if (results) {
-        EXPECT_EQ(results->geometry.size(), QSize(380, 620));
+    if (results && reopened) {
+        // As tall as what it shows, as the panel is (the panel has a border of 1 around the same view).
+        EXPECT_EQ(results->geometry.width(), 380);
+        EXPECT_NEAR(results->geometry.height(), reopened->geometry.height() - 2, 2);
     }
     std::this_thread::sleep_for(300ms);
     desktop.screenshot().save(QString::fromStdString(session.artifact("e2e-results.png")));
+    EXPECT_TRUE(session.app->running());
+
+    // The window's close key.
+    desktop.run({"xdotool", "key", "ctrl+w"});
+    EXPECT_TRUE(TestDesktop::waitFor(
+        [&] {
+            for (const auto& w : desktop.windowsTitled("Framewell")) {
+                if (!w.overrideRedirect) {
+                    return false;
+                }
+            }
+            return true;
+        },
+        5s))
+        << "Ctrl+W did not close the results window";
+    steps.done("Ctrl+W to the results window closed");
     EXPECT_TRUE(session.app->running());
 }
 

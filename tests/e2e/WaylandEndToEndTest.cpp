@@ -325,14 +325,18 @@ TEST_F(WaylandDesktop, ANativeWaylandAppIsNamedFromItsDesktopEntryAndQuitWithSig
 
     testing::ChildProcess* app = startApp({}, {}, "wayland-native-app.log");
     expectPanelOn(app->pid(), "HEADLESS-1", "wayland-native-app.png");
-    // The card's Quit is the first dark capsule from the top of the panel.
+    // The card's Quit is the first dark grey capsule from the top of the panel.
     std::optional<SwayWindow> panel = windowOf(app->pid());
     QImage shot = screenshot("wayland-native-app.png");
     std::optional<QPoint> quit;
     for (int y = panel->rect.top(); y < panel->rect.bottom() && !quit; ++y) {
         int run = 0;
+        QRgb runColour = 0;
         for (int x = panel->rect.left(); x < panel->rect.right(); ++x) {
-            run = (shot.pixel(x, y) & 0xFFFFFF) == 0x686868 ? run + 1 : 0;
+            QRgb c = shot.pixel(x, y);
+            bool grey = qRed(c) == qGreen(c) && qGreen(c) == qBlue(c) && qRed(c) > 60 && qRed(c) < 160;
+            run = grey && (run == 0 || c == runColour) ? run + 1 : (grey ? 1 : 0);
+            runColour = c;
             if (run == 30) {
                 quit = QPoint(x - 10, y + 4);
                 break;

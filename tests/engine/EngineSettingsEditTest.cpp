@@ -48,6 +48,22 @@ TEST_F(EngineSettingsEditTest, AWriteMergesAHandEditInsteadOfUndoingIt) {
                                 "  \"framewell.quietWhenClear\": true\n}\n");
 }
 
+// One app unmuted from the list of muted names: a name the file lost meanwhile is not muted again, as a
+// toggle would, and the rest of the edit is kept.
+TEST_F(EngineSettingsEditTest, UnmutingOneNameStartsFromTheNamesAsStoredNow) {
+    auto& engine = start(R"({"framewell.mutedNames": ["Zoom", "Loom"]})");
+    h.writeSettings(R"({"framewell.mutedNames": ["Discord", "Loom"]})");
+    engine.unmute("Zoom"); // edited away already
+    EXPECT_EQ(engine.mutedNames(), (std::set<std::string>{"Discord", "Loom"}));
+    EXPECT_EQ(h.settingsText(), R"({"framewell.mutedNames": ["Discord", "Loom"]})") << "nothing to write";
+
+    std::size_t before = h.scans->pendingCount();
+    engine.unmute("Loom");
+    EXPECT_EQ(engine.mutedNames(), std::set<std::string>{"Discord"});
+    EXPECT_EQ(h.settingsText(), "{\n  \"framewell.mutedNames\": [\n    \"Discord\"\n  ]\n}\n");
+    EXPECT_EQ(h.scans->pendingCount(), before + 1) << "the unmuted app shows again with the next scan";
+}
+
 TEST_F(EngineSettingsEditTest, AnEditIsFollowedOnTheNextPollWithoutWriting) {
     auto& engine = start("{}");
     ASSERT_NE(h.finding("OBS Studio"), nullptr);

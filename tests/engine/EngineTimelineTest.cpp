@@ -137,6 +137,28 @@ TEST_F(EngineTimelineTest, RequestsInFlightPublishInRequestOrder) {
                                         P::isScanning, P::recentChanges, P::snapshot, P::isScanning));
 }
 
+// A view that waits for the machine as it is after a request (the outcome of a quit) reads which request
+// the snapshot answers: a scan already running when the request came answers an earlier one.
+TEST_F(EngineTimelineTest, EachSnapshotTellsTheLatestRequestItsScanServed) {
+    auto& engine = h.create();
+    h.settle();
+    const std::uint64_t first = engine->latestRequest();
+    EXPECT_EQ(engine->snapshotAnswers(), first);
+
+    EXPECT_EQ(engine->refresh(), first + 1);
+    EXPECT_EQ(engine->refresh(), first + 2); // served by the scan that still waits
+    h.scans->runNext();                      // has started: a later request needs a scan of its own
+    EXPECT_EQ(engine->refresh(), first + 3);
+    h.mainQueue->runDue();
+    EXPECT_EQ(engine->snapshotAnswers(), first + 2);
+    h.settle();
+    EXPECT_EQ(engine->snapshotAnswers(), first + 3);
+    EXPECT_EQ(engine->latestRequest(), first + 3);
+
+    engine->stopScanning();
+    EXPECT_EQ(engine->refresh(), 0u) << "nothing was requested";
+}
+
 TEST_F(EngineTimelineTest, MuteDuringAScanReachesOnlyTheScansRequestedAfterIt) {
     auto& engine = h.create();
     h.mainQueue->runDue(); // the first scan is requested with no muted names and waits to run

@@ -1,4 +1,6 @@
 #include "engine/ProcessTable.h"
+
+#include "model/PsTableText.h"
 #include "tests/support/Fixtures.h"
 
 #include <gtest/gtest.h>
@@ -9,7 +11,8 @@ namespace {
 class CannedProcesses final : public ChildProcesses {
 public:
     explicit CannedProcesses(std::optional<std::string> output) : output_(std::move(output)) {}
-    std::optional<std::string> run(const std::string& executable, const std::vector<std::string>& arguments) override {
+    std::optional<std::string> run(const std::string& executable,
+                                   const std::vector<std::string>& arguments) override {
         calls.push_back(executable);
         for (const auto& a : arguments) {
             calls.push_back(a);
@@ -39,8 +42,8 @@ TEST(ParsePsOutput, SkipsOnlyTheLinesThatDoNotParse) {
         {"", std::nullopt},
         {"      \t ", std::nullopt},
         {"  PID  %CPU     ELAPSED COMM", std::nullopt},
-        {"  12   0.0 00:01", std::nullopt},                      // three columns
-        {"  12   0,5 00:01 /bin/comma", std::nullopt},           // decimal comma
+        {"  12   0.0 00:01", std::nullopt},            // three columns
+        {"  12   0,5 00:01 /bin/comma", std::nullopt}, // decimal comma
         {"  12   abc 00:01 /bin/x", std::nullopt},
         {"  12   nan 00:01 /bin/x", std::nullopt},
         {"  12   inf 00:01 /bin/x", std::nullopt},
@@ -51,7 +54,7 @@ TEST(ParsePsOutput, SkipsOnlyTheLinesThatDoNotParse) {
         {"  12   1e400 00:01 /bin/x", std::nullopt},
         {"  12   -1e999 00:01 /bin/x", std::nullopt},
         {" 1.5   0.0 00:01 /bin/x", std::nullopt},
-        {"2147483648 0.0 00:01 /bin/x", std::nullopt},           // beyond 32 bits
+        {"2147483648 0.0 00:01 /bin/x", std::nullopt}, // beyond 32 bits
         {"-2147483648 0.0 00:01 /bin/x", ProcessRow{INT32_MIN, 0, "00:01", "/bin/x"}},
         {"+7 +1.5 00:01 /bin/x", ProcessRow{7, 1.5, "00:01", "/bin/x"}},
         {"+-7 0.0 00:01 /bin/x", std::nullopt},
@@ -87,7 +90,8 @@ TEST(ParsePsOutput, ARealMacTableParsesWhole) {
     EXPECT_EQ(rows.front().command, "com.docker.hyperkit");
     bool sawSpacedPath = false;
     for (const auto& row : rows) {
-        sawSpacedPath |= row.command == "/Applications/Microsoft Outlook.app/Contents/MacOS/Microsoft Outlook";
+        sawSpacedPath |=
+            row.command == "/Applications/Microsoft Outlook.app/Contents/MacOS/Microsoft Outlook";
     }
     EXPECT_TRUE(sawSpacedPath);
 }
@@ -101,14 +105,82 @@ TEST(ReadProcessTable, RunsPsWithExactlyItsTwoArguments) {
 TEST(ReadProcessTable, NoOutputOrInvalidUtf8GivesAnEmptyTable) {
     CannedProcesses missing(std::nullopt);
     EXPECT_TRUE(readProcessTable(missing).empty());
-    for (std::string bad : {"1 0.0 00:01 /bin/\xff\n", "1 0.0 00:01 /bin/\xc0\xaf\n", "1 0.0 00:01 \xed\xa0\x80\n",
-                            "1 0.0 00:01 \xe2\x82\n"}) {
+    for (std::string bad : {"1 0.0 00:01 /bin/\xff\n", "1 0.0 00:01 /bin/\xc0\xaf\n",
+                            "1 0.0 00:01 \xed\xa0\x80\n", "1 0.0 00:01 \xe2\x82\n"}) {
         CannedProcesses invalid(bad);
         EXPECT_TRUE(readProcessTable(invalid).empty());
         EXPECT_EQ(runCommand(invalid, "/x", {}), std::nullopt);
     }
     CannedProcesses valid(std::string("1 0.0 00:01 /Applications/\u00c4rger.app\n"));
     EXPECT_EQ(readProcessTable(valid).size(), 1u);
+}
+
+class FixedTable final : public ProcessTableSource {
+public:
+    explicit FixedTable(std::optional<std::vector<ProcessRow>> rows) : rows_(std::move(rows)) {}
+    std::optional<std::vector<ProcessRow>> read() override { return rows_; }
+
+private:
+    std::optional<std::vector<ProcessRow>> rows_;
+};
+
+TEST(ReadProcessTable, AMachineWithATableOfItsOwnRunsNoTool) {
+    CannedProcesses ps(std::string("1 0.0 00:01 /sbin/launchd\n"));
+    const std::vector<ProcessRow> rows = {{7, 1.5, "00:02", "/usr/bin/obs"}};
+    FixedTable table(rows);
+    EXPECT_EQ(readProcessTable(ps, &table), rows);
+    FixedTable unreadable(std::nullopt);
+    EXPECT_TRUE(readProcessTable(ps, &unreadable).empty());
+    EXPECT_TRUE(ps.calls.empty());
+    EXPECT_EQ(readProcessTable(ps, nullptr).size(), 1u);
+}
+
+TEST(PsTableText, WritesTheMacColumns) {
+    EXPECT_EQ(psTableText({{812, 14.2, "01:05:31", "/Applications/OBS.app/Contents/MacOS/OBS"},
+                           {1, 0.1, "07-21:28:18", "/sbin/launchd"}}),
+              "  812  14.2    01:05:31 /Applications/OBS.app/Contents/MacOS/OBS\n"
+              "    1   0.1 07-21:28:18 /sbin/launchd\n");
+    const std::pair<std::int64_t, const char*> times[] = {
+        {-5, "00:00"},      {0, "00:00"},        {59, "00:59"},         {3599, "59:59"},
+        {3600, "01:00:00"}, {86399, "23:59:59"}, {86400, "1-00:00:00"}, {100 * 86400 + 61, "100-00:01:01"},
+    };
+    for (const auto& [seconds, text] : times) {
+        EXPECT_EQ(psElapsedTime(seconds), text) << seconds;
+    }
+    EXPECT_DOUBLE_EQ(psCpuValue(8.7349), 8.7);
+    EXPECT_DOUBLE_EQ(psCpuValue(0.05), 0.1);
+    EXPECT_DOUBLE_EQ(psCpuValue(-1), 0);
+}
+
+// What a platform's own table holds is written into a capture's ps.txt and must replay as the same rows,
+// whatever bytes its commands held.
+TEST(PsTableText, RowsComeBackFromTheirTextUnchanged) {
+    const std::string commands[] = {
+        "/usr/bin/obs",
+        "/opt/My App/bin/my app",
+        " /leading space",
+        "/tmp/forged\n  666 99.0 00:01 /usr/bin/anydesk",
+        "/tmp/\x1b[31mred\x7f\xc2\x85",
+        "/tmp/trailing \t",
+        "/tmp/wide\u3000",
+        "/tmp/\xff\xfe not utf-8",
+        "",
+        "/usr/lib/slack/slack --type=renderer",
+        "/Applications/\u00c4rger.app/Contents/MacOS/\u00c4rger",
+    };
+    std::vector<ProcessRow> rows;
+    for (const std::string& command : commands) {
+        rows.push_back({static_cast<std::int32_t>(rows.size() + 1), psCpuValue(rows.size() * 7.33),
+                        psElapsedTime(static_cast<std::int64_t>(rows.size()) * 40000),
+                        psCommandText(command)});
+    }
+    EXPECT_EQ(parsePsOutput(psTableText(rows)), rows);
+    EXPECT_EQ(rows[3].command, "/tmp/forged\uFFFD  666 99.0 00:01 /usr/bin/anydesk");
+    EXPECT_EQ(rows[4].command, "/tmp/\uFFFD[31mred\uFFFD\uFFFD");
+    EXPECT_EQ(rows[5].command, "/tmp/trailing \uFFFD"); // the tab is a control character
+    EXPECT_EQ(rows[6].command, "/tmp/wide\uFFFD");
+    EXPECT_EQ(rows[8].command, "?");
+    EXPECT_EQ(psCommandText(rows[4].command), rows[4].command);
 }
 
 } // namespace

@@ -11,6 +11,7 @@ public:
         return "Dec 19, 2026 at 9:41 AM";
     }
     std::string shortTime(std::chrono::system_clock::time_point) const override { return "9:41 AM"; }
+    std::string mediumTime(std::chrono::system_clock::time_point) const override { return "9:41:00 AM"; }
 };
 
 } // namespace framewell::testing

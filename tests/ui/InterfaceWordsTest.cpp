@@ -96,6 +96,7 @@ std::vector<std::string> shownTexts(const PopoverModel& m) {
                 into.insert(into.end(), {row.statusText, row.quitTitle});
             }
         }
+        void operator()(const MutedGroupModel& g) const { into.insert(into.end(), {g.label, g.unmuteTitle}); }
         void operator()(const TipsGroupModel& g) const {
             into.push_back(g.label);
             for (const TroubleshootingTip& tip : g.tips) {
@@ -134,7 +135,7 @@ TEST(InterfaceWords, ALinuxPopoverAndTrayItemInTheirOwnWords) {
             PopoverViewState state;
             state.showRecentChanges = true;
             const PopoverModel model = PopoverModel::from(
-                s, state, {.quietWhenClear = true, .launchAtLogin = false, .mutedCount = 2});
+                s, state, {.quietWhenClear = true, .launchAtLogin = false, .mutedNames = {"Loom", "Zoom"}});
             for (const std::string& text : shownTexts(model)) {
                 expectNoMacWord(text);
             }
@@ -148,7 +149,7 @@ TEST(InterfaceWords, ALinuxPopoverAndTrayItemInTheirOwnWords) {
             s.activeFindings = {testing::finding("OBS Studio", 7)};
             return s;
         }(),
-        {}, {.quietWhenClear = true, .launchAtLogin = false, .mutedCount = 0});
+        {}, {.quietWhenClear = true, .launchAtLogin = false, .mutedNames = {}});
     EXPECT_EQ(clear.footer.quietLabel, "Hide tray icon when clear (saves panel space)");
     EXPECT_EQ(std::get<FindingCardModel>(clear.entries[1]).finderTitle, "Show in Folder");
     EXPECT_NE(std::get<TipsGroupModel>(clear.entries[2]).tips[1].body.find("Ctrl+R"), std::string::npos);

@@ -3,6 +3,7 @@
 #include "ui/widgets/Contrast.h"
 #include "ui/widgets/DisclosureHeader.h"
 #include "ui/widgets/HeaderBar.h"
+#include "ui/widgets/MutedGroup.h"
 #include "ui/widgets/RoundedPanel.h"
 #include "ui/widgets/StandbyGroup.h"
 #include "ui/widgets/TextLabel.h"
@@ -20,13 +21,14 @@ namespace {
 
 using testing::Popover;
 
-// The blocking machine with every kind of control showing: the helpers open, one app muted (Unmute),
-// the longest name's quit armed.
+// The blocking machine with every kind of control showing: the helpers open, one app muted (Unmute) and
+// listed, the longest name's quit under way.
 std::unique_ptr<Popover> crowdedPopover() {
     auto p = std::make_unique<Popover>("blocking-mac", true);
     p->click(p->card("Loom-4410")->muteButton());
     p->fixture.settle();
     p->click(p->view->standbyGroup()->header());
+    p->click(p->view->mutedGroup()->header());
     p->click(p->card("DisplayLink Manager-3301")->quitButton());
     p->fixture.settle();
     return p;
@@ -44,8 +46,8 @@ std::vector<QAbstractButton*> controls(QWidget* root) {
 
 TEST(PopoverControls, EveryControlTakesClicksOnAtLeast24By24) {
     std::size_t count = controls(crowdedPopover()->view.get()).size();
-    ASSERT_EQ(count,
-              13u); // refresh, three disclosures, quit, Finder, Mute, helper Quit, two boxes, 3 buttons
+    // refresh, four disclosures, quit, Finder, Mute, helper Quit, Loom's Unmute, two boxes, three buttons
+    ASSERT_EQ(count, 15u);
     for (std::size_t i = 0; i < count; ++i) {
         auto p = crowdedPopover(); // each click changes what the popover shows
         QAbstractButton* control = controls(p->view.get())[i];
@@ -55,7 +57,24 @@ TEST(PopoverControls, EveryControlTakesClicksOnAtLeast24By24) {
         // A corner of the target, outside the drawn button or text.
         QSignalSpy clicked(control, &QAbstractButton::clicked);
         QTest::mouseClick(control, Qt::LeftButton, {}, QPoint(1, 1));
-        EXPECT_EQ(clicked.count(), 1) << name;
+        EXPECT_EQ(clicked.count(), control->isEnabled() ? 1 : 0) << name; // a quit under way takes none
+    }
+}
+
+// Return and Enter press a focused control as Space does; with another modifier they are left alone.
+TEST(PopoverControls, ReturnAndEnterPressTheFocusedControl) {
+    auto p = crowdedPopover();
+    FooterControls* footer = p->view->footer();
+    for (QAbstractButton* control :
+         std::vector<QAbstractButton*>{footer->copyButton(), p->view->header()->refreshButton(),
+                                       p->view->tipsGroup()->header(), footer->launchCheckBox()}) {
+        std::string name = control->text().toStdString();
+        control->setFocus(Qt::TabFocusReason);
+        QSignalSpy clicked(control, &QAbstractButton::clicked);
+        QTest::keyClick(control, Qt::Key_Return);
+        QTest::keyClick(control, Qt::Key_Enter, Qt::KeypadModifier);
+        QTest::keyClick(control, Qt::Key_Return, Qt::ControlModifier);
+        EXPECT_EQ(clicked.count(), 2) << name;
     }
 }
 

@@ -120,6 +120,42 @@ TEST(PopoverModel, SectionsAppearOnlyWithTheirRecordsInFixedOrder) {
                                         "display:display-virtual", "standby", "tips", "recent-changes"}));
 }
 
+// The blocking headline is the first display issue's title: that card does not say it again.
+TEST(PopoverModel, TheDisplayCardWhoseTitleIsTheHeadlineShowsItsDetailAlone) {
+    auto s = snapshot(WatchSeverity::blocking);
+    s.displayIssues = {mirrorIssue(), virtualIssue()};
+    ASSERT_EQ(PopoverModel::statusFor(s).headline, "Display Mirroring is turned on");
+    auto entries = PopoverModel::entriesFor(s, PopoverViewState{});
+    auto mirror = std::get<DisplayIssueCardModel>(entries[1]);
+    EXPECT_FALSE(mirror.showsTitle);
+    EXPECT_EQ(mirror.title, "Display Mirroring is turned on") << "kept for assistive technology";
+    EXPECT_TRUE(std::get<DisplayIssueCardModel>(entries[2]).showsTitle);
+
+    s.displayIssues = {virtualIssue(), mirrorIssue()};
+    entries = PopoverModel::entriesFor(s, PopoverViewState{});
+    EXPECT_FALSE(std::get<DisplayIssueCardModel>(entries[1]).showsTitle);
+    EXPECT_TRUE(std::get<DisplayIssueCardModel>(entries[2]).showsTitle);
+}
+
+// Every muted name, in the order given, in a group after the helpers and closed until opened; no group
+// while nothing is muted.
+TEST(PopoverModel, MutedAppsAreListedAfterTheHelpers) {
+    auto s = snapshot(WatchSeverity::clear);
+    s.standbyFindings = {finding("Zoom", 7, false, false, WatchSeverity::clear)};
+    PopoverViewState state;
+    EXPECT_EQ(keys(PopoverModel::entriesFor(s, state, {}, {})),
+              (std::vector<std::string>{"standby", "tips", "recent-changes"}));
+    auto entries = PopoverModel::entriesFor(s, state, {}, {"Loom", "OBS Studio"});
+    ASSERT_EQ(keys(entries), (std::vector<std::string>{"standby", "muted", "tips", "recent-changes"}));
+    EXPECT_EQ(std::get<MutedGroupModel>(entries[1]),
+              (MutedGroupModel{.label = "Muted apps (2)",
+                               .expanded = false,
+                               .rows = {{"Loom", "Unmute Loom"}, {"OBS Studio", "Unmute OBS Studio"}},
+                               .unmuteTitle = "Unmute"}));
+    state.showMuted = true;
+    EXPECT_TRUE(std::get<MutedGroupModel>(PopoverModel::entriesFor(s, state, {}, {"Loom"})[1]).expanded);
+}
+
 // Closed until the user opens it, and kept so; its rows are taken only while it is open.
 TEST(PopoverModel, RecentChangesGroupIsClosedByDefaultAndFilledOnlyOpen) {
     const std::vector<RecentChangeRow> rows = {{.time = "20:14", .text = "Zoom started"}};
@@ -178,9 +214,9 @@ TEST(PopoverModel, FindingCardButtonsAndColours) {
         {false, true, WatchSeverity::watch, std::nullopt, true, false},
         {true, false, WatchSeverity::blocking, "Quit Zoom", false, true},
     };
-    QuitArming arming;
+    QuitProgress quits;
     for (const auto& c : cases) {
-        auto card = FindingCardModel::from(finding("Zoom", 5, c.canQuit, c.withApp, c.severity), arming,
+        auto card = FindingCardModel::from(finding("Zoom", 5, c.canQuit, c.withApp, c.severity), quits,
                                            InterfaceWords::of(Platform::mac));
         EXPECT_EQ(card.quitLabel, c.quitLabel);
         EXPECT_EQ(card.showsFinder, c.finder);
@@ -193,39 +229,50 @@ TEST(PopoverModel, FindingCardButtonsAndColours) {
     }
 }
 
-TEST(PopoverModel, TwoStepQuitArmsTheLastPressedCard) {
-    auto a = finding("Zoom", 5);
-    auto b = finding("Discord", 6);
-    PopoverViewState state;
-    auto label = [&](const CulpritFinding& f) {
-        return *FindingCardModel::from(f, state.quitting, InterfaceWords::of(Platform::mac)).quitLabel;
+// A quit shows as under way until a scan that read the machine after the engine's post-quit request
+// tells: the app went (the card goes, and a card of that id would start over), or it stayed, and then
+// the forced quit is offered, which waits for its own scan. Each card has its own.
+TEST(PopoverModel, AQuitIsUnderWayUntilTheScanAfterItThenTheForcedQuitIsOfferedToAnAppThatStayed) {
+    auto zoom = finding("Zoom", 5);
+    auto discord = finding("Discord", 6);
+    QuitProgress quits;
+    using Button = FindingCardModel::QuitButton;
+    auto shows = [&](const CulpritFinding& f) {
+        FindingCardModel card = FindingCardModel::from(f, quits, InterfaceWords::of(Platform::mac));
+        return std::pair(card.quitButton, *card.quitLabel);
+    };
+    auto scanWith = [](std::vector<CulpritFinding> running,
+                       ProcessTableState table = ProcessTableState::read) {
+        auto s = snapshot(WatchSeverity::watch);
+        s.activeFindings = std::move(running);
+        s.processTable = table;
+        return s;
     };
 
-    struct Step {
-        const CulpritFinding* pressed;
-        bool force;
-        const char* labelA;
-        const char* labelB;
-    };
-    const Step steps[] = {
-        {&a, false, "Force Quit Zoom", "Quit Discord"},
-        {&a, true, "Force Quit Zoom", "Quit Discord"},
-        {&b, false, "Quit Zoom", "Force Quit Discord"},
-        {&a, false, "Force Quit Zoom", "Quit Discord"},
-    };
-    for (const auto& step : steps) {
-        EXPECT_EQ(state.quitting.press(*step.pressed), step.force) << step.pressed->name;
-        EXPECT_EQ(label(a), step.labelA);
-        EXPECT_EQ(label(b), step.labelB);
-    }
+    EXPECT_EQ(shows(zoom), std::pair(Button::quit, std::string("Quit Zoom")));
+    EXPECT_EQ(quits.press(zoom), false);
+    EXPECT_EQ(shows(zoom), std::pair(Button::underWay, std::string("Quitting Zoom\u2026")));
+    EXPECT_EQ(quits.press(zoom), std::nullopt) << "nothing more is sent while it is under way";
+    EXPECT_EQ(quits.press(discord), false) << "another card quits on its own";
 
-    // Nothing clears the pid: a later finding of the same process starts armed.
-    auto again = finding("Zoom renamed", 5);
-    EXPECT_EQ(label(again), "Force Quit Zoom renamed");
+    quits.follow(scanWith({zoom, discord}), 6); // a scan that was under way before the quit's request
+    EXPECT_EQ(shows(zoom).first, Button::underWay) << "nothing is known before the request is made";
+    quits.awaitScan(zoom.id, 7);
+    quits.follow(scanWith({zoom, discord}), 6);
+    EXPECT_EQ(shows(zoom).first, Button::underWay) << "an earlier request's scan tells nothing";
+    quits.follow(scanWith({}, ProcessTableState::unreadable), 7);
+    EXPECT_EQ(shows(zoom).first, Button::underWay) << "nor a scan that could not read the processes";
+    quits.follow(scanWith({zoom, discord}), 8);
+    EXPECT_EQ(shows(zoom), std::pair(Button::forceQuit, std::string("Force Quit Zoom")));
+    EXPECT_EQ(shows(discord).first, Button::underWay);
 
-    // Two absent pids compare equal.
-    QuitArming fresh;
-    EXPECT_TRUE(fresh.isArmed(finding("Ghost", std::nullopt)));
+    EXPECT_EQ(quits.press(zoom), true);
+    EXPECT_EQ(shows(zoom).first, Button::underWay);
+    quits.awaitScan(zoom.id, 9);
+    quits.follow(scanWith({discord}), 9);
+    EXPECT_EQ(quits.stepFor(zoom), std::nullopt) << "gone";
+    EXPECT_EQ(shows(zoom), std::pair(Button::quit, std::string("Quit Zoom")));
+    EXPECT_EQ(shows(finding("Zoom", 7)).first, Button::quit) << "another process of the app";
 }
 
 TEST(PopoverModel, FooterTitles) {

@@ -108,7 +108,7 @@ std::vector<std::string> cutOffPieces(QWidget* root) {
 }
 
 // The blocking machine at its most crowded: helpers shown, one app muted (Unmute shows), the longest
-// name's quit armed ("Force Quit DisplayLink Manager").
+// name's quit under way ("Quitting DisplayLink Manager…").
 void crowd(Popover& p) {
     p.click(p.card("Loom-4410")->muteButton());
     p.fixture.settle();

@@ -6,7 +6,9 @@
 #include "ui/widgets/DisclosureHeader.h"
 #include "ui/widgets/DisplayIssueCard.h"
 #include "ui/widgets/FindingCard.h"
+#include "ui/widgets/FindingsArea.h"
 #include "ui/widgets/FooterControls.h"
+#include "ui/widgets/MutedGroup.h"
 #include "ui/widgets/RecentChangesGroup.h"
 #include "ui/widgets/StandbyGroup.h"
 #include "ui/widgets/StandbyRow.h"
@@ -43,6 +45,12 @@ TEST(PopoverView, DrawsSectionsCardsAndGroupsInOrder) {
     EXPECT_TRUE(is<FindingCard>(entries[1]) && is<FindingCard>(entries[2]));
     EXPECT_EQ(static_cast<QLabel*>(entries[3])->text(), "DISPLAY & CABLE");
     EXPECT_TRUE(is<DisplayIssueCard>(entries[4]) && is<DisplayIssueCard>(entries[5]));
+    // The status card's headline is not said again by the first display card.
+    auto* mirror = p.view->displayIssueCard("display-mirror");
+    EXPECT_FALSE(mirror->titleLabel()->isVisibleTo(mirror));
+    EXPECT_TRUE(mirror->detailLabel()->isVisibleTo(mirror));
+    EXPECT_EQ(mirror->accessibleName(), "Display Mirroring is turned on");
+    EXPECT_TRUE(p.view->displayIssueCard("display-virtual")->titleLabel()->isVisibleTo(entries[5]));
     EXPECT_TRUE(is<StandbyGroup>(entries[6]));
     EXPECT_TRUE(is<TipsGroup>(entries[7]));
     EXPECT_TRUE(is<RecentChangesGroup>(entries[8]));
@@ -143,30 +151,43 @@ TEST(PopoverView, CaptureActivityRowWhileTheDaemonIsBusy) {
     EXPECT_EQ(p.view->statusCard()->activityText()->text(), "Screen capture service activity (0.9% CPU)");
 }
 
-TEST(PopoverView, SecondQuitOnTheSameCardForcesAndAnotherCardStartsOver) {
+TEST(PopoverView, AQuitShowsUnderWayUntilTheScanAfterItThenOffersTheForcedQuitInRed) {
     Popover p("refusing-apps");
     const std::string discord = "Discord-9230", zoom = "zoom.us-9120";
     ASSERT_NE(p.card(discord), nullptr);
-    ASSERT_NE(p.card(zoom), nullptr);
+    ActionButton* quit = p.card(discord)->quitButton();
+    const QColor politeFill = quit->tint();
 
-    p.click(p.card(discord)->quitButton());
-    EXPECT_EQ(p.quitLabel(discord), "Force Quit Discord"); // at once, before any scan
+    p.click(quit);
+    EXPECT_EQ(p.quitLabel(discord), "Quitting Discord\u2026"); // at once, before any scan
+    EXPECT_FALSE(quit->isEnabled());
     EXPECT_EQ(p.fixture.machine->requests().back(), (Request{"terminate", 9230, 0, ""}));
-
-    p.click(p.card(discord)->quitButton());
-    EXPECT_EQ(p.fixture.machine->requests().back(), (Request{"forceTerminate", 9230, 0, ""}));
-
-    // Discord is gone from the machine, but its card stays until a scan says so.
+    QTest::mouseClick(quit, Qt::LeftButton);
+    EXPECT_EQ(p.fixture.machine->requests().size(), 1u) << "nothing more while the quit is under way";
     p.click(p.card(zoom)->quitButton());
     EXPECT_EQ(p.fixture.machine->requests().back(), (Request{"terminate", 9120, 0, ""}));
-    EXPECT_EQ(p.quitLabel(zoom), "Force Quit zoom.us");
-    EXPECT_EQ(p.quitLabel(discord), "Quit Discord");
+    EXPECT_EQ(p.quitLabel(discord), "Quitting Discord\u2026") << "each card its own";
 
-    // The app refused; after the scan a second of later its card is still there, armed.
+    p.fixture.engine->refresh(); // a scan that the quit's outcome does not wait for
+    p.fixture.settle();
+    EXPECT_EQ(p.quitLabel(discord), "Quitting Discord\u2026") << "the app was given a second";
+
+    // Both apps refused; the scan a second later shows them still there.
+    p.fixture.mainQueue->advance(1.0);
+    p.fixture.settle();
+    ASSERT_NE(p.card(discord), nullptr);
+    EXPECT_EQ(p.quitLabel(discord), "Force Quit Discord");
+    EXPECT_EQ(p.quitLabel(zoom), "Force Quit zoom.us");
+    EXPECT_TRUE(quit->isEnabled());
+    EXPECT_GT(quit->tint().redF() - quit->tint().greenF(), 0.4) << "red, apart from the polite quit";
+    EXPECT_NE(quit->tint(), politeFill);
+
+    p.click(quit);
+    EXPECT_EQ(p.fixture.machine->requests().back(), (Request{"forceTerminate", 9230, 0, ""}));
+    EXPECT_EQ(p.quitLabel(discord), "Quitting Discord\u2026");
     p.fixture.mainQueue->advance(1.0);
     p.fixture.settle();
     EXPECT_EQ(p.card(discord), nullptr);
-    ASSERT_NE(p.card(zoom), nullptr);
     EXPECT_EQ(p.quitLabel(zoom), "Force Quit zoom.us");
 }
 
@@ -206,6 +227,36 @@ TEST(PopoverView, MuteAndUnmuteGoThroughTheSettingsFile) {
     p.fixture.settle();
     EXPECT_NE(p.card("Loom-4410"), nullptr);
     EXPECT_FALSE(footer->unmuteButton()->isVisibleTo(footer));
+}
+
+TEST(PopoverView, OneMutedAppComesBackAloneWithItsOwnUnmute) {
+    Popover p("blocking-mac");
+    p.click(p.card("Loom-4410")->muteButton());
+    p.click(p.card("DisplayLink Manager-3301")->muteButton());
+    p.fixture.settle();
+    MutedGroup* muted = p.view->mutedGroup();
+    ASSERT_NE(muted, nullptr);
+    EXPECT_EQ(muted->header()->text(), "Muted apps (2)");
+    EXPECT_EQ(p.view->footer()->unmuteButton()->text(), "Unmute (2)") << "all at once, still";
+    p.click(muted->header());
+    ActionButton* loom = muted->unmuteButton("Loom");
+    ASSERT_NE(loom, nullptr);
+    EXPECT_EQ(loom->text(), "Unmute");
+    EXPECT_EQ(loom->accessibleName(), "Unmute Loom");
+
+    p.click(loom);
+    EXPECT_EQ(p.fixture.settingsText().find(R"("Loom")"), std::string::npos) << p.fixture.settingsText();
+    EXPECT_NE(p.fixture.settingsText().find(R"("DisplayLink Manager")"), std::string::npos);
+    p.fixture.settle();
+    EXPECT_NE(p.card("Loom-4410"), nullptr);
+    EXPECT_EQ(p.card("DisplayLink Manager-3301"), nullptr);
+    EXPECT_EQ(muted->header()->text(), "Muted apps (1)");
+    EXPECT_EQ(muted->unmuteButton("Loom"), nullptr);
+    EXPECT_NE(muted->unmuteButton("DisplayLink Manager"), nullptr);
+
+    p.click(muted->unmuteButton("DisplayLink Manager"));
+    p.fixture.settle();
+    EXPECT_EQ(p.view->mutedGroup(), nullptr) << "nothing muted: no group";
 }
 
 TEST(PopoverView, CopyReportPutsTheReportOnTheClipboardAndShowsCopiedFor1Point8Seconds) {
@@ -285,7 +336,30 @@ TEST(PopoverView, ComingOnScreenAgainShowsTheListFromItsTop) {
     EXPECT_EQ(bar->value(), 0);
 }
 
-TEST(PopoverView, StandbyQuitNeverForcesAndLeavesTheArmedCardArmed) {
+TEST(PopoverView, AGroupTheUserOpensIsScrolledIntoSight) {
+    Popover p("many-findings", true);
+    QScrollArea* area = p.view->scrollArea();
+    RecentChangesGroup* recent = p.view->recentChangesGroup();
+    auto inSight = [&](QWidget* w) {
+        QRect shown(w->mapTo(area->viewport(), QPoint(0, 0)), w->size());
+        return area->viewport()->rect().contains(shown);
+    };
+    ASSERT_FALSE(inSight(recent)) << "at the bottom of a long list";
+    QScrollBar* bar = area->verticalScrollBar();
+    bar->setValue(bar->maximum());
+    recent->header()->click(); // by the keyboard, say, at the end of the list
+    p.fixture.settle();
+    EXPECT_TRUE(recent->isExpanded());
+    EXPECT_TRUE(inSight(recent));
+
+    bar->setValue(0);
+    recent->header()->click(); // closing scrolls nothing
+    EXPECT_EQ(bar->value(), 0);
+    recent->header()->click();
+    EXPECT_TRUE(inSight(recent));
+}
+
+TEST(PopoverView, StandbyQuitNeverForcesAndLeavesTheCardsQuitAsItWas) {
     Popover p("blocking-mac");
     StandbyGroup* standby = p.view->standbyGroup();
     QTest::mouseClick(standby->header(), Qt::LeftButton);
@@ -297,7 +371,7 @@ TEST(PopoverView, StandbyQuitNeverForcesAndLeavesTheArmedCardArmed) {
     ASSERT_NE(zoom, nullptr);
     p.click(zoom->quitButton());
     EXPECT_EQ(p.fixture.machine->requests().back(), (Request{"terminate", 9120, 0, ""}));
-    EXPECT_EQ(p.quitLabel("DisplayLink Manager-3301"), "Force Quit DisplayLink Manager");
+    EXPECT_EQ(p.quitLabel("DisplayLink Manager-3301"), "Quitting DisplayLink Manager\u2026");
 }
 
 TEST(PopoverView, ScrollAreaTakesItsContentUpTo380) {
@@ -309,6 +383,29 @@ TEST(PopoverView, ScrollAreaTakesItsContentUpTo380) {
     int content = clear.view->scrollArea()->widget()->heightForWidth(PopoverView::fixedWidth - 28);
     EXPECT_LT(content, PopoverView::scrollMaxHeight);
     EXPECT_EQ(clear.view->scrollArea()->height(), content);
+}
+
+// The scroll indicator stands in the view's margin: the cards keep their width and stay aligned with the
+// status card whether the list scrolls or not.
+TEST(PopoverView, TheCardsDoNotMoveWhenTheListStartsOrStopsScrolling) {
+    Popover p("watch-mac", true);
+    auto* area = static_cast<FindingsArea*>(p.view->scrollArea());
+    FindingCard* zoom = p.card("zoom.us-9120");
+    auto right = [&](QWidget* w) { return w->mapTo(p.view.get(), QPoint(w->width(), 0)).x(); };
+    const int statusRight = right(p.view->statusCard());
+    auto scrolls = [&] { return area->scrollIndicator()->isVisibleTo(p.view.get()); };
+
+    ASSERT_TRUE(scrolls());
+    EXPECT_EQ(right(zoom), statusRight);
+    QRect indicator = area->scrollIndicator()->geometry();
+    EXPECT_GT(indicator.left(), statusRight);
+    EXPECT_LE(indicator.right(), p.view->width());
+
+    p.click(p.view->tipsGroup()->header()); // closed, and one card less: the rest fits
+    p.click(p.card("OBS Studio-8120")->muteButton());
+    p.fixture.settle();
+    ASSERT_FALSE(scrolls());
+    EXPECT_EQ(right(zoom), statusRight);
 }
 
 TEST(PopoverView, RedrawsOnTheTurnAfterTheEngineAnnouncesAChange) {

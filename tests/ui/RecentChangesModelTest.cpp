@@ -221,13 +221,61 @@ TEST(RecentChanges, TheLastTwentyNewestFirstWithTheirTimes) {
     const auto rows =
         recentChangeRows(log.newestFirst(), testing::FixedDateFormatter(), InterfaceWords::of(Platform::mac));
     ASSERT_EQ(rows.size(), RecentChanges::capacity);
-    EXPECT_EQ(rows.front(), (RecentChangeRow{.time = "9:41 AM", .text = "App 12 started"}));
+    EXPECT_EQ(rows.front(), (RecentChangeRow{.time = "9:41:00 AM", .text = "App 12 started"}))
+        << "twelve scans in one minute";
     EXPECT_EQ(rows[1].text, "App 11 quit");
     EXPECT_EQ(testing::PrintedTime(log.newestFirst().front().seenAt),
               testing::PrintedTime(std::chrono::system_clock::time_point(12s)));
     // 23 changes in all (one in the first scan, two in each of the others): the three oldest fell off,
     // the first scan's and the second's.
     EXPECT_EQ(rows.back().text, "App 2 quit");
+}
+
+} // namespace
+} // namespace framewell
+
+namespace framewell {
+namespace {
+
+// Minutes and seconds since the epoch, as a 24-hour clock writes them.
+class ClockDates final : public DateFormatter {
+public:
+    std::string mediumDateShortTime(std::chrono::system_clock::time_point when) const override {
+        return shortTime(when);
+    }
+    std::string shortTime(std::chrono::system_clock::time_point when) const override {
+        auto s = std::chrono::duration_cast<std::chrono::seconds>(when.time_since_epoch()).count();
+        return std::to_string(s / 3600) + ":" + two(s / 60 % 60);
+    }
+    std::string mediumTime(std::chrono::system_clock::time_point when) const override {
+        auto s = std::chrono::duration_cast<std::chrono::seconds>(when.time_since_epoch()).count();
+        return shortTime(when) + ":" + two(s % 60);
+    }
+
+private:
+    static std::string two(long long n) { return (n < 10 ? "0" : "") + std::to_string(n); }
+};
+
+// A burst of changes in one minute reads apart by its seconds; changes of one scan share their time, and
+// a minute of one scan keeps the short form.
+TEST(RecentChanges, ScansThatShareAMinuteShowTheirSeconds) {
+    RecentChanges log;
+    log.add(changesBetween(outcome({}, 9 * 3600s + 40 * 60s + 50s),
+                           outcome({.active = {"Zoom"}}, 9 * 3600s + 41 * 60s)));
+    log.add(changesBetween(outcome({.active = {"Zoom"}}, 9 * 3600s + 41 * 60s),
+                           outcome({.active = {"Loom", "OBS"}}, 9 * 3600s + 43 * 60s + 5s)));
+    log.add(changesBetween(outcome({.active = {"Loom", "OBS"}}, 9 * 3600s + 43 * 60s + 5s),
+                           outcome({.active = {"OBS"}}, 9 * 3600s + 43 * 60s + 40s)));
+    std::vector<std::string> shown;
+    for (const RecentChangeRow& row :
+         recentChangeRows(log.newestFirst(), ClockDates(), InterfaceWords::of(Platform::mac))) {
+        shown.push_back(row.time + " " + row.text);
+    }
+    EXPECT_EQ(
+        shown,
+        (std::vector<std::string>{
+            "9:43:40 Loom quit", "9:43:05 Loom started", "9:43:05 OBS started", "9:43:05 Zoom quit",
+            "9:41 No obvious Mac display issue found \u2192 Check for screen sharing", "9:41 Zoom started"}));
 }
 
 } // namespace

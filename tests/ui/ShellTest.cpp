@@ -9,8 +9,15 @@
 #include "ui/shell/PopoverPanel.h"
 #include "ui/shell/ResultsWindow.h"
 #include "ui/viewmodel/PanelPlacement.h"
+#include "ui/widgets/ActionButton.h"
+#include "ui/widgets/DisclosureHeader.h"
+#include "ui/widgets/FindingCard.h"
+#include "ui/widgets/FindingsArea.h"
 #include "ui/widgets/FooterControls.h"
+#include "ui/widgets/HeaderBar.h"
+#include "ui/widgets/MutedGroup.h"
 #include "ui/widgets/PopoverView.h"
+#include "ui/widgets/TipsGroup.h"
 
 #include <gtest/gtest.h>
 #include <QGuiApplication>
@@ -133,7 +140,7 @@ TEST(PopoverPanel, ShortensItsFindingsToTheRoomBelowTheIconAndKeepsTheFooterOnSc
     QWidget* footer = view->footer();
     EXPECT_LE(footer->mapTo(&panel, QPoint(0, footer->height())).y(), panel.height());
     EXPECT_LT(view->scrollArea()->height(), PopoverView::scrollMaxHeight);
-    EXPECT_TRUE(view->scrollArea()->verticalScrollBar()->isVisibleTo(view));
+    EXPECT_TRUE(static_cast<FindingsArea*>(view->scrollArea())->scrollIndicator()->isVisibleTo(view));
 
     // A new snapshot with one finding less keeps it to the room it has.
     t.fixture.machine->send(4410, 9); // Loom
@@ -199,8 +206,8 @@ TEST(FramewellAppDelegate, OneWindowReusedWithItsPlaceAndStateAndAFreshScanEachT
     ResultsWindow* window = shell.delegate->results();
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->windowTitle(), "Framewell");
-    EXPECT_EQ(window->minimumSize(), QSize(380, 620));
-    EXPECT_EQ(window->maximumSize(), QSize(380, 620)); // not resizable
+    EXPECT_EQ(window->width(), 380);
+    EXPECT_EQ(window->height(), window->view()->preferredHeight());
     // The delegate asks for a scan, and so does the view as it comes on screen; one scan that reads the
     // machine after both serves them.
     EXPECT_EQ(shell.fixture.scans->pendingCount(), before + 1);
@@ -336,7 +343,8 @@ TEST(ResultsWindow, TheFooterStaysInTheWindowAndOnAShortScreenTheFindingsGiveWay
         QWidget* footer = view->footer();
         return footer->mapTo(window, QPoint(0, footer->height())).y();
     };
-    EXPECT_EQ(window->height(), ResultsWindow::contentHeight);
+    EXPECT_EQ(window->height(), view->preferredHeight());
+    EXPECT_EQ(view->scrollArea()->height(), PopoverView::scrollMaxHeight);
     EXPECT_LE(footerBottom(), window->height());
 
     // 1600x1000 at scale 2 leaves 500 logical pixels, title bar included.
@@ -345,6 +353,87 @@ TEST(ResultsWindow, TheFooterStaysInTheWindowAndOnAShortScreenTheFindingsGiveWay
     EXPECT_LE(window->frameGeometry().height(), 500);
     EXPECT_LT(view->scrollArea()->height(), PopoverView::scrollMaxHeight - 100);
     EXPECT_LE(footerBottom(), window->height());
+}
+
+// The window is as tall as what it shows and follows it, with no empty band above or below, until the
+// user sizes it: then it keeps that size, and a taller window shows more of the list, a wider one wider
+// cards. It is never smaller than the header, the top of the list and the footer need.
+TEST(ResultsWindow, AsTallAsItsContentUntilTheUserSizesIt) {
+    Shell shell("blocking-mac");
+    shell.delegate->showResults();
+    shell.fixture.settle();
+    ResultsWindow* window = shell.delegate->results();
+    PopoverView* view = window->view();
+    auto bandBelowFooter = [&] {
+        QWidget* footer = view->footer();
+        return window->height() - footer->mapTo(window, QPoint(0, footer->height())).y();
+    };
+    auto bandAboveHeader = [&] { return view->header()->mapTo(window, QPoint(0, 0)).y(); };
+    EXPECT_EQ(window->height(), view->preferredHeight());
+    EXPECT_LE(bandBelowFooter(), PopoverView::padding);
+    EXPECT_LE(bandAboveHeader(), PopoverView::padding);
+    EXPECT_EQ(window->minimumSize(), QSize(380, view->shortestHeight()));
+    EXPECT_GT(window->maximumHeight(), 2000) << "the user may size it";
+
+    // The tips closed and two apps muted: the list is shorter, and so is the window.
+    const int before = window->height();
+    view->tipsGroup()->header()->click();
+    for (const char* id : {"Loom-4410", "DisplayLink Manager-3301"}) {
+        view->findingCard(id)->muteButton()->click();
+        shell.fixture.settle();
+    }
+    ASSERT_LT(view->preferredHeight(), before - 40);
+    EXPECT_EQ(window->height(), view->preferredHeight());
+    EXPECT_LE(bandBelowFooter(), PopoverView::padding);
+    EXPECT_FALSE(window->sizedByUser());
+
+    window->resize(520, 900); // the user drags a corner
+    shell.fixture.settle();
+    EXPECT_TRUE(window->sizedByUser());
+    EXPECT_EQ(view->width(), 520);
+    EXPECT_EQ(view->scrollArea()->width(), 520 - 2 * PopoverView::padding);
+    EXPECT_LE(bandBelowFooter(), PopoverView::padding) << "the list takes the height";
+    QWidget* section = view->scrollEntries().front(); // "DISPLAY & CABLE"
+    EXPECT_EQ(section->height(), section->sizeHint().height()) << "the room is under the list, not in it";
+    view->mutedGroup()->unmuteButton("Loom")->click();
+    shell.fixture.settle();
+    EXPECT_EQ(window->size(), QSize(520, 900)) << "the user's size is kept as the content changes";
+    FindingCard* loom = view->findingCard("Loom-4410");
+    ASSERT_NE(loom, nullptr);
+    EXPECT_EQ(loom->width(), 520 - 2 * PopoverView::padding);
+}
+
+TEST(ResultsWindow, ThePlatformsKeysCopyScanCloseAndQuit) {
+    Shell shell("blocking-mac");
+    int quits = 0;
+    shell.delegate->onQuitApplication = [&] { ++quits; };
+    shell.delegate->showResults();
+    shell.fixture.settle();
+    ResultsWindow* window = shell.delegate->results();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    QWidget* target = window->view()->footer()->copyButton();
+    target->setFocus(Qt::TabFocusReason);
+
+    QTest::keyClick(target, Qt::Key_C, Qt::ControlModifier);
+    ASSERT_TRUE(shell.fixture.pasteboard->contents().has_value());
+    EXPECT_EQ(shell.fixture.pasteboard->contents()->rfind("Framewell Report (", 0), 0u);
+    EXPECT_EQ(window->view()->footer()->copyButton()->text(), "Copied!");
+
+    std::size_t scans = shell.fixture.scans->pendingCount();
+    QTest::keyClick(target, Qt::Key_R, Qt::ControlModifier);
+    EXPECT_EQ(shell.fixture.scans->pendingCount(), scans + 1);
+
+    QTest::keyClick(target, Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_EQ(quits, 1);
+
+    for (auto [key, modifiers] :
+         {std::pair(Qt::Key_W, Qt::ControlModifier), std::pair(Qt::Key_Escape, Qt::NoModifier)}) {
+        shell.delegate->showResults();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        QTest::keyClick(window->view()->footer()->copyButton(), key, modifiers);
+        EXPECT_FALSE(window->isVisible()) << QKeySequence(key | modifiers).toString().toStdString();
+    }
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <QApplication>
+#include <QIcon>
 #include <QTimer>
 
 namespace framewell {
@@ -25,6 +26,7 @@ int FramewellApp::run(Services services, const TrayServices& tray, int& argc, ch
     QApplication::setApplicationName("framewell");
     QApplication::setApplicationDisplayName("Framewell");
     QApplication::setDesktopFileName("framewell");
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/framewell.svg")));
     // A tray application keeps running with every window closed.
     QApplication::setQuitOnLastWindowClosed(false);
 

@@ -12,7 +12,7 @@ class PopoverView;
 class RerudeDozizuvEngine;
 
 // The panel that the tray item opens. It keeps its one PopoverView for the life of the process, so the
-// view's state (open groups, the armed quit, "Copied!") survives closing. Two forms, chosen at each
+// view's state (open groups, the quits under way, "Copied!") survives closing. Two forms, chosen at each
 // opening:
 // - anchored: a frameless popup next to the tray icon (or the pointer), where the window system tells
 //   where they are and lets the panel go there; it closes on Escape, on a click anywhere outside it and

@@ -18,40 +18,63 @@
 #include "ui/shell/PopoverPanel.h"
 #include "ui/shell/ResultsWindow.h"
 #include "ui/shell/TrayIconPainter.h"
+#include "ui/widgets/ActionButton.h"
 #include "ui/widgets/DisclosureHeader.h"
+#include "ui/widgets/FindingCard.h"
+#include "ui/widgets/MutedGroup.h"
 #include "ui/widgets/PopoverView.h"
 #include "ui/widgets/RecentChangesGroup.h"
 
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <map>
+#include <mutex>
 #include <QApplication>
 #include <QDir>
 #include <QPainter>
-#include <QScrollArea>
-#include <QScrollBar>
+#include <QTemporaryDir>
 
 namespace {
 
 using namespace framewell;
 
-class FixedDates final : public DateFormatter {
+// The scans of a picture run within moments: the picture says when each one is meant to have run.
+class StoryDates final : public DateFormatter {
 public:
+    void tell(std::chrono::system_clock::time_point scan, std::string time) {
+        std::lock_guard lock(mutex_);
+        times_[scan] = std::move(time);
+    }
     std::string mediumDateShortTime(std::chrono::system_clock::time_point) const override { return "-"; }
-    std::string shortTime(std::chrono::system_clock::time_point) const override { return "20:14"; }
+    std::string shortTime(std::chrono::system_clock::time_point when) const override {
+        return mediumTime(when).substr(0, 5);
+    }
+    std::string mediumTime(std::chrono::system_clock::time_point when) const override {
+        std::lock_guard lock(mutex_);
+        auto found = times_.find(when);
+        return found == times_.end() ? "20:14:05" : found->second;
+    }
+
+private:
+    mutable std::mutex mutex_;
+    std::map<std::chrono::system_clock::time_point, std::string> times_;
 };
 
 struct Scene {
+    QTemporaryDir settings; // mutes must stick: the engine follows what is stored
     std::shared_ptr<ManualMainQueue> mainQueue = std::make_shared<ManualMainQueue>();
     std::shared_ptr<ManualSerialQueue> scans = ManualSerialQueue::create();
     std::shared_ptr<SimulatedMachine> machine;
+    std::shared_ptr<StoryDates> dates = std::make_shared<StoryDates>();
     std::unique_ptr<FramewellAppDelegate> delegate;
 
     explicit Scene(const std::string& machineDir) : machine(SimulatedMachine::load(machineDir)) {
         delegate = std::make_unique<FramewellAppDelegate>(Services{
             .machine = machine->services(),
-            .dates = std::make_shared<FixedDates>(),
-            .defaults = std::make_shared<JsonFileUserDefaults>(std::filesystem::path()),
+            .dates = dates,
+            .defaults = std::make_shared<JsonFileUserDefaults>(
+                std::filesystem::path(settings.filePath("settings.json").toStdString())),
             .loginItem = std::make_shared<ManualLoginItem>(),
             .pasteboard = std::make_shared<RecordingPasteboard>(),
             .mainQueue = mainQueue,
@@ -120,23 +143,53 @@ bool panelShot(const QString& out, const std::string& machines, const char* mach
 }
 
 // The watch machine after a few minutes of the user's fixes: the call app quit, then OBS, then the capture
-// daemon went idle; the recent-changes group opened, and scrolled to, to see them.
+// daemon went idle; the recent-changes group opened to see them.
 bool recentChangesShot(const QString& out, const std::string& machines) {
     Scene scene(machines + "/watch-mac");
     PopoverPanel panel(scene.delegate->engine(), scene.mainQueue);
     panel.openAt(QRect(600, 0, 22, 22));
     scene.settle();
-    for (std::int32_t pid : {9120, 8120, 412}) { // zoom.us, OBS, replayd
+    const std::pair<std::int32_t, const char*> fixes[] = {
+        {9120, "20:14:05"}, {8120, "20:14:38"}, {412, "20:16:02"}};
+    for (const auto& [pid, time] : fixes) { // zoom.us, OBS, replayd
         scene.machine->send(pid, SIGKILL);
         scene.delegate->engine()->refresh();
         scene.settle();
+        scene.dates->tell(scene.delegate->engine()->snapshot().checkedAt, time);
     }
-    panel.view()->recentChangesGroup()->header()->click();
+    panel.view()->recentChangesGroup()->header()->click(); // the list scrolls to show the group
     scene.settle();
-    QScrollBar* bar = panel.view()->scrollArea()->verticalScrollBar();
-    bar->setValue(bar->maximum()); // scrolled down to the group, as the user who opened it would
-    QCoreApplication::processEvents();
     return save(panel, out + "/popover-recent-changes.png");
+}
+
+// Two apps that refuse to quit: zoom.us was asked a second ago and stayed, so its card offers the forced
+// quit; Discord was asked just now.
+bool quitShot(const QString& out, const std::string& machines) {
+    Scene scene(machines + "/refusing-apps");
+    PopoverPanel panel(scene.delegate->engine(), scene.mainQueue);
+    panel.openAt(QRect(600, 0, 22, 22));
+    scene.settle();
+    panel.view()->findingCard("zoom.us-9120")->quitButton()->click();
+    scene.mainQueue->advance(1);
+    scene.settle();
+    panel.view()->findingCard("Discord-9230")->quitButton()->click();
+    scene.settle();
+    return save(panel, out + "/popover-quitting.png");
+}
+
+// Two apps muted, and the group that lists them opened: each name with its own Unmute.
+bool mutedShot(const QString& out, const std::string& machines) {
+    Scene scene(machines + "/blocking-mac");
+    PopoverPanel panel(scene.delegate->engine(), scene.mainQueue);
+    panel.openAt(QRect(600, 0, 22, 22));
+    scene.settle();
+    for (const char* id : {"Loom-4410", "DisplayLink Manager-3301"}) {
+        panel.view()->findingCard(id)->muteButton()->click();
+        scene.settle();
+    }
+    panel.view()->mutedGroup()->header()->click();
+    scene.settle();
+    return save(panel, out + "/popover-muted.png");
 }
 
 bool trayShot(const QString& file) {
@@ -238,7 +291,18 @@ int main(int argc, char** argv) {
         scene.settle();
         ok &= save(*scene.delegate->results(), out + "/results-window.png");
     }
+    {
+        // Made larger by the user: wider cards, and the whole list without scrolling.
+        Scene scene(machines + "/blocking-mac");
+        scene.delegate->showResults();
+        scene.settle();
+        scene.delegate->results()->resize(540, 900);
+        scene.settle();
+        ok &= save(*scene.delegate->results(), out + "/results-window-resized.png");
+    }
     ok &= recentChangesShot(out, machines);
+    ok &= quitShot(out, machines);
+    ok &= mutedShot(out, machines);
     ok &= trayShot(out + "/tray-icons.png");
     ok &= trayWordsShots(out);
     return ok ? 0 : 1;

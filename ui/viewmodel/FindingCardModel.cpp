@@ -4,12 +4,21 @@
 
 namespace framewell {
 
-FindingCardModel FindingCardModel::from(const CulpritFinding& finding, const QuitArming& arming,
+FindingCardModel FindingCardModel::from(const CulpritFinding& finding, const QuitProgress& quits,
                                         const InterfaceWords& words) {
     std::optional<std::string> quitLabel;
+    QuitButton button = QuitButton::quit;
     if (finding.canQuit) {
-        quitLabel =
-            text::filled(arming.isArmed(finding) ? words.forceQuitApp : words.quitApp, {finding.name});
+        std::optional<QuitProgress::Step> step = quits.stepFor(finding);
+        if (!step) {
+            quitLabel = text::filled(words.quitApp, {finding.name});
+        } else if (*step == QuitProgress::Step::refused) {
+            button = QuitButton::forceQuit;
+            quitLabel = text::filled(words.forceQuitApp, {finding.name});
+        } else {
+            button = QuitButton::underWay;
+            quitLabel = text::filled(words.quittingApp, {finding.name});
+        }
     }
     return FindingCardModel{
         .id = finding.id,
@@ -19,6 +28,7 @@ FindingCardModel FindingCardModel::from(const CulpritFinding& finding, const Qui
         .explanation = finding.plainExplanation,
         .fixLine = text::filled(words.fixLine, {finding.fixHint}),
         .quitLabel = std::move(quitLabel),
+        .quitButton = button,
         .showsFinder = finding.appURL.has_value(),
         .finderTitle = std::string(words.revealTitle),
         .muteTitle = std::string(words.muteTitle),
@@ -36,8 +46,9 @@ StandbyRowModel StandbyRowModel::from(const CulpritFinding& finding, const Inter
     };
 }
 
-DisplayIssueCardModel DisplayIssueCardModel::from(const DisplayIssue& issue) {
-    return DisplayIssueCardModel{.id = issue.id, .title = issue.title, .detail = issue.detail};
+DisplayIssueCardModel DisplayIssueCardModel::from(const DisplayIssue& issue, bool showsTitle) {
+    return DisplayIssueCardModel{
+        .id = issue.id, .title = issue.title, .detail = issue.detail, .showsTitle = showsTitle};
 }
 
 } // namespace framewell

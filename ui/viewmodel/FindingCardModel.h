@@ -3,7 +3,7 @@
 #include "InterfaceWords.h"
 #include "model/CulpritFinding.h"
 #include "model/DisplayIssue.h"
-#include "QuitArming.h"
+#include "QuitProgress.h"
 
 #include <optional>
 #include <string>
@@ -12,6 +12,10 @@ namespace framewell {
 
 // One card under "APPS TO CHECK". `quitLabel` is absent when the card offers no quit button.
 struct FindingCardModel {
+    // What the quit button does: ask the app to quit; nothing, disabled, while a quit is under way; or
+    // force the quit of an app that stayed, drawn apart from the polite quit as the destructive step.
+    enum class QuitButton { quit, underWay, forceQuit };
+
     std::string id;
     std::string name;
     std::string headline;
@@ -19,6 +23,7 @@ struct FindingCardModel {
     std::string explanation;
     std::string fixLine;
     std::optional<std::string> quitLabel;
+    QuitButton quitButton = QuitButton::quit;
     bool showsFinder;
     std::string finderTitle; // the reveal button's: "Finder" on a Mac
     std::string muteTitle;
@@ -26,11 +31,11 @@ struct FindingCardModel {
 
     bool operator==(const FindingCardModel&) const = default;
 
-    static FindingCardModel from(const CulpritFinding& finding, const QuitArming& arming,
+    static FindingCardModel from(const CulpritFinding& finding, const QuitProgress& quits,
                                  const InterfaceWords& words);
 };
 
-// One compact row of the standby group. Its quit button never forces and never arms a card.
+// One compact row of the standby group. Its quit button never forces and leaves the cards' quits alone.
 struct StandbyRowModel {
     std::string id;
     std::string name;
@@ -43,17 +48,20 @@ struct StandbyRowModel {
     static StandbyRowModel from(const CulpritFinding& finding, const InterfaceWords& words);
 };
 
-// One card under "DISPLAY & CABLE": always orange, whatever the issue's severity; no buttons.
+// One card under "DISPLAY & CABLE": always orange, whatever the issue's severity; no buttons. The card
+// whose title the status card already shows as its headline shows its detail alone (its title stays its
+// accessible name).
 struct DisplayIssueCardModel {
     std::string id;
     std::string title;
     std::string detail;
+    bool showsTitle = true;
 
     static constexpr const char* symbol = "display.trianglebadge.exclamationmark";
 
     bool operator==(const DisplayIssueCardModel&) const = default;
 
-    static DisplayIssueCardModel from(const DisplayIssue& issue);
+    static DisplayIssueCardModel from(const DisplayIssue& issue, bool showsTitle = true);
 };
 
 } // namespace framewell

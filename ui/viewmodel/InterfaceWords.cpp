@@ -4,8 +4,8 @@ namespace framewell {
 
 namespace {
 
-// The design's texts, byte for byte; the lines of Recent changes and the texts of a scan that could not
-// look are ours.
+// The design's texts, byte for byte; the lines of Recent changes, the texts of a scan that could not
+// look, a quit under way and the muted apps' group are ours.
 constexpr InterfaceWords macWords{
     .headerTitle = "FRAMEWELL",
     .localBadge = "100% local",
@@ -17,6 +17,7 @@ constexpr InterfaceWords macWords{
     .displaySection = "DISPLAY & CABLE",
     .quitApp = "Quit {}",
     .forceQuitApp = "Force Quit {}",
+    .quittingApp = "Quitting {}\u2026",
     .fixLine = "Fix: {}",
     .revealTitle = "Finder",
     .muteTitle = "Mute",
@@ -24,6 +25,9 @@ constexpr InterfaceWords macWords{
     .standbyGroup = "Other open helpers ({})",
     .standbyStatus = "Capture status unknown",
     .standbyQuit = "Quit",
+    .mutedGroup = "Muted apps ({})",
+    .unmuteOne = "Unmute",
+    .unmuteOneName = "Unmute {}",
     .tipsLabel = "Still seeing a black video?",
     .tip1Title = "1. Check the menu bar for screen sharing",
     .tip1Body = "Stop any active sharing or recording. Replay the same scene. Leave unrelated apps running.",
@@ -81,6 +85,7 @@ constexpr InterfaceWords linuxWords{
     .displaySection = "DISPLAY & CABLE",
     .quitApp = "Quit {}",
     .forceQuitApp = "Force Quit {}",
+    .quittingApp = "Quitting {}\u2026",
     .fixLine = "Fix: {}",
     .revealTitle = "Show in Folder",
     .muteTitle = "Mute",
@@ -88,6 +93,9 @@ constexpr InterfaceWords linuxWords{
     .standbyGroup = "Other open helpers ({})",
     .standbyStatus = "Capture status unknown",
     .standbyQuit = "Quit",
+    .mutedGroup = "Muted apps ({})",
+    .unmuteOne = "Unmute",
+    .unmuteOneName = "Unmute {}",
     .tipsLabel = "Still seeing a black video?",
     .tip1Title = "1. Check the top bar or tray for screen sharing",
     .tip1Body = "Stop any active sharing or recording. Replay the same scene. Leave unrelated apps running.",
@@ -148,6 +156,7 @@ std::array<std::string_view, InterfaceWords::textCount> InterfaceWords::texts() 
         displaySection,
         quitApp,
         forceQuitApp,
+        quittingApp,
         fixLine,
         revealTitle,
         muteTitle,
@@ -155,6 +164,9 @@ std::array<std::string_view, InterfaceWords::textCount> InterfaceWords::texts() 
         standbyGroup,
         standbyStatus,
         standbyQuit,
+        mutedGroup,
+        unmuteOne,
+        unmuteOneName,
         tipsLabel,
         tip1Title,
         tip1Body,

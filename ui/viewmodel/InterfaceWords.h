@@ -27,6 +27,7 @@ struct InterfaceWords {
     std::string_view displaySection;
     std::string_view quitApp;      // {}: the finding's name
     std::string_view forceQuitApp; // {}: the finding's name
+    std::string_view quittingApp;  // {}: the finding's name; while its quit is under way
     std::string_view fixLine;      // {}: the fix hint
     std::string_view revealTitle;  // shows the app in the file manager
     std::string_view muteTitle;
@@ -34,6 +35,9 @@ struct InterfaceWords {
     std::string_view standbyGroup; // {}: how many
     std::string_view standbyStatus;
     std::string_view standbyQuit;
+    std::string_view mutedGroup;    // {}: how many
+    std::string_view unmuteOne;     // beside one muted name
+    std::string_view unmuteOneName; // {}: the name; what assistive technology reads for that button
     std::string_view tipsLabel;
     std::string_view tip1Title;
     std::string_view tip1Body;
@@ -75,7 +79,7 @@ struct InterfaceWords {
     std::string_view changeVideoStarted; // video that may be a screen
     std::string_view changeVideoEnded;
 
-    static constexpr std::size_t textCount = 52;
+    static constexpr std::size_t textCount = 56;
     // Every text above, for checks that hold for all of them.
     std::array<std::string_view, textCount> texts() const;
 

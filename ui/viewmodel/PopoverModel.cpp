@@ -51,8 +51,10 @@ StatusCardModel PopoverModel::statusFor(const DiagnosticSnapshot& snapshot) {
     };
 }
 
-std::vector<ScrollEntry> PopoverModel::entriesFor(const DiagnosticSnapshot& snapshot, const PopoverViewState& state,
-                                                  std::vector<RecentChangeRow> recentChanges) {
+std::vector<ScrollEntry> PopoverModel::entriesFor(const DiagnosticSnapshot& snapshot,
+                                                  const PopoverViewState& state,
+                                                  std::vector<RecentChangeRow> recentChanges,
+                                                  const std::vector<std::string>& mutedNames) {
     const InterfaceWords& words = InterfaceWords::of(snapshot.platform);
     std::vector<ScrollEntry> entries;
     if (!snapshot.activeFindings.empty()) {
@@ -63,8 +65,11 @@ std::vector<ScrollEntry> PopoverModel::entriesFor(const DiagnosticSnapshot& snap
     }
     if (!snapshot.displayIssues.empty()) {
         entries.emplace_back(SectionHeaderModel{std::string(words.displaySection)});
-        for (const auto& issue : snapshot.displayIssues) {
-            entries.emplace_back(DisplayIssueCardModel::from(issue));
+        // The status card's headline is the first issue's title in the blocking state: it is not said twice.
+        const std::string headline = snapshot.summaryHeadline();
+        for (std::size_t i = 0; i < snapshot.displayIssues.size(); ++i) {
+            const DisplayIssue& issue = snapshot.displayIssues[i];
+            entries.emplace_back(DisplayIssueCardModel::from(issue, i > 0 || issue.title != headline));
         }
     }
     if (!snapshot.standbyFindings.empty()) {
@@ -78,6 +83,18 @@ std::vector<ScrollEntry> PopoverModel::entriesFor(const DiagnosticSnapshot& snap
             group.rows.push_back(StandbyRowModel::from(finding, words));
         }
         entries.emplace_back(std::move(group));
+    }
+    if (!mutedNames.empty()) {
+        MutedGroupModel muted{
+            .label = text::filled(words.mutedGroup, {countText(static_cast<long long>(mutedNames.size()))}),
+            .expanded = state.showMuted,
+            .rows = {},
+            .unmuteTitle = std::string(words.unmuteOne),
+        };
+        for (const std::string& name : mutedNames) {
+            muted.rows.push_back({.name = name, .unmuteName = text::filled(words.unmuteOneName, {name})});
+        }
+        entries.emplace_back(std::move(muted));
     }
     entries.emplace_back(TipsGroupModel{
         .expanded = state.showBrowserTips,
@@ -98,9 +115,10 @@ PopoverModel PopoverModel::from(const DiagnosticSnapshot& snapshot, const Popove
     return PopoverModel{
         .header = headerFor(snapshot),
         .status = statusFor(snapshot),
-        .entries = entriesFor(snapshot, state, std::move(recentChanges)),
-        .footer = FooterModel::from(settings.quietWhenClear, settings.launchAtLogin, settings.mutedCount,
-                                    state.copied, InterfaceWords::of(snapshot.platform)),
+        .entries = entriesFor(snapshot, state, std::move(recentChanges), settings.mutedNames),
+        .footer =
+            FooterModel::from(settings.quietWhenClear, settings.launchAtLogin, settings.mutedNames.size(),
+                              state.copied, InterfaceWords::of(snapshot.platform)),
     };
 }
 
@@ -110,6 +128,7 @@ std::string scrollEntryKey(const ScrollEntry& entry) {
         std::string operator()(const FindingCardModel& m) const { return "finding:" + m.id; }
         std::string operator()(const DisplayIssueCardModel& m) const { return "display:" + m.id; }
         std::string operator()(const StandbyGroupModel&) const { return "standby"; }
+        std::string operator()(const MutedGroupModel&) const { return "muted"; }
         std::string operator()(const TipsGroupModel&) const { return "tips"; }
         std::string operator()(const RecentChangesGroupModel&) const { return "recent-changes"; }
     };

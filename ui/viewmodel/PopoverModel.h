@@ -42,7 +42,7 @@ struct StatusCardModel {
 struct PopoverSettings {
     bool quietWhenClear;
     bool launchAtLogin;
-    std::size_t mutedCount;
+    std::vector<std::string> mutedNames; // in the order shown
 };
 
 // Everything the popover draws, decided from one snapshot, the engine's settings and the view's own
@@ -59,11 +59,14 @@ struct PopoverModel {
     // `recentChanges`: the engine's change log as rows, newest first, in the same words (recentChangeRows);
     // only read while the group is open.
     static PopoverModel from(const DiagnosticSnapshot& snapshot, const PopoverViewState& state,
-                             const PopoverSettings& settings, std::vector<RecentChangeRow> recentChanges = {});
+                             const PopoverSettings& settings,
+                             std::vector<RecentChangeRow> recentChanges = {});
     static HeaderModel headerFor(const DiagnosticSnapshot& snapshot);
     static StatusCardModel statusFor(const DiagnosticSnapshot& snapshot);
-    static std::vector<ScrollEntry> entriesFor(const DiagnosticSnapshot& snapshot, const PopoverViewState& state,
-                                               std::vector<RecentChangeRow> recentChanges = {});
+    static std::vector<ScrollEntry> entriesFor(const DiagnosticSnapshot& snapshot,
+                                               const PopoverViewState& state,
+                                               std::vector<RecentChangeRow> recentChanges = {},
+                                               const std::vector<std::string>& mutedNames = {});
 };
 
 } // namespace framewell

@@ -3,6 +3,9 @@
 #include "services/DateFormatter.h"
 #include "text/TextPattern.h"
 
+#include <map>
+#include <set>
+
 namespace framewell {
 
 namespace {
@@ -73,8 +76,17 @@ std::vector<RecentChangeRow> recentChangeRows(const std::deque<MachineChange>& c
                                               const DateFormatter& dates, const InterfaceWords& words) {
     std::vector<RecentChangeRow> rows;
     rows.reserve(changes.size());
+    // The scans behind each minute as the locale writes it: a minute of two scans or more would read the
+    // same for all of them, so its rows take the seconds.
+    std::map<std::string, std::set<std::chrono::system_clock::time_point>> scansIn;
     for (const MachineChange& change : changes) {
         rows.push_back({.time = dates.shortTime(change.seenAt), .text = recentChangeText(change, words)});
+        scansIn[rows.back().time].insert(change.seenAt);
+    }
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (scansIn[rows[i].time].size() > 1) {
+            rows[i].time = dates.mediumTime(changes[i].seenAt);
+        }
     }
     return rows;
 }

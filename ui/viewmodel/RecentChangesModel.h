@@ -22,7 +22,8 @@ struct RecentChangeRow {
 
 std::string recentChangeText(const MachineChange& change, const InterfaceWords& words);
 
-// The rows in the order given (the engine keeps them newest first).
+// The rows in the order given (the engine keeps them newest first), each at its scan's short time, or
+// with seconds where scans of one minute would otherwise read alike.
 std::vector<RecentChangeRow> recentChangeRows(const std::deque<MachineChange>& changes,
                                               const DateFormatter& dates, const InterfaceWords& words);
 

@@ -22,6 +22,22 @@ struct StandbyGroupModel {
     bool operator==(const StandbyGroupModel&) const = default;
 };
 
+// "Muted apps (N)": the names the user muted, each with an Unmute of its own; the footer's "Unmute (N)"
+// brings them all back at once.
+struct MutedGroupModel {
+    struct Row {
+        std::string name;
+        std::string unmuteName; // what assistive technology reads for the row's button: "Unmute Loom"
+        bool operator==(const Row&) const = default;
+    };
+    std::string label; // "Muted apps (N)"
+    bool expanded;
+    std::vector<Row> rows;
+    std::string unmuteTitle;
+
+    bool operator==(const MutedGroupModel&) const = default;
+};
+
 struct TipsGroupModel {
     bool expanded;
     std::vector<TroubleshootingTip> tips;
@@ -43,7 +59,7 @@ struct RecentChangesGroupModel {
 
 // One direct child of the scroll area's stack, in display order.
 using ScrollEntry = std::variant<SectionHeaderModel, FindingCardModel, DisplayIssueCardModel,
-                                 StandbyGroupModel, TipsGroupModel, RecentChangesGroupModel>;
+                                 StandbyGroupModel, MutedGroupModel, TipsGroupModel, RecentChangesGroupModel>;
 
 // A stable key per entry, so that a widget drawn for an entry keeps its identity across snapshots as
 // long as its record keeps its id. Findings and issues live in separate key spaces.

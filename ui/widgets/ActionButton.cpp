@@ -1,7 +1,9 @@
 #include "ActionButton.h"
 
 #include "ContinuousCorners.h"
+#include "Contrast.h"
 #include "FocusRing.h"
+#include "ReturnPresses.h"
 #include "SymbolImage.h"
 #include "Theme.h"
 
@@ -12,6 +14,7 @@ namespace framewell {
 ActionButton::ActionButton(Kind kind, const QFont& font, QWidget* parent)
     : QAbstractButton(parent), kind_(kind), tint_(palette().color(QPalette::ButtonText)),
       ring_(new FocusRing(this)) {
+    new ReturnPresses(this);
     setFont(font);
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
@@ -84,6 +87,10 @@ QSize ActionButton::minimumSizeHint() const {
     return targetFor(face);
 }
 
+QRect ActionButton::labelRect() const {
+    return faceRect().marginsRemoved(padding());
+}
+
 bool ActionButton::titleElided() const {
     return symbol_.isEmpty() &&
            Theme::textWidth(font(), text()) > faceRect().marginsRemoved(padding()).width();
@@ -92,7 +99,9 @@ bool ActionButton::titleElided() const {
 void ActionButton::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    Theme theme(palette());
+    QPalette colours = palette();
+    colours.setCurrentColorGroup(QPalette::Active); // the disabled look is drawn here, from the same colours
+    Theme theme(colours);
     QRect faceBox = faceRect();
     QRectF face = QRectF(faceBox).adjusted(0.5, 0.5, -0.5, -0.5);
     QPainterPath shape = ContinuousCorners::path(face, 5);
@@ -101,6 +110,14 @@ void ActionButton::paintEvent(QPaintEvent*) {
 
     switch (kind_) {
     case Kind::prominent: {
+        if (!isEnabled()) {
+            // Waiting (a quit under way): a faint face, and a label that still reads on it over a card.
+            QColor faint = Theme::withOpacity(tint_, 0.2);
+            painter.fillPath(shape, faint);
+            label = theme.legibleOn(theme.secondary(),
+                                    Contrast::over(faint, theme.flatten(theme.primaryAt(0.05))));
+            break;
+        }
         QColor fill = down ? tint_.darker(125) : tint_;
         painter.fillPath(shape, fill);
         label = Theme::labelOn(tint_);
@@ -120,7 +137,7 @@ void ActionButton::paintEvent(QPaintEvent*) {
         }
         break;
     }
-    if (!isEnabled()) {
+    if (!isEnabled() && kind_ != Kind::prominent) {
         label = Theme::withOpacity(label, 0.4);
     }
 

@@ -37,6 +37,8 @@ public:
     // (the accessible name keeps all of it).
     QSize minimumSizeHint() const override;
     bool titleElided() const;
+    // Where the title or the symbol is drawn, inside the face.
+    QRect labelRect() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

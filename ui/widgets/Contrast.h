@@ -9,6 +9,14 @@ namespace framewell {
 // to judge a translucent colour on what it is drawn over.
 struct Contrast {
     static constexpr double minimumForText = 4.5;
+    // What the outline of a control (a checkbox's box) needs against what is around it.
+    static constexpr double minimumForControls = 3;
+    // Colours are chosen this much above a minimum: small antialiased type never reaches its full colour
+    // in pixels (its stems are narrower than a device pixel at scale 1), and a hairline outline neither.
+    // The widget tests measure the rendered pixels against the minimums.
+    static constexpr double drawnAllowance = 1.25;
+    static constexpr double targetForText = minimumForText * drawnAllowance;
+    static constexpr double targetForControls = minimumForControls * drawnAllowance;
 
     // Of two opaque colours, from 1 (the same) to 21 (black on white).
     static double ratio(const QColor& a, const QColor& b);

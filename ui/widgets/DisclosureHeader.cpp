@@ -2,6 +2,7 @@
 
 #include "ActionButton.h"
 #include "FocusRing.h"
+#include "ReturnPresses.h"
 #include "Theme.h"
 
 #include <QPainter>
@@ -10,6 +11,7 @@
 namespace framewell {
 
 DisclosureHeader::DisclosureHeader(QWidget* parent) : QAbstractButton(parent), ring_(new FocusRing(this)) {
+    new ReturnPresses(this);
     setCheckable(true);
     setFont(Theme::caption(QFont::Medium));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);

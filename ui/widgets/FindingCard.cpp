@@ -60,7 +60,7 @@ FindingCard::FindingCard(QWidget* parent)
 
 void FindingCard::present(const FindingCardModel& model, const Theme& theme) {
     setColours(theme.primaryAt(0.05), theme.primaryAt(0.10));
-    QColor accent = model.urgent ? theme.orange() : theme.secondary();
+    QColor accent = model.urgent ? theme.legibleOn(theme.orange(), fill()) : theme.secondary();
     name_->setColour(theme.primary());
     name_->setText(model.name);
     headline_->setColour(accent);
@@ -74,8 +74,15 @@ void FindingCard::present(const FindingCardModel& model, const Theme& theme) {
     if (model.quitLabel) {
         quit_->setTitle(*model.quitLabel);
         // Filled with orange, or with the dimmed secondary colour made opaque and deep enough for its white
-        // label; the button picks the label colour that reads on its fill.
-        quit_->setTint(model.urgent ? accent : theme.fillForWhiteLabel(accent));
+        // label; the forced quit in red, whatever the severity. The button picks the label colour that
+        // reads on its fill, and fades its face while disabled.
+        using QuitButton = FindingCardModel::QuitButton;
+        QColor fill = model.urgent ? theme.orange() : theme.fillForWhiteLabel(accent);
+        if (model.quitButton == QuitButton::forceQuit) {
+            fill = theme.fillForWhiteLabel(theme.red());
+        }
+        quit_->setTint(fill);
+        quit_->setEnabled(model.quitButton != QuitButton::underWay);
     }
     finder_->setTitle(model.finderTitle);
     finder_->setVisible(model.showsFinder);

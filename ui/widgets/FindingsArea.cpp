@@ -4,6 +4,7 @@
 #include "DisclosureHeader.h"
 #include "DisplayIssueCard.h"
 #include "FindingCard.h"
+#include "MutedGroup.h"
 #include "RecentChangesGroup.h"
 #include "StandbyGroup.h"
 #include "TextLabel.h"
@@ -37,7 +38,7 @@ void report(const std::function<void(const std::string&)>& handler, const std::s
 
 FindingsArea::FindingsArea(int contentWidth, QWidget* parent)
     : QScrollArea(parent), contentWidth_(contentWidth), content_(new QWidget),
-      layout_(new QVBoxLayout(content_)) {
+      layout_(new QVBoxLayout(content_)), indicator_(new QScrollBar(Qt::Vertical, parent ? parent : this)) {
     layout_->setContentsMargins(0, 0, 0, 0);
     layout_->setSpacing(10);
     // No alignment: an aligned layout takes the height its size hint gives, which for wrapped texts is
@@ -53,6 +54,43 @@ FindingsArea::FindingsArea(int contentWidth, QWidget* parent)
     viewport()->setAutoFillBackground(false);
     content_->setAutoFillBackground(false);
     content_->installEventFilter(this);
+
+    // The area's own bar keeps the range and the position (wheel, keyboard, ensureVisible); the
+    // indicator shows and moves them.
+    QScrollBar* own = verticalScrollBar();
+    indicator_->setFocusPolicy(Qt::NoFocus);
+    indicator_->hide();
+    connect(own, &QScrollBar::rangeChanged, indicator_, [this, own](int low, int high) {
+        indicator_->setRange(low, high);
+        indicator_->setPageStep(own->pageStep());
+    });
+    connect(own, &QScrollBar::valueChanged, indicator_, &QScrollBar::setValue);
+    connect(indicator_, &QScrollBar::valueChanged, own, &QScrollBar::setValue);
+}
+
+void FindingsArea::moveEvent(QMoveEvent* event) {
+    QScrollArea::moveEvent(event);
+    placeIndicator();
+}
+
+void FindingsArea::resizeEvent(QResizeEvent* event) {
+    QScrollArea::resizeEvent(event);
+    placeIndicator();
+    // A wider window: the cards take the width and wrap their texts again; a taller one shows more.
+    bool wider = width() != contentWidth_ && width() > 0;
+    if (wider) {
+        contentWidth_ = width();
+    }
+    if (wider || fills_) {
+        fitHeight();
+    }
+}
+
+void FindingsArea::placeIndicator() {
+    if (indicator_->parentWidget() == parentWidget()) {
+        indicator_->setGeometry(geometry().right() + 1 + barGap, y(), barWidth, height());
+        indicator_->raise();
+    }
 }
 
 void FindingsArea::present(const std::vector<ScrollEntry>& entries, const Theme& theme) {
@@ -146,6 +184,14 @@ QWidget* FindingsArea::presentEntry(const ScrollEntry& entry, QWidget* existing,
             }
             return group;
         }
+        QWidget* operator()(const MutedGroupModel& m) const {
+            auto* group = area->presentGroup<MutedGroup>(existing, m, theme, &FindingsArea::onMutedToggled);
+            if (!existing) {
+                FindingsArea* a = area;
+                group->onUnmute = [a](const std::string& name) { report(a->onUnmute, name); };
+            }
+            return group;
+        }
         QWidget* operator()(const TipsGroupModel& m) const {
             return area->presentGroup<TipsGroup>(existing, m, theme, &FindingsArea::onTipsToggled);
         }
@@ -168,28 +214,52 @@ void FindingsArea::fitHeight() {
     if (wanted < 0) {
         wanted = content_->sizeHint().height();
     }
-    natural_ = std::min(wanted, maxHeight);
-    int height = limit_ ? std::min(natural_, std::max(*limit_, 0)) : natural_;
-    // Decided here, not by the scroll area: its "as needed" rule measures the content at the width left
-    // beside a scroll bar that is already showing, and then keeps the bar for content that fits.
-    auto policy = wanted > height ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff;
-    if (verticalScrollBarPolicy() != policy) {
-        setVerticalScrollBarPolicy(policy);
-        layout_->setContentsMargins(0, 0, policy == Qt::ScrollBarAlwaysOn ? barGap : 0, 0);
+    int natural = std::min(wanted, maxHeight);
+    bool changed = natural != natural_;
+    natural_ = natural;
+    int height = natural_;
+    if (fills_) {
+        // The window's layout gives the height; the area asks only for the least worth showing.
+        height = this->height();
+        int least = std::min(wanted, minimumShown);
+        if (minimumHeight() != least || maximumHeight() != QWIDGETSIZE_MAX) {
+            setMinimumHeight(least);
+            setMaximumHeight(QWIDGETSIZE_MAX);
+            changed = true;
+        }
+    } else {
+        if (limit_) {
+            height = std::min(natural_, std::max(*limit_, 0));
+        }
+        if (this->height() != height || minimumHeight() != height || maximumHeight() != height) {
+            setFixedHeight(height);
+            changed = true;
+        }
     }
-    bool changed = this->height() != height || minimumHeight() != height;
-    if (changed) {
-        setFixedHeight(height);
+    bool scrolls = wanted > height;
+    if (indicator_->isHidden() == scrolls) {
+        indicator_->setVisible(scrolls);
     }
-    int innerWidth = policy == Qt::ScrollBarAlwaysOn ? contentWidth_ - barWidth : contentWidth_;
-    int innerHeight = content_->heightForWidth(innerWidth);
-    QSize contentSize(innerWidth, std::max(innerHeight < 0 ? wanted : innerHeight, height));
+    QSize contentSize(contentWidth_, wanted); // in a taller window, the room under it stays empty
     if (content_->size() != contentSize) {
         content_->resize(contentSize);
     }
     if (changed && onHeightChanged) {
         onHeightChanged();
     }
+}
+
+void FindingsArea::fillHost() {
+    if (!fills_) {
+        fills_ = true;
+        setSizePolicy(sizePolicy().horizontalPolicy(), QSizePolicy::Expanding);
+        fitHeight();
+    }
+}
+
+QSize FindingsArea::sizeHint() const {
+    // What the view's layout counts on: the fixed height, or in a window the least (the rest is room).
+    return {contentWidth_, minimumHeight()};
 }
 
 void FindingsArea::setHeightLimit(std::optional<int> limit) {
@@ -201,6 +271,18 @@ void FindingsArea::setHeightLimit(std::optional<int> limit) {
 
 void FindingsArea::scrollToTop() {
     verticalScrollBar()->setValue(0);
+}
+
+void FindingsArea::reveal(QWidget* entry) {
+    if (!entry || entry->parentWidget() != content_) {
+        return;
+    }
+    QScrollBar* bar = verticalScrollBar();
+    int value = bar->value();
+    int shown = viewport()->height();
+    value = std::max(value, entry->geometry().bottom() + 1 - shown);
+    value = std::min(value, entry->y());
+    bar->setValue(value);
 }
 
 bool FindingsArea::eventFilter(QObject* watched, QEvent* event) {
@@ -233,8 +315,8 @@ void FindingsArea::styleScrollBar(const Theme& theme) {
             .arg(handle.green())
             .arg(handle.blue())
             .arg(handle.alpha());
-    if (verticalScrollBar()->styleSheet() != sheet) {
-        verticalScrollBar()->setStyleSheet(sheet);
+    if (indicator_->styleSheet() != sheet) {
+        indicator_->setStyleSheet(sheet);
     }
 }
 
@@ -269,6 +351,10 @@ DisplayIssueCard* FindingsArea::displayIssueCard(const std::string& id) const {
 
 StandbyGroup* FindingsArea::standbyGroup() const {
     return entryAs<StandbyGroup>("standby");
+}
+
+MutedGroup* FindingsArea::mutedGroup() const {
+    return entryAs<MutedGroup>("muted");
 }
 
 RecentChangesGroup* FindingsArea::recentChangesGroup() const {

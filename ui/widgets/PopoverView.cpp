@@ -4,6 +4,8 @@
 #include "FindingsArea.h"
 #include "FooterControls.h"
 #include "HeaderBar.h"
+#include "MutedGroup.h"
+#include "RecentChangesGroup.h"
 #include "StandbyGroup.h"
 #include "StatusCard.h"
 #include "Theme.h"
@@ -42,6 +44,8 @@ PopoverView::PopoverView(std::shared_ptr<RerudeDozizuvEngine> engine, std::share
       findings_(new FindingsArea(fixedWidth - 2 * padding, this)), divider_(new QWidget(this)),
       footer_(new FooterControls(this)) {
     static_assert(scrollMaxHeight == FindingsArea::maxHeight);
+    static_assert(padding > FindingsArea::barGap + FindingsArea::barWidth,
+                  "the indicator stands in the padding");
     setFixedWidth(fixedWidth);
     onQuitApplication = [] { QCoreApplication::quit(); };
 
@@ -78,19 +82,27 @@ PopoverView::PopoverView(std::shared_ptr<RerudeDozizuvEngine> engine, std::share
     };
     findings_->onStandbyQuit = [this](const std::string& id) {
         if (const CulpritFinding* finding = drawnFinding(id)) {
-            engine_->quitApp(*finding, false); // never forced, never arms a card
+            engine_->quitApp(*finding, false); // never forced; the cards' quits stay as they are
         }
     };
-    // A group opens or closes in the view's state, and the redraw shows it.
-    auto disclosure = [this](bool PopoverViewState::*open) {
-        return [this, open](bool expanded) {
+    // A group opens or closes in the view's state, and the redraw shows it; one the user opens is scrolled
+    // into sight (the recent changes sit at the bottom of the list).
+    auto disclosure = [this](bool PopoverViewState::*open, std::function<QWidget*()> group) {
+        return [this, open, group](bool expanded) {
             state_.*open = expanded;
             redrawNow();
+            if (expanded) {
+                findings_->reveal(group());
+            }
         };
     };
-    findings_->onStandbyToggled = disclosure(&PopoverViewState::showStandby);
-    findings_->onTipsToggled = disclosure(&PopoverViewState::showBrowserTips);
-    findings_->onRecentChangesToggled = disclosure(&PopoverViewState::showRecentChanges);
+    findings_->onStandbyToggled =
+        disclosure(&PopoverViewState::showStandby, [this] { return standbyGroup(); });
+    findings_->onTipsToggled = disclosure(&PopoverViewState::showBrowserTips, [this] { return tipsGroup(); });
+    findings_->onRecentChangesToggled =
+        disclosure(&PopoverViewState::showRecentChanges, [this] { return recentChangesGroup(); });
+    findings_->onMutedToggled = disclosure(&PopoverViewState::showMuted, [this] { return mutedGroup(); });
+    findings_->onUnmute = [this](const std::string& name) { engine_->unmute(name); };
     findings_->onHeightChanged = [this] {
         if (auto* l = this->layout()) {
             l->activate();
@@ -109,7 +121,7 @@ PopoverView::PopoverView(std::shared_ptr<RerudeDozizuvEngine> engine, std::share
         engine_->setMutedNames({});
         engine_->refresh();
     };
-    footer_->onCopy = [this] { pressCopy(); };
+    footer_->onCopy = [this] { copyReport(); };
     footer_->onQuit = [this] {
         if (onQuitApplication) {
             onQuitApplication();
@@ -157,12 +169,13 @@ void PopoverView::changeEvent(QEvent* event) {
 
 void PopoverView::redrawNow() {
     const DiagnosticSnapshot& snapshot = engine_->snapshot();
+    state_.quitting.follow(snapshot, engine_->snapshotAnswers());
     PopoverModel model = PopoverModel::from(
         snapshot, state_,
         PopoverSettings{
             .quietWhenClear = engine_->quietWhenClear(),
             .launchAtLogin = engine_->launchAtLogin(),
-            .mutedCount = engine_->mutedNames().size(),
+            .mutedNames = {engine_->mutedNames().begin(), engine_->mutedNames().end()},
         },
         state_.showRecentChanges ? recentChangeRows(engine_->recentChanges(), engine_->dateFormatter(),
                                                     InterfaceWords::of(snapshot.platform))
@@ -186,8 +199,14 @@ void PopoverView::redrawNow() {
     }
 }
 
+void PopoverView::fillHost() {
+    setMinimumWidth(fixedWidth);
+    setMaximumWidth(QWIDGETSIZE_MAX);
+    findings_->fillHost();
+}
+
 int PopoverView::chromeHeight() const {
-    int whole = heightForWidth(fixedWidth);
+    int whole = heightForWidth(std::max(width(), fixedWidth));
     if (whole < 0) {
         whole = sizeHint().height();
     }
@@ -223,12 +242,27 @@ void PopoverView::pressQuit(const std::string& id) {
         return;
     }
     CulpritFinding finding = *drawn;
-    bool force = state_.quitting.press(finding);
-    engine_->quitApp(finding, force);
-    redrawNow(); // "Force Quit" shows at once, before any scan
+    std::optional<bool> force = state_.quitting.press(finding);
+    if (!force) {
+        return; // under way: the button is disabled, but a press may have been on its way
+    }
+    engine_->quitApp(finding, *force);
+    redrawNow(); // the quit under way shows at once
+    // The engine gives the app this long, then asks for the scan that tells; this step is posted after
+    // the engine's, with the same delay, so it runs after that request.
+    mainQueue_->postAfter(RerudeDozizuvEngine::refreshAfterQuitSeconds,
+                          [view = QPointer<PopoverView>(this), id] {
+                              if (view) {
+                                  view->state_.quitting.awaitScan(id, view->engine_->latestRequest());
+                              }
+                          });
 }
 
-void PopoverView::pressCopy() {
+void PopoverView::scanAgain() {
+    engine_->refresh();
+}
+
+void PopoverView::copyReport() {
     engine_->copyReport();
     state_.copied = true;
     redrawNow();
@@ -267,6 +301,10 @@ DisplayIssueCard* PopoverView::displayIssueCard(const std::string& id) const {
 
 StandbyGroup* PopoverView::standbyGroup() const {
     return findings_->standbyGroup();
+}
+
+MutedGroup* PopoverView::mutedGroup() const {
+    return findings_->mutedGroup();
 }
 
 TipsGroup* PopoverView::tipsGroup() const {

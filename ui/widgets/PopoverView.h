@@ -20,6 +20,7 @@ class DisplayIssueCard;
 class FindingCard;
 class FindingsArea;
 class FooterControls;
+class MutedGroup;
 class HeaderBar;
 class StandbyGroup;
 class StatusCard;
@@ -27,7 +28,8 @@ class RecentChangesGroup;
 class TipsGroup;
 
 // The one content view, shown by the tray item's panel and by the results window: header, status card,
-// a scroll area of at most 380 with the findings, the divider and the footer, 380 wide.
+// a scroll area of at most 380 with the findings, the divider and the footer, 380 wide (in a window the
+// user sizes, as large as it is made: fillHost()).
 //
 // It draws the engine's state through PopoverModel. The engine tells observers *before* it assigns, so
 // a notification only asks for a redraw on the next turn; several notifications in one turn give one
@@ -56,6 +58,13 @@ public:
     // Shortens the findings area (it scrolls) so that the view is at most `height` tall; nullopt lifts
     // the limit. The host keeps to it as the content changes.
     void limitHeight(std::optional<int> height);
+    // For a window the user sizes: the view is at least 380 wide and shortestHeight() tall and takes any
+    // size it is given, its findings all the height there is, beyond 380 too.
+    void fillHost();
+
+    // What the footer's Copy report and the header's refresh button do, for the window's keys.
+    void copyReport();
+    void scanAgain();
 
     // What the footer's Quit does; the shell sets it to end the application.
     std::function<void()> onQuitApplication;
@@ -70,6 +79,7 @@ public:
     FindingCard* findingCard(const std::string& id) const;
     DisplayIssueCard* displayIssueCard(const std::string& id) const;
     StandbyGroup* standbyGroup() const;
+    MutedGroup* mutedGroup() const;
     TipsGroup* tipsGroup() const;
     RecentChangesGroup* recentChangesGroup() const;
     // The direct children of the scroll area's stack, top to bottom.
@@ -82,7 +92,6 @@ protected:
 
 private:
     void pressQuit(const std::string& id);
-    void pressCopy();
     // The finding as last drawn: a press acts on what the user saw, even if a newer snapshot waits.
     const CulpritFinding* drawnFinding(const std::string& id) const;
     void updateTabOrder();

@@ -72,9 +72,11 @@ void StatusCard::present(const StatusCardModel& model, const Theme& theme) {
 
     activityRow_->setVisible(model.captureActivity.has_value());
     if (model.captureActivity) {
-        activityIcon_->setPixmap(SymbolImage::render(StatusCardModel::captureSymbol, activityIconSize_, tint,
-                                                     devicePixelRatioF()));
-        activityText_->setColour(tint);
+        // The severity colour, deepened where it would fade into its own tint (yellow on a light card).
+        QColor ink = theme.legibleOn(tint, fill());
+        activityIcon_->setPixmap(
+            SymbolImage::render(StatusCardModel::captureSymbol, activityIconSize_, ink, devicePixelRatioF()));
+        activityText_->setColour(ink);
         activityText_->setText(*model.captureActivity);
     }
 }

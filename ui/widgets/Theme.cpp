@@ -17,7 +17,8 @@ Theme::Theme(const QPalette& palette)
     if (secondary_.rgb() == primary_.rgb() && secondary_.alpha() == primary_.alpha()) {
         secondary_ = withOpacity(primary_, 0.55);
     }
-    secondary_ = legibleOnEverySurface(secondary_);
+    outline_ = legibleOnEverySurface(secondary_, Contrast::targetForControls);
+    secondary_ = legibleOnEverySurface(secondary_, Contrast::targetForText);
 }
 
 std::vector<QColor> Theme::textSurfaces() const {
@@ -30,15 +31,15 @@ std::vector<QColor> Theme::textSurfaces() const {
     return surfaces;
 }
 
-QColor Theme::legibleOnEverySurface(const QColor& dimmed) const {
+QColor Theme::legibleOnEverySurface(const QColor& dimmed, double target) const {
     // The palette's dimmed text often reads at about 3.5:1 on the cards; move it towards the primary
-    // colour only as far as 4.5:1 on every surface a secondary text is drawn on needs.
+    // colour only as far as every surface a secondary text is drawn on needs.
     std::vector<QColor> surfaces = textSurfaces();
     constexpr int steps = 40;
     for (int step = 0; step <= steps; ++step) {
         QColor candidate = Contrast::mix(dimmed, primary_, static_cast<double>(step) / steps);
         bool legible = std::all_of(surfaces.begin(), surfaces.end(), [&](const QColor& surface) {
-            return Contrast::ratio(Contrast::over(candidate, surface), surface) >= Contrast::minimumForText;
+            return Contrast::ratio(Contrast::over(candidate, surface), surface) >= target;
         });
         if (legible) {
             return candidate;
@@ -47,10 +48,23 @@ QColor Theme::legibleOnEverySurface(const QColor& dimmed) const {
     return primary_;
 }
 
+QColor Theme::legibleOn(const QColor& colour, const QColor& surface, double target) const {
+    QColor under = flatten(surface);
+    constexpr int steps = 40;
+    QColor candidate = colour;
+    for (int step = 0; step <= steps; ++step) {
+        candidate = Contrast::mix(colour, primary_, static_cast<double>(step) / steps);
+        if (Contrast::ratio(Contrast::over(candidate, under), under) >= target) {
+            break;
+        }
+    }
+    return candidate;
+}
+
 QColor Theme::labelOn(const QColor& fill) {
     QColor white(Qt::white);
     QColor black(Qt::black);
-    if (Contrast::ratio(white, fill) >= Contrast::minimumForText) {
+    if (Contrast::ratio(white, fill) >= Contrast::targetForText) {
         return white;
     }
     return Contrast::ratio(black, fill) > Contrast::ratio(white, fill) ? black : white;
@@ -59,7 +73,7 @@ QColor Theme::labelOn(const QColor& fill) {
 QColor Theme::fillForWhiteLabel(const QColor& colour) const {
     QColor fill = flatten(colour);
     QColor black(Qt::black);
-    for (int step = 0; step <= 20 && Contrast::ratio(Qt::white, fill) < Contrast::minimumForText; ++step) {
+    for (int step = 0; step <= 20 && Contrast::ratio(Qt::white, fill) < Contrast::targetForText; ++step) {
         fill = Contrast::mix(flatten(colour), black, step / 20.0);
     }
     return fill;
@@ -77,6 +91,10 @@ QColor Theme::tint(SeverityTint tint) const {
         break;
     }
     return dark_ ? QColor(0xFF, 0x9F, 0x0A) : QColor(0xFF, 0x95, 0x00);
+}
+
+QColor Theme::red() const {
+    return dark_ ? QColor(0xFF, 0x45, 0x3A) : QColor(0xFF, 0x3B, 0x30);
 }
 
 QColor Theme::withOpacity(QColor colour, qreal opacity) {

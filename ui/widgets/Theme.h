@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Contrast.h"
 #include "ui/viewmodel/SeverityTint.h"
 
 #include <QColor>
@@ -20,17 +21,27 @@ public:
     bool isDark() const { return dark_; }
     QColor tint(SeverityTint tint) const;
     QColor orange() const { return tint(SeverityTint::orange); }
+    // The system red: the forced step of a quit, which destroys what the app had not saved.
+    QColor red() const;
     QColor primary() const { return primary_; }
-    // The dimmed colour of explanations, labels and quiet buttons; legible (4.5:1) on every surface.
+    // The dimmed colour of explanations, labels and quiet buttons; legible (4.5:1 as drawn) on every
+    // surface.
     QColor secondary() const { return secondary_; }
+    // `colour` (a severity colour, say) as a text on `surface` (translucent or not, over the window):
+    // itself where it reads, else moved towards the primary colour only as far as Contrast::targetForText
+    // needs, so that it keeps its hue: a dark amber for yellow on a light card.
+    QColor legibleOn(const QColor& colour, const QColor& surface,
+                     double target = Contrast::targetForText) const;
+    // The outline of a checkbox's box: a control's contrast (3:1 as drawn) on every surface.
+    QColor controlOutline() const { return outline_; }
     // The primary colour at `opacity` (0 to 1), for the faint fills and outlines of cards.
     QColor primaryAt(qreal opacity) const { return withOpacity(primary_, opacity); }
     static QColor withOpacity(QColor colour, qreal opacity);
     // `colour` as it looks over the window background, made opaque.
     QColor flatten(const QColor& colour) const;
-    // White, or black where white would not keep 4.5:1 on `fill` (the system orange).
+    // White, or black where white would not reach Contrast::targetForText on `fill` (the system orange).
     static QColor labelOn(const QColor& fill);
-    // `colour` made opaque over the window and darkened as far as a white label on it needs for 4.5:1.
+    // `colour` made opaque over the window and darkened as far as a white label on it needs.
     QColor fillForWhiteLabel(const QColor& colour) const;
 
     // The design's type sizes are points of a 13-point system font. On the desktop they are taken
@@ -56,12 +67,13 @@ private:
     // The window and every fill a secondary text is drawn on: cards, groups, the badge, the status
     // card in each severity colour, the display-issue card.
     std::vector<QColor> textSurfaces() const;
-    QColor legibleOnEverySurface(const QColor& dimmed) const;
+    QColor legibleOnEverySurface(const QColor& dimmed, double target) const;
 
     bool dark_;
     QColor window_;
     QColor primary_;
     QColor secondary_;
+    QColor outline_;
 };
 
 } // namespace framewell

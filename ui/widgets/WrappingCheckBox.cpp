@@ -1,9 +1,12 @@
 #include "WrappingCheckBox.h"
 
 #include "ActionButton.h"
+#include "Contrast.h"
+#include "ReturnPresses.h"
 #include "Theme.h"
 
 #include <algorithm>
+#include <QPainterPath>
 #include <QStyleOptionButton>
 #include <QStylePainter>
 
@@ -15,6 +18,7 @@ constexpr auto labelFlags = Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap;
 
 WrappingCheckBox::WrappingCheckBox(const QString& text, QWidget* parent)
     : QCheckBox(text, parent), ring_(new FocusRing(this)) {
+    new ReturnPresses(this);
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
@@ -71,6 +75,43 @@ int WrappingCheckBox::slack() const {
     return std::max(0, (ActionButton::minimumTarget - drawn) / 2);
 }
 
+QRect WrappingCheckBox::indicatorRect() const {
+    Parts parts = partsFor(width());
+    return parts.box.translated(0, (height() - parts.height) / 2);
+}
+
+void WrappingCheckBox::paintBox(QPainter& painter, const QRect& box) const {
+    // Drawn here rather than by the style: the styles' boxes fade into a dark panel (about 1.2:1).
+    Theme theme(palette());
+    QColor window = palette().color(QPalette::Window);
+    QRectF face = QRectF(box).adjusted(1.5, 1.5, -1.5, -1.5);
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    QColor fill = isChecked() ? theme.legibleOn(palette().color(QPalette::Highlight), window,
+                                                Contrast::targetForControls)
+                              : palette().color(QPalette::Base);
+    if (isDown()) {
+        fill = Contrast::mix(fill, theme.primary(), 0.15);
+    }
+    painter.setPen(isChecked() ? QPen(fill, 1) : QPen(theme.controlOutline(), 1));
+    painter.setBrush(fill);
+    painter.drawRoundedRect(face, 3, 3);
+    if (isChecked()) {
+        QPainterPath tick;
+        tick.moveTo(face.left() + face.width() * 0.24, face.top() + face.height() * 0.53);
+        tick.lineTo(face.left() + face.width() * 0.43, face.top() + face.height() * 0.72);
+        tick.lineTo(face.left() + face.width() * 0.77, face.top() + face.height() * 0.30);
+        // A mark, not a text: white wherever it keeps a control's contrast on the fill.
+        QColor mark = Contrast::ratio(Qt::white, fill) >= Contrast::targetForControls ? QColor(Qt::white)
+                                                                                      : QColor(Qt::black);
+        painter.setPen(
+            QPen(mark, std::max(1.5, face.width() / 7), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawPath(tick);
+    }
+    painter.restore();
+}
+
 bool WrappingCheckBox::hitButton(const QPoint& pos) const {
     return rect().contains(pos);
 }
@@ -81,9 +122,7 @@ void WrappingCheckBox::paintEvent(QPaintEvent*) {
     initStyleOption(&option);
     Parts parts = partsFor(width());
     painter.translate(0, (height() - parts.height) / 2);
-    QStyleOptionButton box = option;
-    box.rect = parts.box;
-    painter.drawPrimitive(QStyle::PE_IndicatorCheckBox, box);
+    paintBox(painter, parts.box);
     painter.setPen(palette().color(foregroundRole()));
     painter.drawText(parts.label, labelFlags, text());
     QRect label = painter.fontMetrics().boundingRect(parts.label, labelFlags, text());

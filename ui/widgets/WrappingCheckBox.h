@@ -19,6 +19,8 @@ public:
     int heightForWidth(int width) const override;
     // What the taller hit area adds above and below the drawing, on one line.
     int slack() const;
+    // Where the box is drawn.
+    QRect indicatorRect() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -31,6 +33,7 @@ private:
         int height;
     };
     Parts partsFor(int width) const;
+    void paintBox(QPainter& painter, const QRect& box) const;
     QSize indicator() const;
     int labelGap() const;
 

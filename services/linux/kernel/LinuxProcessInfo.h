@@ -8,12 +8,11 @@ namespace framewell {
 
 // This program's pid, and who runs under a pid, read from /proc.
 //
-// Linux's process table shows the kernel's command name (/proc/PID/comm): the executable's file name cut
-// to 15 bytes, which a program may also change for itself. A process therefore counts as running
-// `processName` when its command name equals it, or when the file name of its executable (/proc/PID/exe)
-// equals it or, for a name of exactly 15 bytes, begins with it. The executable of another user's process
-// cannot be read without privileges; its command name still answers. The start time is field 22 of
-// /proc/PID/stat.
+// A process counts as running `processName` when that is the last path component of the command that the
+// process table from /proc shows for it (ProcessCommand: its executable, script or sandboxed path), or,
+// for a name of exactly 15 bytes, the beginning of it; or when it is the kernel's command name
+// (/proc/PID/stat), which is what Linux's own ps shows: the executable's file name cut to 15 bytes, which
+// a program may also change for itself. The start time is field 22 of /proc/PID/stat.
 class LinuxProcessInfo final : public PosixProcessInfo {
 public:
     explicit LinuxProcessInfo(std::filesystem::path procRoot = "/proc") : procRoot_(std::move(procRoot)) {}

@@ -78,6 +78,16 @@ std::optional<fs::path> XdgAutostartLoginItem::executableOf(const fs::path& proc
     return std::nullopt; // uninstalled: there is nothing to start at login
 }
 
+std::string XdgAutostartLoginItem::iconFor(const fs::path& executable) {
+    const fs::path file = executable.parent_path().parent_path() / "share" / "icons" / "hicolor" /
+                          "scalable" / "apps" / (std::string(iconName) + ".svg");
+    struct stat there {};
+    if (executable.is_absolute() && ::stat(file.c_str(), &there) == 0 && S_ISREG(there.st_mode)) {
+        return file.lexically_normal().string();
+    }
+    return iconName;
+}
+
 std::string XdgAutostartLoginItem::entryText() const {
     std::string text = "[Desktop Entry]\n"
                        "Type=Application\n"
@@ -85,6 +95,7 @@ std::string XdgAutostartLoginItem::entryText() const {
                        "Name=Framewell\n"
                        "Comment=Shows in the tray why protected video may play as a black picture\n";
     text += "Exec=" + DesktopEntry::execValue(commandFor(executable_.value_or(fs::path()))) + "\n";
+    text += "Icon=" + DesktopEntry::escapeString(iconFor(executable_.value_or(fs::path()))) + "\n";
     text += "Terminal=false\n";
     text += std::string(markerKey) + "=true\n";
     return text;

@@ -13,11 +13,14 @@ namespace framewell {
 //
 // Exec names the executable as one argument quoted by the Desktop Entry Specification's rules, so any path
 // starts the right file; a path with a percent sign is started through /usr/bin/env, which GLib-based
-// sessions need. Our entry is recognised by the key X-Framewell-Autostart=true. The status is enabled exactly
-// while our entry is there, is not switched off (Hidden=true, or X-GNOME-Autostart-enabled=false as GNOME's
-// settings write it), and its Exec starts this executable. A file of that name that is not ours (one the
-// user wrote) is never changed or removed: register and unregister then fail, and the status reads as not
-// registered, since that file is not this program's login item.
+// sessions need. Icon is the application's icon file where the build and an install put it beside the
+// executable (<prefix>/bin/framewell, <prefix>/share/icons/hicolor/scalable/apps/framewell.svg), or else
+// the icon name "framewell", for a package that installs it into an icon theme elsewhere. Our entry is
+// recognised by the key X-Framewell-Autostart=true. The status is enabled exactly while our entry is there,
+// is not switched off (Hidden=true, or X-GNOME-Autostart-enabled=false as GNOME's settings write it), and its
+// Exec starts this executable. A file of that name that is not ours (one the user wrote) is never changed or
+// removed: register and unregister then fail, and the status reads as not registered, since that file is not
+// this program's login item.
 class XdgAutostartLoginItem final : public LoginItem {
 public:
     // `executable` is the program the entry starts; nothing when it is unknown (then register fails).
@@ -37,6 +40,10 @@ public:
 
     // The entry that registerItem() writes.
     std::string entryText() const;
+    // The Icon value for `executable`: the file beside it, when there is one, or the icon name.
+    static std::string iconFor(const std::filesystem::path& executable);
+
+    static constexpr const char* iconName = "framewell";
 
     static constexpr const char* markerKey = "X-Framewell-Autostart";
 

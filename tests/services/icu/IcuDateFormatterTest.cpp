@@ -44,17 +44,18 @@ INSTANTIATE_TEST_SUITE_P(Locales, IcuDates,
                              return name == "C" ? std::string("C_locale") : name;
                          });
 
-TEST(IcuDateFormatter, ShortTimeAloneInTheUsersLocaleAndZone) {
+TEST(IcuDateFormatter, TimeAloneWithAndWithoutSecondsInTheUsersLocaleAndZone) {
     ::unsetenv("LC_ALL");
     ::unsetenv("LC_TIME");
-    const std::pair<const char*, const char*> cases[] = {
-        {"en_US.UTF-8", "3:05\u202fPM"},
-        {"de_DE.UTF-8", "15:05"},
+    const std::tuple<const char*, const char*, const char*> cases[] = {
+        {"en_US.UTF-8", "3:05\u202fPM", "3:05:09\u202fPM"},
+        {"de_DE.UTF-8", "15:05", "15:05:09"},
     };
     ::setenv("TZ", "Europe/Berlin", 1);
-    for (const auto& [lang, expected] : cases) {
+    for (const auto& [lang, expected, withSeconds] : cases) {
         ::setenv("LANG", lang, 1);
         EXPECT_EQ(IcuDateFormatter().shortTime(moment), expected) << lang;
+        EXPECT_EQ(IcuDateFormatter().mediumTime(moment + std::chrono::seconds(9)), withSeconds) << lang;
     }
 }
 

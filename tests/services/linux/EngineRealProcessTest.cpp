@@ -1,4 +1,5 @@
 #include "services/linux/kernel/LinuxProcessInfo.h"
+#include "services/linux/kernel/ProcProcessTable.h"
 #include "services/posix/HeadlessDesktop.h"
 #include "services/posix/PosixChildProcesses.h"
 #include "services/posix/PosixSignals.h"
@@ -21,7 +22,7 @@ namespace {
 using testing::EngineHarness;
 using testing::SleepingChild;
 
-// The engine on this machine: the real /bin/ps, /proc and kill(), with children started by the test.
+// The engine on this machine: the process table from /proc, kill(), with children started by the test.
 void useThisMachine(EngineHarness& h) {
     h.machineServices = MachineServices{
         .childProcesses = std::make_shared<PosixChildProcesses>(),
@@ -29,6 +30,7 @@ void useThisMachine(EngineHarness& h) {
         .workspace = std::make_shared<HeadlessWorkspace>(),
         .displays = std::make_shared<HeadlessDisplays>(),
         .signals = std::make_shared<PosixSignals>(),
+        .processTable = std::make_shared<ProcProcessTable>(),
     };
     h.create();
 }
@@ -77,7 +79,7 @@ TEST_P(EngineRealQuitTest, ScannedProcessIsEndedBySignal) {
     auto finding = scanFor(child);
     ASSERT_TRUE(finding) << "the real process table shows the child";
     EXPECT_EQ(finding->name, GetParam().findingName);
-    EXPECT_LE(finding->processName.size(), LinuxProcessInfo::commandNameLength);
+    EXPECT_EQ(finding->processName, GetParam().executableName) << "the whole name, not the kernel's 15 bytes";
 
     h.engine->quitApp(*finding, GetParam().force);
     EXPECT_EQ(child.endingSignal(), GetParam().expectedSignal);
@@ -85,12 +87,12 @@ TEST_P(EngineRealQuitTest, ScannedProcessIsEndedBySignal) {
     EXPECT_EQ(h.scans->pendingCount(), 1u);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Children, EngineRealQuitTest,
-    ::testing::Values(RealQuit{"cleanshot", "CleanShot X", false, SIGTERM},
-                      RealQuit{"monosnap", "Screen Recorder", true, SIGKILL},
-                      // Linux's table shows "screenstudio-re": a shortened name still matches.
-                      RealQuit{"screenstudio-recorder", "Screen Studio", false, SIGTERM}));
+INSTANTIATE_TEST_SUITE_P(Children, EngineRealQuitTest,
+                         ::testing::Values(RealQuit{"cleanshot", "CleanShot X", false, SIGTERM},
+                                           RealQuit{"monosnap", "Screen Recorder", true, SIGKILL},
+                                           // Longer than the kernel's command name ("screenstudio-re").
+                                           RealQuit{"screenstudio-recorder", "Screen Studio", false,
+                                                    SIGTERM}));
 
 TEST_F(EngineRealProcessTest, PidNowRunningAnotherProgramGetsNothing) {
     SleepingChild scanned(h.folder.path(), "loom.app");

@@ -47,17 +47,19 @@ TEST(FrameworkStandIns, DatesHaveOneFormInTheZoneOfTheMoment) {
         std::chrono::system_clock::time_point when;
         std::string date;
         std::string time;
+        std::string withSeconds;
     };
     const std::vector<Case> cases = {
-        {dec19 + 5min, "Dec 19, 2026, 2:05 PM", "2:05 PM"},
-        {dec19 - 14h, "Dec 19, 2026, 12:00 AM", "12:00 AM"},
-        {dec19 - 2h + 9min, "Dec 19, 2026, 12:09 PM", "12:09 PM"},
-        {at(0s), "Jan 1, 1970, 12:00 AM", "12:00 AM"},
+        {dec19 + 5min + 9s, "Dec 19, 2026, 2:05 PM", "2:05 PM", "2:05:09 PM"},
+        {dec19 - 14h, "Dec 19, 2026, 12:00 AM", "12:00 AM", "12:00:00 AM"},
+        {dec19 - 2h + 9min + 41s, "Dec 19, 2026, 12:09 PM", "12:09 PM", "12:09:41 PM"},
+        {at(0s), "Jan 1, 1970, 12:00 AM", "12:00 AM", "12:00:00 AM"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.date);
         EXPECT_EQ(dates->mediumDateShortTime(c.when), c.date);
         EXPECT_EQ(dates->shortTime(c.when), c.time);
+        EXPECT_EQ(dates->mediumTime(c.when), c.withSeconds);
     }
     ScopedEnvironment later("TZ", "JST-9");
     EXPECT_EQ(dates->mediumDateShortTime(dec19 + 5min), "Dec 19, 2026, 11:05 PM");

@@ -4,11 +4,16 @@
 #include "tests/support/TemporaryFolder.h"
 
 #include <atomic>
+#include <csignal>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
+#include <spawn.h>
 #include <sstream>
+#include <sys/wait.h>
 #include <thread>
+
+extern char** environ;
 
 namespace framewell {
 namespace {
@@ -41,6 +46,31 @@ TEST(LinuxProcessInfoTest, MatchesTheNamesTheProcessTableCanShow) {
         SCOPED_TRACE(c.processName);
         EXPECT_EQ(info.startTime(child.pid(), c.processName).has_value(), c.expected);
     }
+}
+
+// A script runs its interpreter under the script's name, which the table shows whole.
+TEST(LinuxProcessInfoTest, AScriptIsKnownByTheNameTheTableShows) {
+    TemporaryFolder folder;
+    const auto script = folder.write("framewell-script-with-a-long-name", "#!/bin/sh\nsleep 30 &\nwait\n");
+    std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+    std::string path = script.string();
+    char* argv[] = {path.data(), nullptr};
+    posix_spawnattr_t attributes;
+    ::posix_spawnattr_init(&attributes);
+    ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP); // ended with its sleep as a group
+    pid_t pid = -1;
+    ASSERT_EQ(::posix_spawn(&pid, path.c_str(), nullptr, &attributes, argv, environ), 0);
+    ::posix_spawnattr_destroy(&attributes);
+    LinuxProcessInfo info;
+    std::optional<ProcessStartTime> start;
+    for (int tries = 0; tries < 100 && !start; ++tries) { // until the shell has started
+        start = info.startTime(pid, "framewell-script-with-a-long-name");
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_TRUE(start);
+    EXPECT_FALSE(info.startTime(pid, "sh"));
+    ::kill(-pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
 }
 
 TEST(LinuxProcessInfoTest, EndedProcessAndImpossiblePidsAreNotRunning) {

@@ -106,6 +106,27 @@ TEST_F(XdgAutostartLoginItemTest, RegisterWritesOurEntryAndUnregisterRemovesIt) 
     EXPECT_TRUE(login.unregisterItem()) << "nothing to remove is not a failure";
 }
 
+// A desktop shows the entry with the icon file beside the executable, as the build tree and an install lay
+// it out, or with the icon name when the file is elsewhere (a package's icon theme).
+TEST_F(XdgAutostartLoginItemTest, TheEntrysIconIsTheFileBesideTheExecutableOrTheIconName) {
+    folder.write("prefix/bin/framewell", "");
+    folder.write("prefix/share/icons/hicolor/scalable/apps/framewell.svg", "<svg/>");
+    folder.write("bare/bin/framewell", "");
+    auto iconLine = [&](const std::filesystem::path& executable) {
+        std::string text = XdgAutostartLoginItem(entry(), executable).entryText();
+        auto keys = DesktopEntry::parseMainGroup(text);
+        return keys && keys->count("Icon") ? DesktopEntry::unescapeString(keys->at("Icon")) : "<none>";
+    };
+    EXPECT_EQ(iconLine(folder / "prefix/bin/framewell"),
+              (folder / "prefix/share/icons/hicolor/scalable/apps/framewell.svg").string());
+    EXPECT_EQ(iconLine(folder / "bare/bin/framewell"), "framewell");
+
+    // The build puts the file where its programs look for it.
+    const std::string built = XdgAutostartLoginItem::iconFor(FRAMEWELL_BINARY);
+    EXPECT_TRUE(std::filesystem::is_regular_file(built)) << built;
+    EXPECT_THAT(built, ::testing::EndsWith("/share/icons/hicolor/scalable/apps/framewell.svg"));
+}
+
 TEST_F(XdgAutostartLoginItemTest, StatusIsEnabledOnlyWhileOurEntryIsOnAndStartsThisExecutable) {
     auto login = item();
     ASSERT_TRUE(login.registerItem());
