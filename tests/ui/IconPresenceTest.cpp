@@ -1,7 +1,6 @@
 #include "ui/viewmodel/IconPresence.h"
 
 #include "services/manual/ManualMainQueue.h"
-#include "ui/viewmodel/TrayWords.h"
 
 #include <gtest/gtest.h>
 
@@ -50,35 +49,6 @@ TEST(IconPresence, ChangingHideWhenClearEndsAHoldAtOnceAndShowingAlwaysNeedsNone
     EXPECT_FALSE(p.shown());
     p.queue->advance(IconPresence::holdSeconds);
     EXPECT_EQ(p.changes, 0);
-}
-
-// Each platform's own words: a Linux desktop never hears of the menu bar, macOS or Finder, and a
-// simulated Mac keeps its menu bar.
-TEST(TrayWords, EachPlatformNamesItsOwnIconAndWhatFramewellReads) {
-    TrayWords onLinux = TrayWords::forPlatform(Platform::linuxDesktop);
-    TrayWords mac = TrayWords::forPlatform(Platform::mac);
-    for (const std::string& text :
-         {onLinux.hintTitle, onLinux.hintBody, onLinux.aboutReads, onLinux.aboutPrivacy}) {
-        EXPECT_EQ(text.find("menu bar"), std::string::npos) << text;
-        EXPECT_EQ(text.find("macOS"), std::string::npos) << text;
-        EXPECT_EQ(text.find("Finder"), std::string::npos) << text;
-    }
-    EXPECT_NE(onLinux.hintTitle.find("tray icon"), std::string::npos);
-    EXPECT_NE(onLinux.hintBody.find("launch Framewell again"), std::string::npos);
-    EXPECT_NE(onLinux.aboutReads.find("/proc"), std::string::npos);
-    EXPECT_NE(mac.hintTitle.find("menu bar icon"), std::string::npos);
-    EXPECT_NE(mac.aboutReads.find("system_profiler"), std::string::npos);
-    EXPECT_NE(onLinux.aboutPrivacy.find("never opens a network connection"), std::string::npos);
-
-    std::vector<std::string> entries;
-    for (const auto& entry : onLinux.menu) {
-        EXPECT_EQ(entry.text.empty(), !entry.action.has_value());
-        if (entry.action) {
-            entries.push_back(entry.text);
-        }
-    }
-    EXPECT_EQ(entries, (std::vector<std::string>{"Open Framewell", "Check now", "Copy report",
-                                                 "About Framewell", "Quit Framewell"}));
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "SnapshotFixtures.h"
 #include "ui/viewmodel/MenuBarItemModel.h"
 #include "ui/viewmodel/PopoverModel.h"
+#include "ui/viewmodel/TrayMenuModel.h"
 
 #include <gtest/gtest.h>
 
@@ -153,6 +154,36 @@ TEST(InterfaceWords, ALinuxPopoverAndTrayItemInTheirOwnWords) {
     EXPECT_EQ(clear.footer.quietLabel, "Hide tray icon when clear (saves panel space)");
     EXPECT_EQ(std::get<FindingCardModel>(clear.entries[1]).finderTitle, "Show in Folder");
     EXPECT_NE(std::get<TipsGroupModel>(clear.entries[2]).tips[1].body.find("Ctrl+R"), std::string::npos);
+}
+
+// Each platform's own words: a Linux desktop never hears of the menu bar, macOS or Finder, and a
+// simulated Mac keeps its menu bar.
+TEST(InterfaceWords, TheTrayItemsOwnTextsNameEachPlatformsIconAndWhatFramewellReads) {
+    const InterfaceWords& onLinux = InterfaceWords::of(Platform::linuxDesktop);
+    const InterfaceWords& mac = InterfaceWords::of(Platform::mac);
+    for (std::string_view text :
+         {onLinux.hintTitle, onLinux.hintBody, onLinux.aboutReads, onLinux.aboutPrivacy}) {
+        EXPECT_EQ(text.find("menu bar"), std::string_view::npos) << text;
+        EXPECT_EQ(text.find("macOS"), std::string_view::npos) << text;
+        EXPECT_EQ(text.find("Finder"), std::string_view::npos) << text;
+    }
+    EXPECT_NE(onLinux.hintTitle.find("tray icon"), std::string_view::npos);
+    EXPECT_NE(onLinux.hintBody.find("launch Framewell again"), std::string_view::npos);
+    EXPECT_NE(onLinux.aboutReads.find("/proc"), std::string_view::npos);
+    EXPECT_NE(mac.hintTitle.find("menu bar icon"), std::string_view::npos);
+    EXPECT_NE(mac.aboutReads.find("system_profiler"), std::string_view::npos);
+    EXPECT_NE(onLinux.aboutPrivacy.find("never opens a network connection"), std::string_view::npos);
+
+    std::vector<std::string> entries;
+    for (const TrayMenuEntry& entry : trayMenuEntries(onLinux)) {
+        EXPECT_EQ(entry.text.empty(), !entry.action.has_value());
+        if (entry.action) {
+            entries.push_back(entry.text);
+        }
+    }
+    EXPECT_EQ(entries, (std::vector<std::string>{"Open Framewell", "Check now", "Copy report",
+                                                 "About Framewell", "Quit Framewell"}));
+    EXPECT_EQ(aboutVersionLine(mac), "Version " FRAMEWELL_VERSION);
 }
 
 } // namespace

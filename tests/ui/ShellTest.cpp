@@ -156,6 +156,46 @@ TEST(PopoverPanel, ShortensItsFindingsToTheRoomBelowTheIconAndKeepsTheFooterOnSc
     EXPECT_EQ(panel.height(), view->preferredHeight() + 2);
 }
 
+TEST(PopoverPanel, PlacedByTheWindowSystemItNeverGrowsWhileOpenAndFitsAgainAtTheNextOpening) {
+    EngineHarness fixture("watch-mac");
+    qtApp();
+    fixture.create();
+    PopoverPanel panel(fixture.engine, fixture.mainQueue);
+    std::vector<int> screens;
+    for (QScreen* screen : QGuiApplication::screens()) {
+        screens.push_back(screen->availableGeometry().height());
+    }
+    // Before the first scan it takes all the room the findings may need, and shrinks to what they need.
+    panel.openAt(std::nullopt, false);
+    ASSERT_TRUE(panel.isPlacedByWindowSystem());
+    EXPECT_EQ(panel.height(), PanelPlacement::placedHeight(screens, 1 << 20, 0));
+    fixture.settle();
+    PopoverView* view = panel.view();
+    EXPECT_EQ(panel.height(), view->preferredHeight());
+
+    // Opened with less to show, it grows while open only up to the height it was placed with: the
+    // unmuted findings return to a panel that scrolls them.
+    fixture.engine->setMutedNames({"zoom.us", "OBS Studio"});
+    fixture.engine->refresh();
+    fixture.settle();
+    panel.hide();
+    panel.openAt(std::nullopt, false);
+    fixture.settle();
+    const int opened = panel.height();
+    ASSERT_EQ(opened, view->preferredHeight());
+    fixture.engine->setMutedNames({});
+    fixture.engine->refresh();
+    fixture.settle();
+    ASSERT_GT(view->preferredHeight(), opened);
+    EXPECT_EQ(panel.height(), opened);
+    EXPECT_LE(view->footer()->mapTo(&panel, QPoint(0, view->footer()->height())).y(), panel.height());
+
+    panel.hide();
+    panel.openAt(std::nullopt, false);
+    fixture.settle();
+    EXPECT_EQ(panel.height(), view->preferredHeight());
+}
+
 // Records what the shell asks of the desktop.
 struct RecordingActivation : DesktopActivation {
     LaunchContext launchContext() override { return {}; }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/viewmodel/TrayWords.h"
+#include "ui/viewmodel/InterfaceWords.h"
 
 #include <QMessageBox>
 
@@ -10,7 +10,7 @@ namespace framewell {
 // and shown again on each request; it blocks nothing while it is open.
 class AboutBox : public QMessageBox {
 public:
-    explicit AboutBox(const TrayWords& words);
+    explicit AboutBox(const InterfaceWords& words);
     // Shows it (again) in front.
     void present();
 };

@@ -30,21 +30,26 @@ QPoint likelyTrayCorner(const QScreen& screen) {
 
 } // namespace
 
-FirstRunHint::FirstRunHint(const TrayWords& words)
+FirstRunHint::FirstRunHint(const InterfaceWords& words)
     : QWidget(nullptr,
               Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus) {
-    setWindowTitle(QString::fromStdString(words.hintTitle));
+    setWindowTitle(QString::fromUtf8(words.hintTitle.data(), static_cast<qsizetype>(words.hintTitle.size())));
     setAttribute(Qt::WA_ShowWithoutActivating);
     setFixedWidth(width);
 
-    auto* title = new QLabel(QString::fromStdString(words.hintTitle), this);
+    auto* title = new QLabel(
+        QString::fromUtf8(words.hintTitle.data(), static_cast<qsizetype>(words.hintTitle.size())), this);
     title->setFont(Theme::text(13, QFont::DemiBold));
     title->setWordWrap(true);
-    auto* body = new QLabel(QString::fromStdString(words.hintBody), this);
+    auto* body = new QLabel(
+        QString::fromUtf8(words.hintBody.data(), static_cast<qsizetype>(words.hintBody.size())), this);
     body->setFont(Theme::text(12));
     body->setWordWrap(true);
-    keepShown_ = new QPushButton(QString::fromStdString(words.hintKeepShown), this);
-    dismiss_ = new QPushButton(QString::fromStdString(words.hintDismiss), this);
+    keepShown_ = new QPushButton(
+        QString::fromUtf8(words.hintKeepShown.data(), static_cast<qsizetype>(words.hintKeepShown.size())),
+        this);
+    dismiss_ = new QPushButton(
+        QString::fromUtf8(words.hintDismiss.data(), static_cast<qsizetype>(words.hintDismiss.size())), this);
     dismiss_->setDefault(true);
     QObject::connect(keepShown_, &QPushButton::clicked, this, [this] { answer(true); });
     QObject::connect(dismiss_, &QPushButton::clicked, this, [this] { answer(false); });

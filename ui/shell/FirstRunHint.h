@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/viewmodel/TrayWords.h"
+#include "ui/viewmodel/InterfaceWords.h"
 
 #include <functional>
 #include <optional>
@@ -19,7 +19,7 @@ class FirstRunHint : public QWidget {
 public:
     static constexpr int width = 320;
 
-    explicit FirstRunHint(const TrayWords& words);
+    explicit FirstRunHint(const InterfaceWords& words);
 
     // Where the icon is (its rectangle, or a point the host named), or nothing when no one knows: then at
     // the corner where the desktop's panel takes room from the screen.

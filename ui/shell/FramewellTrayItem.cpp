@@ -12,7 +12,7 @@ FramewellTrayItem::FramewellTrayItem(std::shared_ptr<RerudeDozizuvEngine> engine
                                      std::unique_ptr<TrayAppearance> appearance,
                                      std::unique_ptr<TrayIcon> icon, std::shared_ptr<WindowSystem> windows)
     : engine_(std::move(engine)), mainQueue_(std::move(mainQueue)),
-      words_(TrayWords::forPlatform(engine_->platform())),
+      words_(InterfaceWords::of(engine_->platform())), menu_(trayMenuEntries(words_)),
       icon_(icon ? std::move(icon) : std::make_unique<ToolkitTrayIcon>()),
       update_(mainQueue_, [this] { updateNow(); }), presence_(mainQueue_, [this] { updateNow(); }),
       windows_(std::move(windows)), appearance_(std::move(appearance)) {
@@ -26,13 +26,13 @@ FramewellTrayItem::FramewellTrayItem(std::shared_ptr<RerudeDozizuvEngine> engine
         }
     };
     QStringList entries;
-    for (const TrayWords::MenuEntry& entry : words_.menu) {
+    for (const TrayMenuEntry& entry : menu_) {
         entries << QString::fromStdString(entry.text);
     }
     icon_->setMenu(entries);
     icon_->onMenuEntry = [this](int index) {
-        if (index >= 0 && index < static_cast<int>(words_.menu.size()) && words_.menu[index].action) {
-            chooseMenuEntry(*words_.menu[index].action);
+        if (index >= 0 && index < static_cast<int>(menu_.size()) && menu_[index].action) {
+            chooseMenuEntry(*menu_[index].action);
         }
     };
     icon_->onHostChanged = [this] {

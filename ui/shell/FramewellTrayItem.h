@@ -6,8 +6,9 @@
 #include "services/qt/WindowSystem.h"
 #include "TrayIconPainter.h"
 #include "ui/viewmodel/IconPresence.h"
+#include "ui/viewmodel/InterfaceWords.h"
 #include "ui/viewmodel/MenuBarItemModel.h"
-#include "ui/viewmodel/TrayWords.h"
+#include "ui/viewmodel/TrayMenuModel.h"
 #include "ui/widgets/CoalescedRedraw.h"
 
 #include <functional>
@@ -56,7 +57,7 @@ public:
     // Created when first needed, then kept.
     FirstRunHint* hint() const { return hint_.get(); }
     const std::optional<MenuBarItemModel>& shownModel() const { return shown_; }
-    const TrayWords& words() const { return words_; }
+    const InterfaceWords& words() const { return words_; }
 
     void togglePanel(std::optional<QPoint> at = std::nullopt);
     void chooseMenuEntry(TrayMenuAction action);
@@ -69,7 +70,8 @@ private:
 
     std::shared_ptr<RerudeDozizuvEngine> engine_;
     std::shared_ptr<MainQueue> mainQueue_;
-    TrayWords words_;
+    const InterfaceWords& words_;
+    std::vector<TrayMenuEntry> menu_;
     std::unique_ptr<TrayIcon> icon_;
     std::unique_ptr<PopoverPanel> panel_;
     std::unique_ptr<FirstRunHint> hint_;

@@ -1,8 +1,11 @@
 #include "PopoverPanel.h"
 
+#include "engine/RerudeDozizuvEngine.h"
 #include "ui/viewmodel/PanelPlacement.h"
 #include "ui/widgets/PopoverView.h"
 
+#include <algorithm>
+#include <limits>
 #include <QCursor>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -22,7 +25,8 @@ constexpr Qt::WindowFlags placedFlags =
 } // namespace
 
 PopoverPanel::PopoverPanel(std::shared_ptr<RerudeDozizuvEngine> engine, std::shared_ptr<MainQueue> mainQueue)
-    : QWidget(nullptr, anchoredFlags), view_(new PopoverView(std::move(engine), std::move(mainQueue), this)) {
+    : QWidget(nullptr, anchoredFlags), engine_(engine),
+      view_(new PopoverView(std::move(engine), std::move(mainQueue), this)) {
     setWindowTitle("Framewell");
     setAttribute(Qt::WA_NoMouseReplay);
     auto* layout = new QVBoxLayout(this);
@@ -120,7 +124,20 @@ void PopoverPanel::fitAndPlace() {
         for (QScreen* screen : QGuiApplication::screens()) {
             heights.push_back(screen->availableGeometry().height());
         }
+        // The window system keeps a placed window's top left corner as it changes size, and Wayland never
+        // tells a client where its window is: a panel that grew past the height it was placed with (a
+        // scan's new card) would run off the bottom of the screen. It stays within that height until it
+        // closes, scrolling what more there is; opened before the first scan, it takes all the room it
+        // may need.
+        if (engine_->snapshotAnswers() == 0 && !heights.empty()) {
+            preferred = std::numeric_limits<int>::max() / 2;
+        }
         int height = PanelPlacement::placedHeight(heights, preferred, shortest);
+        if (isVisible()) {
+            height = std::min(height, placedWith_);
+        } else {
+            placedWith_ = height;
+        }
         view_->limitHeight(height);
         setFixedSize(width, height);
         fitting_ = false;

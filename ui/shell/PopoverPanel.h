@@ -45,9 +45,11 @@ private:
     void setPlaced(bool placed);
     void fitAndPlace();
 
+    std::shared_ptr<RerudeDozizuvEngine> engine_;
     PopoverView* view_;
     std::optional<QRect> anchor_;
     bool placed_ = false;
+    int placedWith_ = 0; // the height the window system placed the panel with, this opening
     bool activeSinceShown_ = false;
     bool fitting_ = false;
     std::chrono::steady_clock::time_point closedAt_{};

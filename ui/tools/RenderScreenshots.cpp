@@ -18,6 +18,7 @@
 #include "ui/shell/PopoverPanel.h"
 #include "ui/shell/ResultsWindow.h"
 #include "ui/shell/TrayIconPainter.h"
+#include "ui/viewmodel/TrayMenuModel.h"
 #include "ui/widgets/ActionButton.h"
 #include "ui/widgets/DisclosureHeader.h"
 #include "ui/widgets/FindingCard.h"
@@ -239,11 +240,11 @@ bool trayShot(const QString& file) {
 
 // The tray icon's menu, the first-run hint and the About box, in a Linux desktop's words.
 bool trayWordsShots(const QString& out) {
-    const TrayWords words = TrayWords::forPlatform(Platform::linuxDesktop);
+    const InterfaceWords& words = InterfaceWords::of(Platform::linuxDesktop);
     bool ok = true;
     TrayMenu menu;
     QStringList entries;
-    for (const auto& entry : words.menu) {
+    for (const TrayMenuEntry& entry : trayMenuEntries(words)) {
         entries << QString::fromStdString(entry.text);
     }
     menu.setEntries(entries);

@@ -5,7 +5,8 @@ namespace framewell {
 namespace {
 
 // The design's texts, byte for byte; the lines of Recent changes, the texts of a scan that could not
-// look, a quit under way and the muted apps' group are ours.
+// look, a quit under way, the muted apps' group, the tray's menu, the About box and the first-run hint are
+// ours.
 constexpr InterfaceWords macWords{
     .headerTitle = "FRAMEWELL",
     .localBadge = "100% local",
@@ -70,6 +71,24 @@ constexpr InterfaceWords macWords{
     .changeCastEnded = "Screen cast to {} ended",
     .changeVideoStarted = "Video that may be a screen cast to {} started",
     .changeVideoEnded = "Video that may be a screen cast to {} ended",
+    .menuOpen = "Open Framewell",
+    .menuCheckNow = "Check now",
+    .menuCopyReport = "Copy report",
+    .menuAbout = "About Framewell",
+    .menuQuit = "Quit Framewell",
+    .aboutTitle = "About Framewell",
+    .aboutName = "Framewell",
+    .aboutVersion = "Version {}",
+    .aboutReads =
+        "Every 5 seconds, and whenever you look, Framewell reads the list of running processes (ps), "
+        "the running apps, the display list and the display report of system_profiler, to tell why "
+        "protected video may play black.",
+    .aboutPrivacy = "It never opens a network connection: what it reads stays on this computer.",
+    .hintTitle = "The menu bar icon hides while all is clear",
+    .hintBody = "Framewell keeps watching, and its menu bar icon comes back by itself when something needs a "
+                "look. To open Framewell before then, open it again from Applications.",
+    .hintKeepShown = "Always Show Icon",
+    .hintDismiss = "OK",
 };
 
 // A Linux desktop: a tray rather than a menu bar, the file manager rather than Finder, Ctrl rather than ⌘,
@@ -137,6 +156,25 @@ constexpr InterfaceWords linuxWords{
     .changeCastEnded = "Screen cast to {} ended",
     .changeVideoStarted = "Video that may be a screen cast to {} started",
     .changeVideoEnded = "Video that may be a screen cast to {} ended",
+    .menuOpen = "Open Framewell",
+    .menuCheckNow = "Check now",
+    .menuCopyReport = "Copy report",
+    .menuAbout = "About Framewell",
+    .menuQuit = "Quit Framewell",
+    .aboutTitle = "About Framewell",
+    .aboutName = "Framewell",
+    .aboutVersion = "Version {}",
+    .aboutReads =
+        "Every 5 seconds, and whenever you look, Framewell reads the list of running processes "
+        "(/proc), the running apps' windows, PipeWire's screen casts and the X or Wayland display list, "
+        "to tell why protected video may play black.",
+    .aboutPrivacy = "It never opens a network connection: what it reads stays on this computer.",
+    .hintTitle = "The tray icon hides while all is clear",
+    .hintBody =
+        "Framewell keeps watching, and its tray icon comes back by itself when something needs a look. "
+        "To open Framewell before then, launch Framewell again.",
+    .hintKeepShown = "Always Show Icon",
+    .hintDismiss = "OK",
 };
 
 } // namespace
@@ -203,6 +241,20 @@ std::array<std::string_view, InterfaceWords::textCount> InterfaceWords::texts() 
         changeCastEnded,
         changeVideoStarted,
         changeVideoEnded,
+        menuOpen,
+        menuCheckNow,
+        menuCopyReport,
+        menuAbout,
+        menuQuit,
+        aboutTitle,
+        aboutName,
+        aboutVersion,
+        aboutReads,
+        aboutPrivacy,
+        hintTitle,
+        hintBody,
+        hintKeepShown,
+        hintDismiss,
     };
 }
 

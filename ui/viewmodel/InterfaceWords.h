@@ -79,7 +79,23 @@ struct InterfaceWords {
     std::string_view changeVideoStarted; // video that may be a screen
     std::string_view changeVideoEnded;
 
-    static constexpr std::size_t textCount = 56;
+    // The tray icon's menu, the About box and the first-run hint.
+    std::string_view menuOpen;
+    std::string_view menuCheckNow;
+    std::string_view menuCopyReport;
+    std::string_view menuAbout;
+    std::string_view menuQuit;
+    std::string_view aboutTitle;
+    std::string_view aboutName;
+    std::string_view aboutVersion; // {}: the version
+    std::string_view aboutReads;   // what Framewell reads
+    std::string_view aboutPrivacy; // that it opens no network connection
+    std::string_view hintTitle;
+    std::string_view hintBody;
+    std::string_view hintKeepShown; // the button that turns hiding off
+    std::string_view hintDismiss;
+
+    static constexpr std::size_t textCount = 70;
     // Every text above, for checks that hold for all of them.
     std::array<std::string_view, textCount> texts() const;
 

@@ -107,7 +107,8 @@ PopoverView::PopoverView(std::shared_ptr<RerudeDozizuvEngine> engine, std::share
         if (auto* l = this->layout()) {
             l->activate();
         }
-        if (onPreferredSizeChanged) {
+        // A redraw tells its host once, at its end: halfway the view is part old, part new.
+        if (onPreferredSizeChanged && !presenting_) {
             onPreferredSizeChanged();
         }
     };
@@ -188,11 +189,13 @@ void PopoverView::redrawNow() {
     }
 
     Theme theme(palette());
+    presenting_ = true;
     header_->present(model.header, theme);
     status_->present(model.status, theme);
     findings_->present(model.entries, theme);
     footer_->present(model.footer, theme);
     applyHeightLimit(); // the status card may have grown or shrunk
+    presenting_ = false;
     updateTabOrder();
     if (onPreferredSizeChanged) {
         onPreferredSizeChanged();

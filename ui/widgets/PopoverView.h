@@ -104,6 +104,7 @@ private:
     PopoverViewState state_;
     CoalescedRedraw redraw_;
     std::optional<int> heightLimit_;
+    bool presenting_ = false; // within redrawNow(), which tells the host its size once at the end
 
     HeaderBar* header_;
     StatusCard* status_;
