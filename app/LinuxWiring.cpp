@@ -4,6 +4,7 @@
 #include "services/linux/kernel/LinuxProcessInfo.h"
 #include "services/linux/kernel/LinuxSerialQueue.h"
 #include "services/linux/kernel/ProcProcessTable.h"
+#include "services/linux/pipewire/PipeWireScreenCasts.h"
 #include "services/linux/SessionDesktopActivation.h"
 #include "services/linux/SessionWorkspace.h"
 #include "services/linux/wayland/WaylandOutputDisplays.h"
@@ -29,15 +30,18 @@ namespace framewell::platform {
 // answers on $WAYLAND_DISPLAY, both under XWayland; else a headless one.
 MachineServices realMachine() {
     auto signals = std::make_shared<PosixSignals>();
+    auto processInfo = std::make_shared<LinuxProcessInfo>();
     MachineServices machine{
         .platform = Platform::linuxDesktop,
         .childProcesses = std::make_shared<PosixChildProcesses>(),
-        .processInfo = std::make_shared<LinuxProcessInfo>(),
+        .processInfo = processInfo,
         .workspace = std::make_shared<HeadlessWorkspace>(),
         .displays = std::make_shared<HeadlessDisplays>(),
         .signals = signals,
         .userCatalog = std::make_shared<PosixUserCatalogFile>(XdgDirectories::framewellFile("watchers.json")),
         .processTable = std::make_shared<ProcProcessTable>(),
+        // Connects on the first scan, whatever the desktop: PipeWire runs without one too.
+        .screenCasts = std::make_shared<PipeWireScreenCasts>(processInfo),
     };
     if (XcbConnection::open()) {
         machine.workspace = std::make_shared<X11Workspace>(

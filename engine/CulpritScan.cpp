@@ -74,6 +74,20 @@ CulpritFinding finding(const ProcessRow& row, const RunningApplication* app, con
     };
 }
 
+// A cast's app as the user knows it: its running application's name, else the name its catalog entry gave
+// it, else the name it gave the cast service.
+std::string castName(const ScreenCast& cast, const std::unordered_map<std::int32_t, RunningApplication>& apps,
+                     const std::map<std::int32_t, std::string>& matchedNames) {
+    if (!cast.pid) {
+        return cast.appName;
+    }
+    if (auto app = apps.find(*cast.pid); app != apps.end() && app->second.localizedName) {
+        return *app->second.localizedName;
+    }
+    auto matched = matchedNames.find(*cast.pid);
+    return matched != matchedNames.end() ? matched->second : cast.appName;
+}
+
 } // namespace
 
 CulpritScan::CulpritScan(MachineServices machine, Clock clock)
@@ -103,26 +117,43 @@ CulpritScan::Result CulpritScan::scan(const std::set<std::string>& muted,
     }
     const bool daemonBusy = daemonCpu >= replaydBusyThreshold;
 
+    // Asked right after the process table, so that the casts' pids are the table's processes.
+    std::optional<ScreenCastsReading> casts;
+    std::set<std::int32_t> castPids;
+    if (machine_.screenCasts) {
+        casts = machine_.screenCasts->current();
+        for (const ScreenCast& cast : casts->casts) {
+            if (cast.pid) {
+                castPids.insert(*cast.pid);
+            }
+        }
+    }
+
     std::unordered_map<std::int32_t, RunningApplication> appsByPid;
     for (RunningApplication& app : machine_.workspace->runningApplications()) {
         appsByPid.insert_or_assign(app.pid, std::move(app));
     }
 
     FindingTable table;
+    // The name of each process that a catalog entry matched, as its finding is or would be named, muted or
+    // not: the name a cast to that process goes by.
+    std::map<std::int32_t, std::string> matchedNames;
     // Offers the finding of `watcher`, an entry that matches the row, unless it is muted: false then, and
     // the walk goes on with the next matching entry. A row yields at most one finding.
     auto offer = [&](const ProcessRow& row, const KnownWatcher& watcher, bool builtIn) {
         auto appIt = appsByPid.find(row.pid);
         const RunningApplication* app = appIt == appsByPid.end() ? nullptr : &appIt->second;
         const std::string name = app && app->localizedName ? *app->localizedName : watcher.displayName;
+        matchedNames.try_emplace(row.pid, name);
         if (muted.contains(name) || muted.contains(watcher.displayName)) {
             return false;
         }
         // The DisplayLink rule is a fact about that built-in entry: a user's entry of the same name is
-        // active by the threshold and the daemon rule it states.
+        // active by the threshold and the daemon rule it states. A process that receives a screen cast is
+        // capturing, whatever its load.
         const bool likely = row.cpu >= watcher.activeCpuThreshold ||
                             (watcher.alwaysLikelyWhenReplaydActive && daemonBusy) ||
-                            (builtIn && watcher.displayName == "DisplayLink Manager");
+                            (builtIn && watcher.displayName == "DisplayLink Manager") || castPids.contains(row.pid);
         table.offer(finding(row, app, name, watcher, likely, words));
         return true;
     };
@@ -166,6 +197,15 @@ CulpritScan::Result CulpritScan::scan(const std::set<std::string>& muted,
         // A daemon's row that does not parse leaves its load unknown: never read as idle.
         captureService = tableRead && !daemonRowUnread ? CheckState::read : CheckState::unreadable;
     }
+    if (casts) {
+        // No cast service at all leaves nothing to watch for; one that did not answer could not be asked.
+        captureService = !casts->problem                                  ? CheckState::read
+                         : casts->problem == ScreenCastsProblem::noAnswer ? CheckState::unreadable
+                                                                          : CheckState::notChecked;
+        for (ScreenCast& cast : casts->casts) {
+            cast.appName = castName(cast, appsByPid, matchedNames);
+        }
+    }
 
     DiagnosticSnapshot snapshot{
         .checkedAt = clock_(),
@@ -180,6 +220,7 @@ CulpritScan::Result CulpritScan::scan(const std::set<std::string>& muted,
         .captureService = captureService,
         .displayList = displays.displayList,
         .systemProfiler = displays.systemProfiler,
+        .screenCasts = std::move(casts),
     };
     snapshot.overall = overallVerdict(snapshot);
     return Result{.snapshot = std::move(snapshot), .findingStarts = std::move(starts)};

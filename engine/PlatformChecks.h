@@ -15,7 +15,8 @@ struct PlatformChecks {
 };
 
 inline constexpr PlatformChecks macChecks{.captureDaemon = true, .systemProfiler = true};
-// Linux's capture service is PipeWire's screen casts, which the scan does not look at yet.
+// Linux's capture service is PipeWire's screen casts, which the machine's ScreenCasts tells, not its
+// process table.
 inline constexpr PlatformChecks linuxChecks{.captureDaemon = false, .systemProfiler = false};
 
 constexpr const PlatformChecks& PlatformChecks::of(Platform platform) {

@@ -102,6 +102,34 @@ std::vector<MachineChange> changesBetween(const ScanOutcome& beforeScan, const S
                             : add(Kind::daemonBecameIdle);
     }
 
+    // A cast is known on both sides only when both read the cast service; it is told by its app and kind.
+    if (before.screenCasts && after.screenCasts && !before.screenCasts->problem &&
+        !after.screenCasts->problem) {
+        using Key = std::pair<std::string, ScreenCastSource>;
+        auto keys = [](const DiagnosticSnapshot& s) {
+            std::set<Key> found;
+            for (const ScreenCast& cast : s.screenCasts->casts) {
+                found.emplace(DiagnosticSnapshot::castApp(cast, s.words()), cast.source);
+            }
+            return found;
+        };
+        const std::set<Key> was = keys(before);
+        const std::set<Key> now = keys(after);
+        auto kind = [](ScreenCastSource source) {
+            return source == ScreenCastSource::screen ? "screen" : "unidentified";
+        };
+        for (const Key& key : now) {
+            if (!was.contains(key)) {
+                add(Kind::screenCastStarted, key.first, kind(key.second));
+            }
+        }
+        for (const Key& key : was) {
+            if (!now.contains(key)) {
+                add(Kind::screenCastEnded, key.first, kind(key.second));
+            }
+        }
+    }
+
     // An issue whose check could not look on one side is unknown there, not gone or new.
     auto issueKnown = [&](const std::string& id) {
         auto looked = [&id](const DiagnosticSnapshot& s) {

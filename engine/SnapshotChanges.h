@@ -18,7 +18,8 @@ struct ScanOutcome {
 };
 
 // What changed on the machine from `before` to `after`, in the order a reader takes it in: the verdict,
-// the checks that could not look or could again, the daemon, the displays, then the findings. Mutes and
+// the checks that could not look or could again, the daemon, the screen casts, the displays, then the
+// findings. Mutes and
 // unmutes are the user's doing, not the machine's: a finding whose name was muted or unmuted in between is
 // left out, and so is a verdict change that only the mute made. While either scan could not read the
 // process table, its findings and daemon are unknown rather than gone, so only the table's own change is

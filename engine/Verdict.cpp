@@ -12,7 +12,8 @@ WatchSeverity overallVerdict(const DiagnosticSnapshot& found) {
     const bool couldNotLook =
         found.processTable != ProcessTableState::read || found.captureService == CheckState::unreadable ||
         found.displayList == CheckState::unreadable || found.systemProfiler == CheckState::unreadable;
-    if (found.replaydActive || !found.activeFindings.empty() || !found.displayIssues.empty() ||
+    const bool casting = found.screenCasts && !found.screenCasts->casts.empty();
+    if (found.replaydActive || casting || !found.activeFindings.empty() || !found.displayIssues.empty() ||
         couldNotLook) {
         return WatchSeverity::watch;
     }

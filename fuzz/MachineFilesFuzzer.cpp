@@ -1,7 +1,7 @@
 // The simulated machine's JSON loaders on arbitrary bytes. Each one either returns a value or throws
 // std::invalid_argument with a one-line reason; anything else escaping is a bug (it would end
 // `--simulate DIR` with an unhandled exception instead of naming the file). Loaded applications then go
-// through a scan, which must build its findings from them.
+// through a scan, which must build its findings from them, and loaded screen casts through a round trip.
 #include "engine/CulpritScan.h"
 #include "Require.h"
 #include "services/simulated/SimulatedMachine.h"
@@ -81,5 +81,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         MachineFiles files;
         MachineFiles::parseMachine(text, files);
     });
+    MachineFiles casts;
+    if (loads([&] { MachineFiles::parseScreenCasts(text, casts); })) {
+        for (const ScreenCast& cast : casts.screenCasts.casts) {
+            require(cast.appName.find_first_of("\r\n") == std::string::npos &&
+                        cast.sourceName.find_first_of("\r\n") == std::string::npos,
+                    "a cast's names are one line each");
+        }
+        MachineFiles again;
+        MachineFiles::parseScreenCasts(MachineFiles::writeScreenCasts(casts), again);
+        require(again.screenCasts == casts.screenCasts, "the casts survive a round trip");
+    }
     return 0;
 }

@@ -52,6 +52,18 @@ struct DiagnosisWords {
     std::string_view captureNotYet;
     std::string_view captureNotChecked;
     std::string_view captureUnread; // the capture service's own check could not look
+    // The capture line of a machine with a cast service (a Linux desktop's PipeWire); a Mac has none, and
+    // its table's texts are never shown.
+    std::string_view castsNone;
+    std::string_view castsScreen;       // {}: the apps that receive a screen
+    std::string_view castsUnidentified; // {}: the apps that receive video that may be a screen
+    std::string_view castsBoth;         // the two lists, in that order
+    std::string_view castsAppsJoin;     // between two apps of a list
+    std::string_view castUnnamedApp;    // {}: its pid
+    std::string_view castUnnamedAppWithoutPid;
+    std::string_view castsNoLibrary;
+    std::string_view castsUnreachable;
+    std::string_view castsNoAnswer;
     std::string_view mirroringUnreadLine;
     std::string_view virtualUnreadLine;
     std::string_view activeHeading;
@@ -69,7 +81,7 @@ struct DiagnosisWords {
     std::string_view virtualTitle;
     std::string_view virtualDetail;
 
-    static constexpr std::size_t textCount = 45;
+    static constexpr std::size_t textCount = 55;
     // Every text above, for checks that hold for all of them.
     std::array<std::string_view, textCount> texts() const;
 

@@ -5,6 +5,8 @@
 #include "text/TextPattern.h"
 #include "text/UnicodeText.h"
 
+#include <algorithm>
+
 namespace framewell {
 
 namespace {
@@ -57,7 +59,8 @@ std::string_view DiagnosticSnapshot::displaysUnread(std::string_view mirroring,
 }
 
 // The display checks that could not run are the headline's news when nothing that the scan did see asks
-// for more: a busy daemon, an app or a display issue keeps its own headline, and the checks go below it.
+// for more: a busy daemon, a screen cast, an app or a display issue keeps its own headline, and the checks
+// go below it.
 bool DiagnosticSnapshot::headlineTellsDisplaysUnread() const {
     if (overall == WatchSeverity::blocking || (!unread(displayList) && !unread(systemProfiler))) {
         return false;
@@ -65,7 +68,8 @@ bool DiagnosticSnapshot::headlineTellsDisplaysUnread() const {
     if (processTable == ProcessTableState::unreadable) {
         return true;
     }
-    return processTable == ProcessTableState::read && !replaydActive && activeFindings.empty() &&
+    const bool casting = screenCasts && !screenCasts->casts.empty();
+    return processTable == ProcessTableState::read && !replaydActive && !casting && activeFindings.empty() &&
            displayIssues.empty();
 }
 
@@ -136,8 +140,66 @@ std::string DiagnosticSnapshot::summaryNote() const {
     return std::string(displaysUnread(w.mirroringUnreadNote, w.virtualUnreadNote, w.displaysUnreadNote));
 }
 
-std::string DiagnosticSnapshot::daemonText() const {
+std::string DiagnosticSnapshot::castApp(const ScreenCast& cast, const DiagnosisWords& words) {
+    if (!cast.appName.empty()) {
+        return cast.appName;
+    }
+    return cast.pid ? text::filled(words.castUnnamedApp, {std::to_string(*cast.pid)})
+                    : std::string(words.castUnnamedAppWithoutPid);
+}
+
+std::optional<std::string> DiagnosticSnapshot::screenCastText(RecordTexts texts) const {
+    if (!screenCasts || screenCasts->problem || screenCasts->casts.empty()) {
+        return std::nullopt;
+    }
     const DiagnosisWords& w = words();
+    // Each app once in each list, in the casts' order.
+    std::vector<std::string> screens;
+    std::vector<std::string> others;
+    for (const ScreenCast& cast : screenCasts->casts) {
+        std::vector<std::string>& list = cast.source == ScreenCastSource::screen ? screens : others;
+        std::string app = castApp(cast, w);
+        if (texts == RecordTexts::printable) {
+            app = text::printable(app);
+        }
+        if (std::find(list.begin(), list.end(), app) == list.end()) {
+            list.push_back(std::move(app));
+        }
+    }
+    auto joined = [&w](const std::vector<std::string>& apps) {
+        std::string text;
+        for (const std::string& app : apps) {
+            text += (text.empty() ? "" : std::string(w.castsAppsJoin)) + app;
+        }
+        return text;
+    };
+    if (others.empty()) {
+        return text::filled(w.castsScreen, {joined(screens)});
+    }
+    return screens.empty() ? text::filled(w.castsUnidentified, {joined(others)})
+                           : text::filled(w.castsBoth, {joined(screens), joined(others)});
+}
+
+std::string DiagnosticSnapshot::captureText(RecordTexts texts) const {
+    const DiagnosisWords& w = words();
+    // The casts come from their own service, whether or not the process table could be read.
+    if (screenCasts) {
+        if (auto casting = screenCastText(texts)) {
+            return *casting;
+        }
+        if (!screenCasts->problem) {
+            return std::string(w.castsNone);
+        }
+        switch (*screenCasts->problem) {
+        case ScreenCastsProblem::noLibrary:
+            return std::string(w.castsNoLibrary);
+        case ScreenCastsProblem::unreachable:
+            return std::string(w.castsUnreachable);
+        case ScreenCastsProblem::noAnswer:
+            break;
+        }
+        return std::string(w.castsNoAnswer);
+    }
     switch (captureService) {
     case CheckState::notChecked:
         return std::string(w.captureNotChecked);
@@ -172,7 +234,7 @@ std::string DiagnosticSnapshot::plainEnglishReport(std::string_view checkedDate,
         report += text;
     };
     line(text::filled(w.statusLine, {record(summaryHeadline())}));
-    line(text::filled(w.captureLine, {daemonText()}));
+    line(text::filled(w.captureLine, {captureText(texts)}));
     if (unread(displayList)) {
         line(w.mirroringUnreadLine);
     }

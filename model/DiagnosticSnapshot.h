@@ -4,9 +4,11 @@
 #include "CulpritFinding.h"
 #include "DisplayIssue.h"
 #include "Platform.h"
+#include "ScreenCast.h"
 #include "WatchSeverity.h"
 
 #include <chrono>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,13 +37,19 @@ struct DiagnosticSnapshot {
     ProcessTableState processTable = ProcessTableState::read;
     // The machine's platform: which checks applied to it, and whose words its texts are in.
     Platform platform = Platform::mac;
-    // The capture service's load: a Mac's replayd, read from the process table (unreadable with it); a
-    // Linux desktop's screen casts are notChecked.
+    // The capture service: a Mac's replayd, its load read from the process table (unreadable with it); a
+    // Linux desktop's screen casts, read from the cast service: notChecked when there is no cast service
+    // to ask (PipeWire is not installed, or not running), unreadable when it did not answer.
     CheckState captureService = CheckState::read;
     // Mirroring, from the active display list; applies to every machine.
     CheckState displayList = CheckState::read;
     // Virtual and wireless displays, from system_profiler's display report: a Mac's; notApplicable on Linux.
     CheckState systemProfiler = CheckState::read;
+    // What the cast service said, on a machine that has one (none: a Mac, or the placeholder): the casts
+    // running, each app under the name the scan knows it by (its running application's, or its catalog
+    // entry's, when the pid is one it recognised), or why it could not look. A cast makes the verdict
+    // at least watch.
+    std::optional<ScreenCastsReading> screenCasts = std::nullopt;
 
     // The value an engine holds before its first scan completes.
     static DiagnosticSnapshot placeholder(std::chrono::system_clock::time_point createdAt,
@@ -72,8 +80,14 @@ struct DiagnosticSnapshot {
     std::string plainEnglishReport(std::string_view checkedDate,
                                    RecordTexts texts = RecordTexts::verbatim) const;
 
+    // What the report's capture line says after its label: the daemon's load, or the screen casts.
+    std::string captureText(RecordTexts texts = RecordTexts::verbatim) const;
+    // The casts running, in a line ("Casting a screen to OBS Studio"); nothing while none runs.
+    std::optional<std::string> screenCastText(RecordTexts texts = RecordTexts::verbatim) const;
+    // How a cast's app is named in the words of `words`: its name, or that it has none.
+    static std::string castApp(const ScreenCast& cast, const DiagnosisWords& words);
+
 private:
-    std::string daemonText() const;
     // Which display checks could not run, as the one of the three texts given that says so: empty when
     // every display check that applies to the machine could run.
     std::string_view displaysUnread(std::string_view mirroring, std::string_view virtualDisplays,

@@ -23,6 +23,8 @@ struct MachineChange {
         displayListReadAgain,
         systemProfilerUnreadable,
         systemProfilerReadAgain,
+        screenCastStarted, // subject: the app as the report names it; detail: "screen" or "unidentified"
+        screenCastEnded,   // the same
     };
 
     std::chrono::system_clock::time_point seenAt;

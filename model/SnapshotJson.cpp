@@ -87,6 +87,37 @@ json findingJson(const CulpritFinding& f) {
     };
 }
 
+// Null on a machine without a cast service (a Mac).
+json screenCastsJson(const std::optional<ScreenCastsReading>& reading) {
+    if (!reading) {
+        return nullptr;
+    }
+    json casts = json::array();
+    for (const ScreenCast& cast : reading->casts) {
+        casts.push_back(json{
+            {"appName", cast.appName},
+            {"pid", orNull(cast.pid)},
+            {"sourceName", cast.sourceName},
+            {"source", cast.source == ScreenCastSource::screen ? "screen" : "unidentified"},
+        });
+    }
+    const char* problem = nullptr;
+    if (reading->problem) {
+        switch (*reading->problem) {
+        case ScreenCastsProblem::noLibrary:
+            problem = "noLibrary";
+            break;
+        case ScreenCastsProblem::unreachable:
+            problem = "unreachable";
+            break;
+        case ScreenCastsProblem::noAnswer:
+            problem = "noAnswer";
+            break;
+        }
+    }
+    return json{{"problem", problem ? json(problem) : json(nullptr)}, {"casts", std::move(casts)}};
+}
+
 json findingsJson(const std::vector<CulpritFinding>& findings) {
     json list = json::array();
     for (const CulpritFinding& f : findings) {
@@ -142,6 +173,7 @@ std::string snapshotJson(const DiagnosticSnapshot& s) {
     object["processTable"] = processTableName(s.processTable);
     object["platform"] = std::string(platformName(s.platform));
     object["captureService"] = checkStateName(s.captureService);
+    object["screenCasts"] = screenCastsJson(s.screenCasts);
     object["displayList"] = checkStateName(s.displayList);
     object["systemProfiler"] = checkStateName(s.systemProfiler);
     object["replaydActive"] = s.replaydActive;

@@ -10,6 +10,7 @@
 #include "Pasteboard.h"
 #include "ProcessInfo.h"
 #include "ProcessTableSource.h"
+#include "ScreenCasts.h"
 #include "SerialQueue.h"
 #include "Signals.h"
 #include "UserCatalogFile.h"
@@ -34,6 +35,8 @@ struct MachineServices {
     std::shared_ptr<UserCatalogFile> userCatalog = nullptr; // null: the machine has no such file
     // Where the platform reads its process table itself; null: one run of /bin/ps per scan.
     std::shared_ptr<ProcessTableSource> processTable = nullptr;
+    // Null: the machine has no cast service (a Mac, whose capture daemon the process table shows).
+    std::shared_ptr<ScreenCasts> screenCasts = nullptr;
 };
 
 // Everything the engine and the interface are given; app/ builds it, nothing else creates services.

@@ -34,6 +34,9 @@ MachineFiles MachineCapture::capture() const {
     }
     files.ownPid = machine_.processInfo->ownPid();
     files.platform = machine_.platform;
+    if (machine_.screenCasts) {
+        files.screenCasts = machine_.screenCasts->current();
+    }
     if (machine_.userCatalog) {
         files.userCatalogName = machine_.userCatalog->name();
         files.userCatalog = machine_.userCatalog->read();
@@ -49,7 +52,9 @@ std::vector<std::string> MachineCapture::write(const MachineFiles& files, const 
         }
     }
     for (const MachineFormat::JsonDocument& document : MachineFormat::jsonDocuments) {
-        folder.put(std::string(document.file), document.write(files));
+        if (!document.written || document.written(files)) {
+            folder.put(std::string(document.file), document.write(files));
+        }
     }
     // Byte for byte, a malformed file too: the replay meets the problems the machine had.
     if (files.userCatalog.state == UserCatalogFile::Contents::State::read) {

@@ -144,6 +144,73 @@ const Field<MachineFiles> machineFields[] = {
      [](const MachineFiles& from) -> std::optional<json> { return platforms.write(from.platform); }},
 };
 
+constexpr Names<ScreenCastSource, 2> castSources{{{
+    {ScreenCastSource::screen, "screen"},
+    {ScreenCastSource::unidentified, "unidentified"},
+}}};
+
+constexpr Names<ScreenCastsProblem, 3> castProblems{{{
+    {ScreenCastsProblem::noLibrary, "noLibrary"},
+    {ScreenCastsProblem::unreachable, "unreachable"},
+    {ScreenCastsProblem::noAnswer, "noAnswer"},
+}}};
+
+// screencasts.json: {"problem": null, "casts": [these]}.
+const Field<ScreenCast> castFields[] = {
+    {"appName",
+     [](const json* v, const At& at, ScreenCast& into) {
+         into.appName = cleanName(machinejson::text(v, at)).value_or("");
+     },
+     [](const ScreenCast& from) -> std::optional<json> { return from.appName; }},
+    {"pid",
+     [](const json* v, const At& at, ScreenCast& into) {
+         into.pid = v && !v->is_null() ? std::optional(integer<std::int32_t>(*v, at)) : std::nullopt;
+     },
+     [](const ScreenCast& from) -> std::optional<json> {
+         return from.pid ? json(*from.pid) : json(nullptr);
+     }},
+    {"sourceName",
+     [](const json* v, const At& at, ScreenCast& into) {
+         into.sourceName = cleanName(machinejson::text(v, at)).value_or("");
+     },
+     [](const ScreenCast& from) -> std::optional<json> { return from.sourceName; }},
+    {"source",
+     [](const json* v, const At& at, ScreenCast& into) {
+         into.source = castSources.read(ScreenCastSource::screen, v, at);
+     },
+     [](const ScreenCast& from) -> std::optional<json> { return castSources.write(from.source); }},
+};
+
+const Field<ScreenCastsReading> castsFields[] = {
+    // Absent or null: the service was read.
+    {"problem",
+     [](const json* v, const At& at, ScreenCastsReading& into) {
+         into.problem = v && !v->is_null()
+                            ? std::optional(castProblems.read(ScreenCastsProblem::unreachable, v, at))
+                            : std::nullopt;
+     },
+     [](const ScreenCastsReading& from) -> std::optional<json> {
+         return from.problem ? castProblems.write(*from.problem) : json(nullptr);
+     }},
+    {"casts",
+     [](const json* v, const At& at, ScreenCastsReading& into) {
+         into.casts.clear();
+         if (!v || v->is_null()) {
+             return;
+         }
+         if (!v->is_array()) {
+             at.fail("must be an array");
+         }
+         into.casts = readList<ScreenCast>(*v, castFields, "cast");
+         if (into.problem && !into.casts.empty()) {
+             at.fail("must be empty when there is a problem: a reading that could not look saw no cast");
+         }
+     },
+     [](const ScreenCastsReading& from) -> std::optional<json> {
+         return writeList<ScreenCast>(from.casts, castFields);
+     }},
+};
+
 } // namespace
 
 std::vector<SimulatedApp> MachineFiles::parseApps(std::string_view text) {
@@ -168,6 +235,19 @@ void MachineFiles::parseMachine(std::string_view text, MachineFiles& into) {
         fail("expected an object such as {\"ownPid\": 4242, \"platform\": \"macos\"}");
     }
     readFields<MachineFiles>(document, machineFields, "", into);
+}
+
+void MachineFiles::parseScreenCasts(std::string_view text, MachineFiles& into) {
+    json document = parseJson(text);
+    if (!document.is_object()) {
+        fail("expected an object such as {\"problem\": null, \"casts\": []}");
+    }
+    into.screenCasts = ScreenCastsReading{};
+    readFields<ScreenCastsReading>(document, castsFields, "", into.screenCasts);
+}
+
+std::string MachineFiles::writeScreenCasts(const MachineFiles& files) {
+    return dump(writeFields<ScreenCastsReading>(files.screenCasts, castsFields));
 }
 
 std::string MachineFiles::writeApps(const MachineFiles& files) {

@@ -21,12 +21,16 @@ const std::array<MachineFormat::ToolOutput, 2> MachineFormat::toolOutputs{{
      .output = &MachineFiles::profilerOutput},
 }};
 
-const std::array<MachineFormat::JsonDocument, 3> MachineFormat::jsonDocuments{{
+const std::array<MachineFormat::JsonDocument, 4> MachineFormat::jsonDocuments{{
     {.file = "apps.json",
      .parse = [](std::string_view text, MachineFiles& into) { into.apps = MachineFiles::parseApps(text); },
      .write = &MachineFiles::writeApps},
     {.file = "displays.json", .parse = &MachineFiles::parseDisplays, .write = &MachineFiles::writeDisplays},
     {.file = "machine.json", .parse = &MachineFiles::parseMachine, .write = &MachineFiles::writeMachine},
+    {.file = "screencasts.json",
+     .parse = &MachineFiles::parseScreenCasts,
+     .write = &MachineFiles::writeScreenCasts,
+     .written = [](const MachineFiles& files) { return files.platform == Platform::linuxDesktop; }},
 }};
 
 bool MachineFormat::ToolOutput::isInvocation(std::string_view path,

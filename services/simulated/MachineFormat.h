@@ -38,6 +38,8 @@ struct MachineFormat {
         std::string_view file;
         void (*parse)(std::string_view text, MachineFiles& into);
         std::string (*write)(const MachineFiles& files);
+        // Whether a capture writes it for `files`; null: always.
+        bool (*written)(const MachineFiles& files) = nullptr;
     };
 
     // ps.txt and system_profiler.txt.
@@ -45,9 +47,10 @@ struct MachineFormat {
     static constexpr std::size_t toolOutputLimit = ChildProcesses::outputLimit;
 
     // apps.json (the running applications; absent: none), displays.json (the active display list; absent:
-    // one display, not mirrored) and machine.json (this program's pid and the platform; absent: no row is
-    // this program's, and a Mac).
-    static const std::array<JsonDocument, 3> jsonDocuments;
+    // one display, not mirrored), machine.json (this program's pid and the platform; absent: no row is
+    // this program's, and a Mac) and, of a Linux machine only, screencasts.json (the screen casts; absent:
+    // the cast service could not be reached).
+    static const std::array<JsonDocument, 4> jsonDocuments;
     static constexpr std::size_t jsonLimit = std::size_t{4} << 20;
 
     // The user's own catalog entries, copied with the machine byte for byte; absent: none. Unlike the files

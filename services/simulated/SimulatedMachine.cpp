@@ -77,6 +77,7 @@ MachineServices SimulatedMachine::services() {
         .displays = self,
         .signals = self,
         .userCatalog = std::make_shared<FixedUserCatalogFile>(files_.userCatalogName, files_.userCatalog),
+        .screenCasts = files_.platform == Platform::linuxDesktop ? self : nullptr,
     };
 }
 
@@ -205,6 +206,11 @@ bool SimulatedMachine::send(std::int32_t pid, int signal) {
     return true;
 }
 
+ScreenCastsReading SimulatedMachine::current() {
+    std::lock_guard lock(mutex_);
+    return files_.screenCasts;
+}
+
 std::vector<SimulatedMachine::Request> SimulatedMachine::requests() const {
     std::lock_guard lock(mutex_);
     return requests_;
@@ -231,6 +237,8 @@ bool SimulatedMachine::hasProcessLocked(std::int32_t pid) const {
 
 void SimulatedMachine::removeProcessLocked(std::int32_t pid) {
     std::erase_if(files_.apps, [&](const SimulatedApp& simulated) { return simulated.app.pid == pid; });
+    // A process that ends takes the casts it received with it.
+    std::erase_if(files_.screenCasts.casts, [&](const ScreenCast& cast) { return cast.pid == pid; });
     if (!files_.psOutput) {
         return;
     }

@@ -43,6 +43,10 @@ struct MachineFiles {
     // Absent: no row is this program's, and a Mac.
     std::int32_t ownPid = -1;
     Platform platform = Platform::mac;
+    // A Linux machine's screen casts. Absent: the cast service could not be reached, so a machine
+    // captured before casts were captured is never taken for one without a cast. A Mac has no such file
+    // (its capture daemon is in ps.txt), and one that is there goes unused.
+    ScreenCastsReading screenCasts{.problem = ScreenCastsProblem::unreachable, .casts = {}};
     // Absent: none. The name is how messages name the file; load() makes it the path.
     UserCatalogFile::Contents userCatalog;
     std::string userCatalogName{MachineFormat::userCatalog};
@@ -50,10 +54,12 @@ struct MachineFiles {
     static std::vector<SimulatedApp> parseApps(std::string_view json);
     static void parseDisplays(std::string_view json, MachineFiles& into);
     static void parseMachine(std::string_view json, MachineFiles& into);
+    static void parseScreenCasts(std::string_view json, MachineFiles& into);
 
     static std::string writeApps(const MachineFiles& files);
     static std::string writeDisplays(const MachineFiles& files);
     static std::string writeMachine(const MachineFiles& files);
+    static std::string writeScreenCasts(const MachineFiles& files);
 };
 
 // A machine read from a directory of captured outputs: the tests' fake and the user's --simulate DIR.
@@ -64,6 +70,7 @@ class SimulatedMachine final : public ChildProcesses,
                                public Workspace,
                                public DisplayServices,
                                public Signals,
+                               public ScreenCasts,
                                public std::enable_shared_from_this<SimulatedMachine> {
 public:
     // Throws MachineFileError for a missing directory, or a file that is malformed, too large or there but
@@ -92,6 +99,8 @@ public:
     ActiveDisplayList activeDisplayList(std::uint32_t maxCount) override;
     bool isInMirrorSet(DisplayId display) override;
     bool send(std::int32_t pid, int signal) override;
+    // The casts of screencasts.json, less those of the processes that quit since.
+    ScreenCastsReading current() override;
 
     // What was asked of the machine, for tests and the demo.
     struct Request {

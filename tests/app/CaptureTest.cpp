@@ -121,7 +121,7 @@ TEST_F(CaptureTest, CaptureThenSimulateGivesTheSameReport) {
     const fs::path machine = dir_ / "captured";
     ProgramRun capture = framewell({"--capture", machine.string()}, desktopEnvironment());
     ASSERT_EQ(capture.exitStatus, 0) << capture.err;
-    EXPECT_EQ(capture.out, "framewell: wrote ps.txt, apps.json, displays.json, machine.json to " +
+    EXPECT_EQ(capture.out, "framewell: wrote ps.txt, apps.json, displays.json, machine.json, screencasts.json to " +
                                machine.string() + "\n");
     EXPECT_FALSE(fs::exists(machine / "system_profiler.txt")) << "that tool does not exist here";
 

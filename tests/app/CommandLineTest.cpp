@@ -3,8 +3,10 @@
 #include "tests/support/TemporaryFolder.h"
 #include "text/NumberText.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <regex>
 #include <sys/socket.h>
@@ -39,6 +41,14 @@ TEST(CommandLine, ExampleMachinesGiveTheirReports) {
     const Case cases[] = {
         {"idle-mac", "Status: No obvious Mac display issue found\n"
                      "macOS Screen Capture Daemon (replayd): Idle\n"},
+        // A Linux machine replays its screen casts: AnyDesk, idle by its load, receives the screen.
+        {"linux-screencast", "Status: Check for screen sharing\n"
+                             "Screen capture service (PipeWire): Casting a screen to AnyDesk\n"
+                             "\n"
+                             "Apps to check:\n"
+                             "- AnyDesk (0.4% CPU, up 12m): AnyDesk captures your screen while someone is "
+                             "connected to this computer; its service waits for connections in the "
+                             "background.\n"},
         {"obs-recording", "Status: Check for screen sharing\n"
                           "macOS Screen Capture Daemon (replayd): CPU activity (2.3% CPU)\n"
                           "\n"
@@ -68,44 +78,87 @@ TEST(CommandLine, ExampleMachinesGiveTheirReports) {
     }
 }
 
-// This machine is a Linux desktop: its report is in Linux's words, says that its capture service was not
-// checked rather than idle, and (with no display server to ask) that mirroring could not be checked. It
-// has no system profiler, and nothing says so.
+// This machine is a Linux desktop: its report is in Linux's words, says that its screen casts were not
+// checked (with no PipeWire to ask) rather than that none runs, and (with no display server to ask) that
+// mirroring could not be checked. It has no system profiler, and nothing says so.
 TEST(CommandLine, ReportOfThisMachine) {
     testing::TemporaryFolder config;
-    auto result = CommandRun(binary, {"--report"},
-                             {"DISPLAY=", "WAYLAND_DISPLAY=", "XDG_CONFIG_HOME=" + config.path().string()});
+    testing::TemporaryFolder runtime("runtime");
+    const std::vector<std::string> environment{
+        "DISPLAY=", "WAYLAND_DISPLAY=", "XDG_CONFIG_HOME=" + config.path().string(),
+        "XDG_RUNTIME_DIR=" + runtime.path().string(), "PIPEWIRE_RUNTIME_DIR=" + runtime.path().string()};
+    auto result = CommandRun(binary, {"--report"}, environment);
     EXPECT_EQ(result.exitCode, 0) << result.errors;
     std::string rest = afterDateLine(result.output);
     EXPECT_TRUE(rest.starts_with("Status: Could not check for display mirroring\n"
-                                 "Screen capture service (PipeWire): Not checked (Framewell does not look at "
-                                 "screen casts yet)\n"
+                                 "Screen capture service (PipeWire): Not checked (PipeWire could not be "
+                                 "reached)\n"
                                  "Display mirroring: Not checked (could not read the display list)\n"))
         << rest;
     for (const char* mac : {"macOS", "Mac ", "replayd", "system_profiler", "Virtual or wireless displays"}) {
         EXPECT_EQ(rest.find(mac), std::string::npos) << mac << " in " << rest;
     }
-    auto json = CommandRun(binary, {"--report", "--json"},
-                           {"DISPLAY=", "WAYLAND_DISPLAY=", "XDG_CONFIG_HOME=" + config.path().string()});
+    auto json = CommandRun(binary, {"--report", "--json"}, environment);
     const auto j = nlohmann::json::parse(json.output);
     EXPECT_EQ(j.at("overall"), "watch");
     EXPECT_EQ(j.at("platform"), "linux");
     EXPECT_EQ(j.at("captureService"), "notChecked");
+    EXPECT_EQ(j.at("screenCasts"),
+              (nlohmann::json{{"problem", "unreachable"}, {"casts", nlohmann::json::array()}}));
     EXPECT_EQ(j.at("displayList"), "unreadable");
     EXPECT_EQ(j.at("systemProfiler"), "notApplicable");
 }
 
-// The text report of a Mac as it follows from the JSON's fields; the date line aside.
+// A Linux machine's capture line, from its screen casts.
+std::string castsFromJson(const nlohmann::json& casts) {
+    if (!casts.at("problem").is_null()) {
+        const std::map<std::string, std::string> problems{
+            {"noLibrary", "Not checked (PipeWire\u2019s library, libpipewire-0.3, is not installed)"},
+            {"unreachable", "Not checked (PipeWire could not be reached)"},
+            {"noAnswer", "Not checked (PipeWire did not answer)"}};
+        return problems.at(casts.at("problem"));
+    }
+    std::vector<std::string> apps[2];
+    for (const auto& cast : casts.at("casts")) {
+        auto& list = apps[cast.at("source") == "screen" ? 0 : 1];
+        const std::string name = cast.at("appName");
+        if (std::find(list.begin(), list.end(), name) == list.end()) {
+            list.push_back(name);
+        }
+    }
+    auto joined = [](const std::vector<std::string>& names) {
+        std::string text;
+        for (const std::string& name : names) {
+            text += (text.empty() ? "" : ", ") + name;
+        }
+        return text;
+    };
+    if (apps[0].empty() && apps[1].empty()) {
+        return "No screen cast";
+    }
+    if (apps[1].empty()) {
+        return "Casting a screen to " + joined(apps[0]);
+    }
+    const std::string other = "sending video that may be a screen to " + joined(apps[1]);
+    return apps[0].empty() ? "S" + other.substr(1) : "Casting a screen to " + joined(apps[0]) + "; " + other;
+}
+
+// The text report as it follows from the JSON's fields; the date line aside.
 std::string reportFromJson(const nlohmann::json& j) {
-    EXPECT_EQ(j.at("platform"), "macos");
     std::string text = "Status: " + j.at("headline").get<std::string>() + "\n";
-    text += "macOS Screen Capture Daemon (replayd): ";
-    if (j.at("processTable") != "read") {
-        text += "Not checked (could not read the list of running apps)\n";
-    } else if (j.at("replaydActive").get<bool>()) {
-        text += "CPU activity (" + formatOneDecimal(j.at("replaydCPU").get<double>()) + "% CPU)\n";
+    if (j.at("platform") == "linux") {
+        text += "Screen capture service (PipeWire): " + castsFromJson(j.at("screenCasts")) + "\n";
     } else {
-        text += "Idle\n";
+        EXPECT_EQ(j.at("platform"), "macos");
+        EXPECT_EQ(j.at("screenCasts"), nullptr);
+        text += "macOS Screen Capture Daemon (replayd): ";
+        if (j.at("processTable") != "read") {
+            text += "Not checked (could not read the list of running apps)\n";
+        } else if (j.at("replaydActive").get<bool>()) {
+            text += "CPU activity (" + formatOneDecimal(j.at("replaydCPU").get<double>()) + "% CPU)\n";
+        } else {
+            text += "Idle\n";
+        }
     }
     if (j.at("displayList") == "unreadable") {
         text += "Display mirroring: Not checked (could not read the display list)\n";

@@ -68,7 +68,7 @@ TEST_F(UserCatalogCommandTest, ACaptureCarriesTheCatalogThatItsReplayScansWith) 
     const fs::path machine = folder / "captured";
     const CommandRun capture = framewell({"--capture", machine.string()}, config);
     ASSERT_EQ(capture.exitCode, 0) << capture.errors;
-    EXPECT_THAT(capture.output, HasSubstr("machine.json, watchers.json to "));
+    EXPECT_THAT(capture.output, HasSubstr("machine.json, screencasts.json, watchers.json to "));
     EXPECT_EQ(TemporaryFolder::read(machine / "watchers.json"), catalog) << "byte for byte";
 
     // Elsewhere, after the process ended, for someone with a catalog of their own (which would be named

@@ -314,6 +314,61 @@ TEST(Scan, ALinuxCaptureIsNotReadAsAMacWhoseProfilerFailed) {
     EXPECT_EQ(macScan.summaryHeadline(), "Could not check for virtual displays");
 }
 
+// A Linux desktop's screen casts: a cast makes the verdict watch by itself and its app's finding active
+// whatever its load, and each cast's app goes by the name the user knows, muted or not.
+TEST(Scan, AScreenCastIsWatchedAndItsAppIsActive) {
+    auto scanLinux = [](ScreenCastsReading casts, std::set<std::string> muted = {}) {
+        MachineFiles files = macWith("10 0.1 00:01 /usr/bin/obs-studio\n"
+                                     "20 0.0 00:01 /usr/lib/firefox/firefox\n"
+                                     "30 0.0 00:01 /usr/bin/gst-launch-1.0\n");
+        files.platform = Platform::linuxDesktop;
+        files.profilerOutput.reset();
+        files.apps = {app(20, "Firefox Web Browser")};
+        files.screenCasts = std::move(casts);
+        return CulpritScan(SimulatedMachine::fromFiles(std::move(files))->services()).performScan(muted);
+    };
+    auto cast = [](std::string app, std::int32_t pid) {
+        return ScreenCast{
+            .appName = std::move(app), .pid = pid, .sourceName = "xdpw", .source = ScreenCastSource::screen};
+    };
+    const DiagnosticSnapshot idle = scanLinux({.problem = std::nullopt, .casts = {}});
+    EXPECT_EQ(idle.overall, WatchSeverity::clear);
+    EXPECT_EQ(idle.captureService, CheckState::read);
+    EXPECT_EQ(ids(idle.standbyFindings), std::vector<std::string>{"OBS Studio-10"});
+
+    const DiagnosticSnapshot casting =
+        scanLinux({.problem = std::nullopt,
+                   .casts = {cast("obs", 10), cast("Firefox", 20), cast("gst-launch-1.0", 30)}});
+    EXPECT_EQ(casting.overall, WatchSeverity::watch);
+    EXPECT_EQ(ids(casting.activeFindings), std::vector<std::string>{"OBS Studio-10"});
+    EXPECT_EQ(casting.activeFindings[0].headline, "Check sharing status");
+    ASSERT_TRUE(casting.screenCasts);
+    std::vector<std::string> names;
+    for (const ScreenCast& c : casting.screenCasts->casts) {
+        names.push_back(c.appName);
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"OBS Studio", "Firefox Web Browser", "gst-launch-1.0"}));
+
+    // Muted, OBS has no finding, but its cast is still told, under the same name, and still watched.
+    const DiagnosticSnapshot muted =
+        scanLinux({.problem = std::nullopt, .casts = {cast("obs", 10)}}, {"OBS Studio"});
+    EXPECT_TRUE(muted.activeFindings.empty());
+    EXPECT_EQ(muted.overall, WatchSeverity::watch);
+    EXPECT_EQ(muted.screenCasts->casts.at(0).appName, "OBS Studio");
+
+    // No cast service to ask is told, and asks nothing; one that did not answer could not be looked at.
+    const std::pair<ScreenCastsProblem, CheckState> problems[] = {
+        {ScreenCastsProblem::noLibrary, CheckState::notChecked},
+        {ScreenCastsProblem::unreachable, CheckState::notChecked},
+        {ScreenCastsProblem::noAnswer, CheckState::unreadable},
+    };
+    for (const auto& [problem, state] : problems) {
+        const DiagnosticSnapshot s = scanLinux({.problem = problem, .casts = {}});
+        EXPECT_EQ(s.captureService, state);
+        EXPECT_EQ(s.overall, state == CheckState::unreadable ? WatchSeverity::watch : WatchSeverity::clear);
+    }
+}
+
 TEST(Scan, RealMacTableIsClearUntilACaptureAppRuns) {
     const std::string table = testing::fixture("macos/ps-macos-mojave.txt");
     EXPECT_EQ(scan(table).overall, WatchSeverity::clear);

@@ -237,8 +237,7 @@ TEST(Report, ALinuxMachineInItsOwnWords) {
     s.systemProfiler = CheckState::notApplicable;
     EXPECT_EQ(report(s), "Framewell Report (Dec 19, 2026 at 9:41 AM)\n"
                          "Status: No obvious display issue found\n"
-                         "Screen capture service (PipeWire): Not checked (Framewell does not look at screen "
-                         "casts yet)");
+                         "Screen capture service (PipeWire): Not checked");
     EXPECT_EQ(s.summaryNote(), "") << "a system profiler Linux has not is nothing to tell";
 
     s.overall = WatchSeverity::watch;
@@ -253,6 +252,62 @@ TEST(Report, ALinuxMachineInItsOwnWords) {
         s.summarySubtext(),
         "The display server gave no display list, so mirroring was not checked. Framewell tries again every "
         "5 seconds.");
+}
+
+// A Linux machine's capture line tells its screen casts: by whom each screen is received, each app once,
+// and what could not be told from a screen or a camera apart; or that the casts could not be looked at.
+TEST(Report, ALinuxMachinesCaptureLineTellsItsScreenCasts) {
+    auto cast = [](std::string app, std::optional<std::int32_t> pid, ScreenCastSource source) {
+        return ScreenCast{.appName = std::move(app), .pid = pid, .sourceName = "a source", .source = source};
+    };
+    const auto screen = ScreenCastSource::screen;
+    const auto unidentified = ScreenCastSource::unidentified;
+    struct Case {
+        ScreenCastsReading reading;
+        std::string line;
+    };
+    const Case cases[] = {
+        {{.problem = std::nullopt, .casts = {}}, "No screen cast"},
+        {{.problem = std::nullopt, .casts = {cast("OBS Studio", 8, screen), cast("OBS Studio", 9, screen)}},
+         "Casting a screen to OBS Studio"},
+        {{.problem = std::nullopt, .casts = {cast("Zoom", 3, unidentified)}},
+         "Sending video that may be a screen to Zoom"},
+        {{.problem = std::nullopt,
+          .casts = {cast("OBS Studio", 8, screen), cast("", 7, screen), cast("", std::nullopt, screen),
+                    cast("Zoom", 3, unidentified)}},
+         "Casting a screen to OBS Studio, an app without a name (pid 7), an app without a name; sending "
+         "video "
+         "that may be a screen to Zoom"},
+        {{.problem = ScreenCastsProblem::noLibrary, .casts = {}},
+         "Not checked (PipeWire\u2019s library, libpipewire-0.3, is not installed)"},
+        {{.problem = ScreenCastsProblem::unreachable, .casts = {}},
+         "Not checked (PipeWire could not be reached)"},
+        {{.problem = ScreenCastsProblem::noAnswer, .casts = {}}, "Not checked (PipeWire did not answer)"},
+    };
+    for (const Case& c : cases) {
+        DiagnosticSnapshot s = snapshot(WatchSeverity::watch);
+        s.platform = Platform::linuxDesktop;
+        s.screenCasts = c.reading;
+        EXPECT_EQ(report(s), "Framewell Report (Dec 19, 2026 at 9:41 AM)\n"
+                             "Status: Check for screen sharing\n"
+                             "Screen capture service (PipeWire): " +
+                                 c.line);
+    }
+
+    // The casts are the cast service's, which a process table that could not be read leaves as they are;
+    // on a terminal an app's name stays in its line.
+    DiagnosticSnapshot s = snapshot(WatchSeverity::watch);
+    s.platform = Platform::linuxDesktop;
+    s.processTable = ProcessTableState::unreadable;
+    s.screenCasts = ScreenCastsReading{.problem = std::nullopt, .casts = {cast("OBS\nforged", 8, screen)}};
+    const std::string printable =
+        s.plainEnglishReport(checkedDate, DiagnosticSnapshot::RecordTexts::printable);
+    EXPECT_TRUE(
+        printable.ends_with("\nScreen capture service (PipeWire): Casting a screen to OBS\uFFFDforged"))
+        << printable;
+    EXPECT_EQ(s.screenCastText(), "Casting a screen to OBS\nforged");
+    s.screenCasts->casts.clear();
+    EXPECT_EQ(s.screenCastText(), std::nullopt);
 }
 
 TEST(Report, NothingFoundGivesExactlyThreeLines) {

@@ -89,6 +89,7 @@ TEST(SnapshotJson, EveryFieldIsThereWithAbsentValuesAsNull) {
     EXPECT_EQ(j.at("processTable"), "read");
     EXPECT_EQ(j.at("platform"), "macos");
     EXPECT_EQ(j.at("captureService"), "read");
+    EXPECT_EQ(j.at("screenCasts"), nullptr) << "a Mac has no cast service";
     EXPECT_EQ(j.at("displayList"), "read");
     EXPECT_EQ(j.at("systemProfiler"), "read");
     EXPECT_EQ(j.at("replaydActive"), true);
@@ -103,7 +104,7 @@ TEST(SnapshotJson, EveryFieldIsThereWithAbsentValuesAsNull) {
     EXPECT_EQ(j.at("displayIssues"),
               json::parse(R"([{"id": "display-mirror", "title": "Display Mirroring is turned on",
                                "detail": "Mirroring your screen often breaks HDCP.", "severity": "blocking"}])"));
-    EXPECT_EQ(j.size(), 15u);
+    EXPECT_EQ(j.size(), 16u);
 }
 
 TEST(SnapshotJson, EmptyListsAndTheStatesThatCouldNotLook) {
@@ -138,6 +139,23 @@ TEST(SnapshotJson, EmptyListsAndTheStatesThatCouldNotLook) {
     EXPECT_EQ(j.at("captureService"), "notChecked");
     EXPECT_EQ(j.at("systemProfiler"), "notApplicable");
     EXPECT_EQ(j.at("headline"), "Could not check for display mirroring");
+
+    // A Linux machine's casts, or why they could not be read.
+    s.screenCasts = ScreenCastsReading{.problem = std::nullopt,
+                                       .casts = {{.appName = "OBS Studio",
+                                                  .pid = 812,
+                                                  .sourceName = "xdg-desktop-portal-wlr",
+                                                  .source = ScreenCastSource::screen},
+                                                 {.appName = "",
+                                                  .pid = std::nullopt,
+                                                  .sourceName = "Test video",
+                                                  .source = ScreenCastSource::unidentified}}};
+    EXPECT_EQ(json::parse(snapshotJson(s)).at("screenCasts"), json::parse(R"({"problem": null, "casts": [
+        {"appName": "OBS Studio", "pid": 812, "sourceName": "xdg-desktop-portal-wlr", "source": "screen"},
+        {"appName": "", "pid": null, "sourceName": "Test video", "source": "unidentified"}]})"));
+    s.screenCasts = ScreenCastsReading{.problem = ScreenCastsProblem::noAnswer, .casts = {}};
+    EXPECT_EQ(json::parse(snapshotJson(s)).at("screenCasts"),
+              json::parse(R"({"problem": "noAnswer", "casts": []})"));
 }
 
 // Names come from other programs: whatever they hold, the JSON is one terminal-safe text that parses back

@@ -53,12 +53,12 @@ linux_only_call_forms=('pthread_setname_np[[:space:]]*\([^,()]*(\([^()]*\))?[^,(
 linux_only_names=('program_invocation_(short_)?name' SOCK_CLOEXEC SOCK_NONBLOCK MSG_NOSIGNAL O_PATH O_TMPFILE
     'st_[amc]tim' RENAME_NOREPLACE _GNU_SOURCE __linux__ __gnu_linux__)
 linux_only_headers=('linux/' 'sys/(prctl|epoll|inotify|eventfd|timerfd|signalfd|sysinfo|syscall|sendfile)\.h'
-    'mntent\.h' 'X11/' 'xcb/' 'dbus/' 'services/linux/' 'services/qt/linux/')
+    'mntent\.h' 'X11/' 'xcb/' 'dbus/' 'pipewire/' 'spa/' 'services/linux/' 'services/qt/linux/')
 linux_only_paths=('/proc/')
 # Where Linux-only code belongs: the Linux backend, the Linux wiring, and the tests, benchmarks and tool that
 # exercise them (file names relative to ROOT).
 linux_allowed=('services/linux/' 'services/qt/linux/' 'app/Linux(Tray)?Wiring\.cpp:' 'tests/desktop/' 'tests/e2e/'
-    'tests/services/linux/' 'fuzz/DesktopEntryFuzzer\.cpp:' 'bench/(DesktopQueriesBench|EngineRefreshBench)\.cpp:'
+    'tests/services/linux/' 'fuzz/DesktopEntryFuzzer\.cpp:' 'bench/(DesktopQueriesBench|EngineRefreshBench|ScreenCastsBench)\.cpp:'
     'tests/ui/(XEmbedTrayHost|StripColour)Test\.cpp:'
     # The Linux one-instance machinery (plain Unix sockets, descriptors under /proc), alone and in the binary.
     'tests/services/qt/linux/' 'tests/app/SingleInstanceTest\.cpp:'

@@ -87,6 +87,17 @@ TEST(PopoverModel, CaptureActivityRowDependsOnDaemonFlagAlone) {
     }
 }
 
+// On a Linux desktop the row tells the running screen casts instead, and is absent while none runs.
+TEST(PopoverModel, CaptureActivityRowOfALinuxDesktopTellsTheCasts) {
+    auto s = snapshot(WatchSeverity::watch);
+    s.platform = Platform::linuxDesktop;
+    s.screenCasts = ScreenCastsReading{.problem = std::nullopt, .casts = {}};
+    EXPECT_EQ(PopoverModel::statusFor(s).captureActivity, std::nullopt);
+    s.screenCasts->casts = {
+        {.appName = "OBS Studio", .pid = 8, .sourceName = "xdpw", .source = ScreenCastSource::screen}};
+    EXPECT_EQ(PopoverModel::statusFor(s).captureActivity, "Casting a screen to OBS Studio");
+}
+
 TEST(PopoverModel, SectionsAppearOnlyWithTheirRecordsInFixedOrder) {
     PopoverViewState state;
     auto clear = snapshot(WatchSeverity::clear);

@@ -168,6 +168,46 @@ TEST(RecentChanges, ALinuxMachinesLinesInItsOwnWords) {
     EXPECT_EQ(recentChangeText(idle, words), "Screen capture service went idle");
 }
 
+// A cast starts or ends only between two scans that both read the cast service.
+TEST(RecentChanges, ALinuxMachinesScreenCastsStartAndEnd) {
+    auto cast = [](std::string app, ScreenCastSource source) {
+        return ScreenCast{.appName = std::move(app), .pid = 7, .sourceName = "xdpw", .source = source};
+    };
+    auto linuxLines = [](const ScreenCastsReading& before, const ScreenCastsReading& after) {
+        auto outcomeOf = [](const ScreenCastsReading& reading) {
+            DiagnosticSnapshot s = testing::snapshot(WatchSeverity::clear);
+            s.platform = Platform::linuxDesktop;
+            s.systemProfiler = CheckState::notApplicable;
+            s.screenCasts = reading;
+            s.captureService = reading.problem ? CheckState::notChecked : CheckState::read;
+            s.overall = overallVerdict(s);
+            return ScanOutcome{.snapshot = s, .muted = {}};
+        };
+        std::vector<std::string> texts;
+        for (const MachineChange& change : changesBetween(outcomeOf(before), outcomeOf(after))) {
+            texts.push_back(recentChangeText(change, InterfaceWords::of(Platform::linuxDesktop)));
+        }
+        return texts;
+    };
+    const ScreenCastsReading none{.problem = std::nullopt, .casts = {}};
+    const ScreenCastsReading obs{.problem = std::nullopt,
+                                 .casts = {cast("OBS Studio", ScreenCastSource::screen)}};
+    const ScreenCastsReading unreachable{.problem = ScreenCastsProblem::unreachable, .casts = {}};
+    const std::string clearToWatch = "No obvious display issue found \u2192 Check for screen sharing";
+    EXPECT_EQ(linuxLines(none, obs),
+              (std::vector<std::string>{clearToWatch, "Screen cast to OBS Studio started"}));
+    EXPECT_EQ(linuxLines(obs, none),
+              (std::vector<std::string>{"Check for screen sharing \u2192 No obvious display "
+                                        "issue found",
+                                        "Screen cast to OBS Studio ended"}));
+    EXPECT_EQ(
+        linuxLines(none, {.problem = std::nullopt, .casts = {cast("", ScreenCastSource::unidentified)}}),
+        (std::vector<std::string>{
+            clearToWatch, "Video that may be a screen cast to an app without a name (pid 7) started"}));
+    EXPECT_EQ(linuxLines(unreachable, obs), std::vector<std::string>{clearToWatch})
+        << "a cast that was not looked for before did not start now";
+}
+
 TEST(RecentChanges, TheLastTwentyNewestFirstWithTheirTimes) {
     RecentChanges log;
     Scan previous;

@@ -67,6 +67,10 @@ constexpr InterfaceWords macWords{
     .changeDisplayListReadAgain = "The display list could be read again",
     .changeProfilerUnread = "Could not run the system profiler (system_profiler)",
     .changeProfilerReadAgain = "The system profiler could run again",
+    .changeCastStarted = "Screen cast to {} started",
+    .changeCastEnded = "Screen cast to {} ended",
+    .changeVideoStarted = "Video that may be a screen cast to {} started",
+    .changeVideoEnded = "Video that may be a screen cast to {} ended",
     .menuOpen = "Open Framewell",
     .menuCheckNow = "Check now",
     .menuCopyReport = "Copy report",
@@ -148,6 +152,10 @@ constexpr InterfaceWords linuxWords{
     .changeDisplayListReadAgain = "The display list could be read again",
     .changeProfilerUnread = "Could not read the display report",
     .changeProfilerReadAgain = "The display report could be read again",
+    .changeCastStarted = "Screen cast to {} started",
+    .changeCastEnded = "Screen cast to {} ended",
+    .changeVideoStarted = "Video that may be a screen cast to {} started",
+    .changeVideoEnded = "Video that may be a screen cast to {} ended",
     .menuOpen = "Open Framewell",
     .menuCheckNow = "Check now",
     .menuCopyReport = "Copy report",
@@ -158,8 +166,8 @@ constexpr InterfaceWords linuxWords{
     .aboutVersion = "Version {}",
     .aboutReads =
         "Every 5 seconds, and whenever you look, Framewell reads the list of running processes "
-        "(/proc), the running apps' windows and the X or Wayland display list, to tell why protected "
-        "video may play black.",
+        "(/proc), the running apps' windows, PipeWire's screen casts and the X or Wayland display list, "
+        "to tell why protected video may play black.",
     .aboutPrivacy = "It never opens a network connection: what it reads stays on this computer.",
     .hintTitle = "The tray icon hides while all is clear",
     .hintBody =
@@ -229,6 +237,10 @@ std::array<std::string_view, InterfaceWords::textCount> InterfaceWords::texts() 
         changeDisplayListReadAgain,
         changeProfilerUnread,
         changeProfilerReadAgain,
+        changeCastStarted,
+        changeCastEnded,
+        changeVideoStarted,
+        changeVideoEnded,
         menuOpen,
         menuCheckNow,
         menuCopyReport,

@@ -74,6 +74,10 @@ struct InterfaceWords {
     std::string_view changeDisplayListReadAgain;
     std::string_view changeProfilerUnread;
     std::string_view changeProfilerReadAgain;
+    std::string_view changeCastStarted; // {}: the app, as the report names it, in each of the four
+    std::string_view changeCastEnded;
+    std::string_view changeVideoStarted; // video that may be a screen
+    std::string_view changeVideoEnded;
 
     // The tray icon's menu, the About box and the first-run hint.
     std::string_view menuOpen;
@@ -91,7 +95,7 @@ struct InterfaceWords {
     std::string_view hintKeepShown; // the button that turns hiding off
     std::string_view hintDismiss;
 
-    static constexpr std::size_t textCount = 66;
+    static constexpr std::size_t textCount = 70;
     // Every text above, for checks that hold for all of them.
     std::array<std::string_view, textCount> texts() const;
 

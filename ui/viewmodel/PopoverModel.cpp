@@ -38,7 +38,7 @@ HeaderModel PopoverModel::headerFor(const DiagnosticSnapshot& snapshot) {
 }
 
 StatusCardModel PopoverModel::statusFor(const DiagnosticSnapshot& snapshot) {
-    std::optional<std::string> activity;
+    std::optional<std::string> activity = snapshot.screenCastText();
     if (snapshot.replaydActive) {
         activity = text::filled(InterfaceWords::of(snapshot.platform).captureActivity,
                                 {formatOneDecimal(snapshot.replaydCPU)});

@@ -30,7 +30,8 @@ struct StatusCardModel {
     SeverityTint tint;
     std::string headline;
     std::string subtext;
-    std::optional<std::string> captureActivity; // present exactly while the capture daemon is busy
+    // Present exactly while the capture daemon is busy, or while a screen cast runs.
+    std::optional<std::string> captureActivity;
 
     static constexpr const char* captureSymbol = "record.circle";
 

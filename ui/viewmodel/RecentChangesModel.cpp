@@ -61,9 +61,15 @@ std::string recentChangeText(const MachineChange& change, const InterfaceWords& 
     case Kind::systemProfilerUnreadable:
         return std::string(words.changeProfilerUnread);
     case Kind::systemProfilerReadAgain:
+        return std::string(words.changeProfilerReadAgain);
+    case Kind::screenCastStarted:
+        return text::filled(change.detail == "screen" ? words.changeCastStarted : words.changeVideoStarted,
+                            {change.subject});
+    case Kind::screenCastEnded:
         break;
     }
-    return std::string(words.changeProfilerReadAgain);
+    return text::filled(change.detail == "screen" ? words.changeCastEnded : words.changeVideoEnded,
+                        {change.subject});
 }
 
 std::vector<RecentChangeRow> recentChangeRows(const std::deque<MachineChange>& changes,

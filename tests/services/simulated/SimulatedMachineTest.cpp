@@ -98,6 +98,13 @@ TEST_F(MachineDirectory, MalformedFilesGiveOneLineNamingTheFile) {
         {"machine.json", "{\"ownPid\": 1.5}", "\"ownPid\" must be an integer"},
         {"machine.json", "{\"platform\": \"windows\"}", "\"platform\" must be \"macos\" or \"linux\""},
         {"machine.json", "{\"platform\": 1}", "\"platform\" must be a string or null"},
+        {"screencasts.json", "[]", "expected an object"},
+        {"screencasts.json", "{\"problem\": \"busy\"}",
+         "\"problem\" must be \"noLibrary\", \"unreachable\" or"},
+        {"screencasts.json", "{\"casts\": [{\"pid\": \"1\"}]}", "cast 1: \"pid\" must be an integer"},
+        {"screencasts.json", "{\"casts\": [{\"source\": \"camera\"}]}", "cast 1: \"source\" must be"},
+        {"screencasts.json", "{\"problem\": \"noAnswer\", \"casts\": [{}]}",
+         "\"casts\" must be empty when there is a problem"},
     };
     for (const Case& c : cases) {
         fs::remove_all(dir_);
@@ -108,6 +115,26 @@ TEST_F(MachineDirectory, MalformedFilesGiveOneLineNamingTheFile) {
         EXPECT_NE(message.find(c.reason), std::string::npos) << message;
         EXPECT_EQ(message.find('\n'), std::string::npos) << message;
     }
+}
+
+// A Mac's capture daemon is in its process table; a Linux machine's casts are a file of their own, and
+// without it the casts were not seen, which is never "none".
+TEST_F(MachineDirectory, ScreenCastsAreALinuxMachinesAndAbsentMeansNotReached) {
+    EXPECT_EQ(SimulatedMachine::load(dir_)->services().screenCasts, nullptr);
+    write("machine.json", R"({"platform": "linux"})");
+    EXPECT_EQ(SimulatedMachine::load(dir_)->services().screenCasts->current(),
+              (ScreenCastsReading{.problem = ScreenCastsProblem::unreachable, .casts = {}}));
+    write("screencasts.json", R"({"casts": [{"appName": "OBS\u001b[2J Studio", "pid": 5}, {}]})");
+    EXPECT_EQ(SimulatedMachine::load(dir_)->services().screenCasts->current(),
+              (ScreenCastsReading{.problem = std::nullopt,
+                                  .casts = {{.appName = "OBS\uFFFD[2J Studio",
+                                             .pid = 5,
+                                             .sourceName = "",
+                                             .source = ScreenCastSource::screen},
+                                            {.appName = "",
+                                             .pid = std::nullopt,
+                                             .sourceName = "",
+                                             .source = ScreenCastSource::screen}}}));
 }
 
 TEST_F(MachineDirectory, MissingDirectoryAndUnreadableEntries) {
@@ -242,6 +269,11 @@ TEST_F(MachineDirectory, ACaptureLoadsBackFieldForField) {
     files.ownPid = 4242;
     files.platform = Platform::linuxDesktop;
     files.userCatalog = {.state = State::read, .bytes = "[]", .problem = {}, .version = {}};
+    files.screenCasts = {.problem = std::nullopt,
+                         .casts = {{.appName = "Zoom",
+                                    .pid = 7,
+                                    .sourceName = "xdg-desktop-portal-wlr",
+                                    .source = ScreenCastSource::unidentified}}};
     MachineCapture::write(files, dir_ / "ok");
 
     auto machine = SimulatedMachine::load(dir_ / "ok");
@@ -257,11 +289,18 @@ TEST_F(MachineDirectory, ACaptureLoadsBackFieldForField) {
     EXPECT_EQ(machine->ownPid(), 4242);
     EXPECT_EQ(machine->services().platform, Platform::linuxDesktop);
     EXPECT_EQ(machine->services().userCatalog->read().bytes, "[]");
+    EXPECT_EQ(machine->services().screenCasts->current(), files.screenCasts);
 
     files.displayError = 1001;
     files.displays.clear();
+    files.screenCasts = {.problem = ScreenCastsProblem::noAnswer, .casts = {}};
     MachineCapture::write(files, dir_ / "failed");
     EXPECT_EQ(SimulatedMachine::load(dir_ / "failed")->activeDisplayList(16).error, 1001);
+    EXPECT_EQ(SimulatedMachine::load(dir_ / "failed")->services().screenCasts->current(), files.screenCasts);
+
+    files.platform = Platform::mac;
+    MachineCapture::write(files, dir_ / "mac");
+    EXPECT_FALSE(fs::exists(dir_ / "mac" / "screencasts.json")) << "a Mac has no cast service";
 }
 
 TEST(SimulatedQuits, ChangeTheMachineInMemoryOnly) {
@@ -282,6 +321,11 @@ TEST(SimulatedQuits, ChangeTheMachineInMemoryOnly) {
                            .bundleURL = {},
                            .activationPolicy = ActivationPolicy::regular},
                    .refusesQuit = true}};
+    files.platform = Platform::linuxDesktop;
+    files.screenCasts = {
+        .problem = std::nullopt,
+        .casts = {{.appName = "OBS", .pid = 10, .sourceName = "", .source = ScreenCastSource::screen},
+                  {.appName = "", .pid = {}, .sourceName = "", .source = ScreenCastSource::screen}}};
     auto machine = SimulatedMachine::fromFiles(files);
     auto pids = [&] {
         std::vector<std::int32_t> out;
@@ -296,6 +340,7 @@ TEST(SimulatedQuits, ChangeTheMachineInMemoryOnly) {
     EXPECT_TRUE(machine->forceTerminate(*machine->applicationWithPid(11)));
     EXPECT_TRUE(machine->terminate(*machine->applicationWithPid(10)));
     EXPECT_EQ(machine->applicationWithPid(10), std::nullopt);
+    EXPECT_EQ(machine->current().casts.size(), 1u) << "the cast OBS received ended with it";
     EXPECT_TRUE(machine->send(100, SIGTERM));
     EXPECT_FALSE(machine->send(100, SIGKILL)) << "already gone";
     EXPECT_FALSE(machine->send(10, SIGTERM));
