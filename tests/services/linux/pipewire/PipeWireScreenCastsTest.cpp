@@ -7,6 +7,8 @@
 #include "tests/support/CommandRun.h"
 #include "tests/support/WaitUntil.h"
 
+#include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <sys/socket.h>
@@ -169,6 +171,44 @@ TEST(PipeWireScreenCastsProblemsTest, NoDaemonIsUnreachable) {
               (ScreenCastsReading{.problem = ScreenCastsProblem::unreachable, .casts = {}}));
     // And again, rather than keeping the first answer.
     EXPECT_EQ(casts->current().problem, ScreenCastsProblem::unreachable);
+    // A remote named in the environment is the library's to resolve, and it finds no daemon either.
+    testing::ScopedEnvironment named("PIPEWIRE_REMOTE", "pipewire-0");
+    EXPECT_EQ(service()->current().problem, ScreenCastsProblem::unreachable);
+}
+
+// The library costs a report more than the rest of it: without the default socket it is not loaded, and
+// it is once the socket appears.
+TEST(PipeWireScreenCastsProblemsTest, TheLibraryIsLoadedOnlyOnceTheDefaultSocketIsThere) {
+    testing::TemporaryFolder runtime("pipewire-later");
+    testing::ScopedEnvironment pipewire("PIPEWIRE_RUNTIME_DIR", runtime.path().string());
+    testing::ScopedEnvironment remote("PIPEWIRE_REMOTE", std::nullopt);
+    static int loads = 0;
+    loads = 0;
+    PipeWireScreenCasts casts(
+        std::make_shared<LinuxProcessInfo>(),
+        [] {
+            ++loads;
+            return (const PipeWireLibrary*)nullptr;
+        },
+        200ms);
+    EXPECT_EQ(casts.current().problem, ScreenCastsProblem::unreachable);
+    // A file of that name is not a socket.
+    std::ofstream(runtime.path() / "pipewire-0") << "";
+    EXPECT_EQ(casts.current().problem, ScreenCastsProblem::unreachable);
+    EXPECT_EQ(loads, 0);
+
+    std::filesystem::remove(runtime.path() / "pipewire-0");
+    const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const std::string path = (runtime.path() / "pipewire-0").string();
+    ASSERT_LT(path.size(), sizeof address.sun_path);
+    path.copy(address.sun_path, path.size());
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    EXPECT_EQ(casts.current().problem, ScreenCastsProblem::noLibrary);
+    EXPECT_EQ(loads, 1);
+    ::close(listener);
 }
 
 TEST(PipeWireScreenCastsProblemsTest, ADaemonThatDoesNotAnswerIsNoAnswerAndIsWaitedForOnce) {
@@ -200,6 +240,8 @@ TEST(PipeWireScreenCastsProblemsTest, ADaemonThatDoesNotAnswerIsNoAnswerAndIsWai
 }
 
 TEST(PipeWireScreenCastsProblemsTest, NoLibraryIsSaid) {
+    // A remote named in the environment is the library's to resolve, so the library is looked for.
+    testing::ScopedEnvironment remote("PIPEWIRE_REMOTE", "pipewire-elsewhere");
     PipeWireScreenCasts casts(
         std::make_shared<LinuxProcessInfo>(), [] { return (const PipeWireLibrary*)nullptr; }, 200ms);
     EXPECT_EQ(casts.current(), (ScreenCastsReading{.problem = ScreenCastsProblem::noLibrary, .casts = {}}));
