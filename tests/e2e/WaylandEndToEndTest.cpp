@@ -325,24 +325,32 @@ TEST_F(WaylandDesktop, ANativeWaylandAppIsNamedFromItsDesktopEntryAndQuitWithSig
 
     testing::ChildProcess* app = startApp({}, {}, "wayland-native-app.log");
     expectPanelOn(app->pid(), "HEADLESS-1", "wayland-native-app.png");
-    // The card's Quit is the first dark grey capsule from the top of the panel.
-    std::optional<SwayWindow> panel = windowOf(app->pid());
-    QImage shot = screenshot("wayland-native-app.png");
+    // The card's Quit is the first dark grey capsule from the top of the panel, once the panel has drawn
+    // the scan that found the app (a slow machine maps the window before that).
     std::optional<QPoint> quit;
-    for (int y = panel->rect.top(); y < panel->rect.bottom() && !quit; ++y) {
-        int run = 0;
-        QRgb runColour = 0;
-        for (int x = panel->rect.left(); x < panel->rect.right(); ++x) {
-            QRgb c = shot.pixel(x, y);
-            bool grey = qRed(c) == qGreen(c) && qGreen(c) == qBlue(c) && qRed(c) > 60 && qRed(c) < 160;
-            run = grey && (run == 0 || c == runColour) ? run + 1 : (grey ? 1 : 0);
-            runColour = c;
-            if (run == 30) {
-                quit = QPoint(x - 10, y + 4);
-                break;
+    auto findQuit = [&] {
+        std::optional<SwayWindow> panel = windowOf(app->pid());
+        QImage shot = screenshot("wayland-native-app.png");
+        if (!panel || shot.isNull()) {
+            return false;
+        }
+        for (int y = panel->rect.top(); y < panel->rect.bottom() && !quit; ++y) {
+            int run = 0;
+            QRgb runColour = 0;
+            for (int x = panel->rect.left(); x < panel->rect.right(); ++x) {
+                QRgb c = shot.pixel(x, y);
+                bool grey = qRed(c) == qGreen(c) && qGreen(c) == qBlue(c) && qRed(c) > 60 && qRed(c) < 160;
+                run = grey && (run == 0 || c == runColour) ? run + 1 : (grey ? 1 : 0);
+                runColour = c;
+                if (run == 30) {
+                    quit = QPoint(x - 10, y + 4);
+                    break;
+                }
             }
         }
-    }
+        return quit.has_value();
+    };
+    waitUntil(findQuit, 10s);
     ASSERT_TRUE(quit) << "no Quit button in the panel";
     click(*quit);
     EXPECT_EQ(vidcap->waitForExit(5s), 128 + SIGTERM);

@@ -156,7 +156,7 @@ TEST_F(X11Activation, AMinimisedWindowIsRestoredAndTheLaunchFeedbackEnded) {
     ScopedEnvironment startup("DESKTOP_STARTUP_ID", id);
     X11DesktopActivation activation(server_->display());
     LaunchContext launch = activation.launchContext();
-    EXPECT_EQ(launch, (LaunchContext{.startupId = id, .timestamp = 1234}));
+    EXPECT_EQ(launch, (LaunchContext{.startupId = id, .timestamp = 1234, .activationToken = {}}));
     // The time in the id is older than anything the server saw: the window manager still lets it in, as
     // no one has typed since.
     activation.bringForward(ours, launch);
