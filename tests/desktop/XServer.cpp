@@ -79,9 +79,12 @@ bool XServer::start(const std::string& program, std::vector<std::string> argumen
     return true;
 }
 
-std::unique_ptr<XServer> XServer::startXvfb(std::string& whyNot) {
+std::unique_ptr<XServer> XServer::startXvfb(std::string& whyNot, const std::string& size,
+                                            std::vector<std::string> extra) {
     auto server = std::unique_ptr<XServer>(new XServer());
-    if (!server->start("Xvfb", {"-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-noreset"}, whyNot)) {
+    std::vector<std::string> arguments = {"-screen", "0", size + "x24", "-nolisten", "tcp", "-noreset"};
+    arguments.insert(arguments.end(), extra.begin(), extra.end());
+    if (!server->start("Xvfb", std::move(arguments), whyNot)) {
         return nullptr;
     }
     return server;

@@ -13,8 +13,9 @@ namespace framewell::testing {
 // pid when the object goes. Optionally with a window manager (openbox) on it.
 class XServer {
 public:
-    // Xvfb: one screen, one RandR output.
-    static std::unique_ptr<XServer> startXvfb(std::string& whyNot);
+    // Xvfb: one screen of `size`, one RandR output; `extra` are more of Xvfb's arguments.
+    static std::unique_ptr<XServer> startXvfb(std::string& whyNot, const std::string& size = "1280x1024",
+                                              std::vector<std::string> extra = {});
     // Xorg with the dummy video driver: sixteen outputs that xrandr can switch on, mirror and extend. Needs
     // root and xserver-xorg-video-dummy.
     static std::unique_ptr<XServer> startXorgDummy(std::string& whyNot);

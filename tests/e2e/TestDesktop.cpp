@@ -1,6 +1,7 @@
 #include "TestDesktop.h"
 
 #include "tests/desktop/DiesWithTest.h"
+#include "tests/desktop/XServer.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -42,30 +43,25 @@ TestDesktop::~TestDesktop() {
 }
 
 bool TestDesktop::startServer(std::string& why, const std::string& size) {
-    for (int attempt = 0; attempt < 6; ++attempt) {
-        int number = 40 + static_cast<int>((::getpid() + attempt * 7) % 400);
-        if (std::filesystem::exists("/tmp/.X" + std::to_string(number) + "-lock")) {
-            continue;
-        }
-        name_ = ":" + std::to_string(number);
-        server_ = startQuietly({"Xvfb", name_, "-screen", "0", size + "x24", "-br", "-nolisten", "tcp"});
-        if (!server_) {
-            why = "Xvfb cannot be started (is the xvfb package installed?)";
-            return false;
-        }
-        for (int i = 0; i < 100 && server_->running(); ++i) {
-            if ((display_ = XOpenDisplay(name_.c_str()))) {
-                if (XErrorHandler previous = XSetErrorHandler(&ignoreVanishedWindows);
-                    previous != &ignoreVanishedWindows) {
-                    defaultHandler = previous;
-                }
-                return true;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        server_.reset();
+    // The server picks a free display number itself: tests that run side by side never share one.
+    server_ = XServer::startXvfb(why, size, {"-br"});
+    if (!server_) {
+        why = "Xvfb cannot be started (is the xvfb package installed?): " + why;
+        return false;
     }
-    why = "Xvfb did not come up on any display tried";
+    name_ = server_->display();
+    for (int i = 0; i < 100; ++i) {
+        if ((display_ = XOpenDisplay(name_.c_str()))) {
+            if (XErrorHandler previous = XSetErrorHandler(&ignoreVanishedWindows);
+                previous != &ignoreVanishedWindows) {
+                defaultHandler = previous;
+            }
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    server_.reset();
+    why = "Xvfb on " + name_ + " takes no connection";
     return false;
 }
 

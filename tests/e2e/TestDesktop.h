@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tests/desktop/XServer.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/TemporaryFolder.h"
 
@@ -82,7 +83,7 @@ public:
 private:
     std::string name_;
     _XDisplay* display_ = nullptr;
-    std::unique_ptr<ChildProcess> server_;
+    std::unique_ptr<XServer> server_;
     std::unique_ptr<ChildProcess> tray_;
     std::unique_ptr<ChildProcess> windowManager_;
     std::optional<TemporaryFolder> scratch_; // openbox's home
