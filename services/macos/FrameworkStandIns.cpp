@@ -4,6 +4,8 @@
 // the framework backends of docs/macos.md take their places one by one.
 #include "MacFrameworks.h"
 
+#include "services/posix/HeadlessDesktop.h"
+
 #include <ctime>
 #include <string>
 #include <time.h>
@@ -11,26 +13,6 @@
 namespace framewell {
 
 namespace {
-
-// No NSWorkspace: no registered applications. Findings are named from the catalog by their process
-// names, and a quit goes through the checked signal, never through an application object.
-class NoApplicationsWorkspace final : public Workspace {
-public:
-    std::vector<RunningApplication> runningApplications() override { return {}; }
-    std::optional<RunningApplication> applicationWithPid(std::int32_t) override { return std::nullopt; }
-    bool terminate(const RunningApplication&) override { return false; }
-    bool forceTerminate(const RunningApplication&) override { return false; }
-    bool revealInFileManager(const FileUrl&) override { return false; }
-};
-
-// No CoreGraphics: the display list is never read, and every query of it fails, so that mirroring shows
-// as not checked rather than as absent.
-class DisplaysNotChecked final : public DisplayServices {
-public:
-    static constexpr std::int32_t notReadError = 1000; // kCGErrorFailure, CoreGraphics' own "failed"
-    ActiveDisplayList activeDisplayList(std::uint32_t) override { return {.error = notReadError, .ids = {}}; }
-    bool isInMirrorSet(DisplayId) override { return false; }
-};
 
 // No CFPreferences: nothing is stored and every write is dropped, as the contract allows of a write that
 // cannot be stored. The settings read as their defaults on every start.
@@ -93,12 +75,15 @@ public:
 
 } // namespace
 
+// No NSWorkspace and no CoreGraphics: a desktop that cannot be asked. Findings are named from the catalog
+// by their process names, a quit goes through the checked signal, and every display list fails, so that
+// mirroring shows as not checked rather than as absent.
 std::shared_ptr<Workspace> MacFrameworks::workspace() {
-    return std::make_shared<NoApplicationsWorkspace>();
+    return std::make_shared<HeadlessWorkspace>();
 }
 
 std::shared_ptr<DisplayServices> MacFrameworks::displays() {
-    return std::make_shared<DisplaysNotChecked>();
+    return std::make_shared<HeadlessDisplays>();
 }
 
 std::shared_ptr<UserDefaults> MacFrameworks::defaults() {
