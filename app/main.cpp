@@ -1,4 +1,4 @@
-#include "engine/RerudeDozizuvEngine.h"
+#include "engine/FramewellEngine.h"
 #include "GuiEntry.h"
 #include "model/SnapshotJson.h"
 #include "PlatformWiring.h"
@@ -135,7 +135,7 @@ int printReport(framewell::MachineServices machine, bool json) {
     auto loop = std::make_shared<framewell::RunLoopMainQueue>();
     framewell::Services services = framewell::platform::commandLineServices(std::move(machine), loop);
     std::shared_ptr<framewell::DateFormatter> dates = services.dates;
-    auto engine = framewell::RerudeDozizuvEngine::create(std::move(services));
+    auto engine = framewell::FramewellEngine::create(std::move(services));
     // The engine's first scan is under way on its queue. ICU loads the locale's calendar and date patterns
     // on first use, a millisecond or two: doing that while the scan waits for ps keeps --report close to
     // the cost of ps alone. On a thread of its own, not here: the scan thread was just woken on this CPU,

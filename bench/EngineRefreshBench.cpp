@@ -4,7 +4,7 @@
 //
 // Usage: framewell_engine_refresh_bench [REFRESHES [MACHINE_DIR]]
 
-#include "engine/RerudeDozizuvEngine.h"
+#include "engine/FramewellEngine.h"
 #include "services/icu/IcuDateFormatter.h"
 #include "services/linux/kernel/LinuxSerialQueue.h"
 #include "services/manual/ManualLoginItem.h"
@@ -48,7 +48,7 @@ int main(int argc, char** argv) {
 
     auto loop = std::make_shared<RunLoopMainQueue>();
     auto timing = std::make_shared<bench::TimingMainQueue>(loop);
-    auto engine = RerudeDozizuvEngine::create(Services{
+    auto engine = FramewellEngine::create(Services{
         .machine = SimulatedMachine::load(machineDir)->services(),
         .dates = std::make_shared<IcuDateFormatter>(),
         .defaults = std::make_shared<JsonFileUserDefaults>(std::filesystem::path()),

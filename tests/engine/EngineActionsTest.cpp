@@ -26,7 +26,7 @@ protected:
         const CulpritFinding* finding = h.finding(name);
         return finding ? *finding : throw std::logic_error("no finding " + name);
     }
-    RerudeDozizuvEngine& engine() { return *h.engine; }
+    FramewellEngine& engine() { return *h.engine; }
 
     EngineHarness h;
 };
@@ -101,7 +101,7 @@ TEST_F(EngineActionsTest, QuitWithoutAPidDoesNothingAtAll) {
 
 TEST_F(EngineActionsTest, QuitRefreshHoldsTheEngineWeakly) {
     engine().quitApp(found("OBS Studio"));
-    std::weak_ptr<RerudeDozizuvEngine> weak = h.engine;
+    std::weak_ptr<FramewellEngine> weak = h.engine;
     h.token.reset();
     h.engine.reset();
     EXPECT_TRUE(weak.expired());

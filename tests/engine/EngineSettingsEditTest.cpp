@@ -14,7 +14,7 @@ using P = EngineProperty;
 
 class EngineSettingsEditTest : public ::testing::Test {
 protected:
-    RerudeDozizuvEngine& start(std::string_view settings) {
+    FramewellEngine& start(std::string_view settings) {
         h.writeSettings(settings);
         h.create();
         h.settle();

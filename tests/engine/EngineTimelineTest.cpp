@@ -188,7 +188,7 @@ TEST_F(EngineTimelineTest, OnlyTheScanRequestedLastIsShared) {
 }
 
 TEST_F(EngineTimelineTest, DroppedEngineLeavesOnlyHarmlessWorkBehind) {
-    std::weak_ptr<RerudeDozizuvEngine> weak = h.create();
+    std::weak_ptr<FramewellEngine> weak = h.create();
     h.token.reset();
     h.engine.reset();
     EXPECT_FALSE(weak.expired()) << "the posted isScanning step holds the engine";
@@ -200,7 +200,7 @@ TEST_F(EngineTimelineTest, DroppedEngineLeavesOnlyHarmlessWorkBehind) {
 }
 
 TEST_F(EngineTimelineTest, ReleasingTheMainQueueWithStepsWaitingFreesTheEngine) {
-    std::weak_ptr<RerudeDozizuvEngine> weak = h.create();
+    std::weak_ptr<FramewellEngine> weak = h.create();
     h.token.reset();
     h.engine.reset();
     ASSERT_FALSE(weak.expired()) << "the waiting isScanning step holds it";
@@ -209,7 +209,7 @@ TEST_F(EngineTimelineTest, ReleasingTheMainQueueWithStepsWaitingFreesTheEngine) 
 }
 
 TEST_F(EngineTimelineTest, QueuedPublishKeepsTheEngineUntilItHasRun) {
-    std::weak_ptr<RerudeDozizuvEngine> weak = h.create();
+    std::weak_ptr<FramewellEngine> weak = h.create();
     h.mainQueue->runDue();
     h.scans->runNext();
     h.token.reset();
@@ -231,7 +231,7 @@ TEST_F(EngineTimelineTest, ScanJobOfADestroyedEngineDoesNothing) {
         };
         return std::unique_ptr<SerialQueue>(std::make_unique<Borrowed>(kept.back().get()));
     };
-    std::weak_ptr<RerudeDozizuvEngine> weak = h.create();
+    std::weak_ptr<FramewellEngine> weak = h.create();
     h.token.reset();
     h.engine.reset();
     h.mainQueue->runDue();

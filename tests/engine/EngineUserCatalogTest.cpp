@@ -43,14 +43,14 @@ protected:
     std::filesystem::path catalogPath() const { return h.folder / "config" / "framewell" / "watchers.json"; }
     void writeCatalog(std::string_view json) const { h.folder.write("config/framewell/watchers.json", json); }
 
-    RerudeDozizuvEngine& start() {
+    FramewellEngine& start() {
         file = std::make_shared<CountedCatalogFile>(catalogPath());
         MachineServices machine = h.machine->services();
         machine.userCatalog = file;
         h.machineServices = machine;
         Services services = h.services();
         services.warn = [this](const std::string& line) { warnings.push_back(line); };
-        h.engine = RerudeDozizuvEngine::create(std::move(services));
+        h.engine = FramewellEngine::create(std::move(services));
         h.settle();
         return *h.engine;
     }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/RerudeDozizuvEngine.h"
+#include "engine/FramewellEngine.h"
 #include "services/manual/ManualLoginItem.h"
 #include "services/manual/ManualMainQueue.h"
 #include "services/manual/ManualSerialQueue.h"
@@ -73,8 +73,8 @@ public:
     }
 
     // Creates the engine and records every will-change notification it sends from then on.
-    std::shared_ptr<RerudeDozizuvEngine>& create() {
-        engine = RerudeDozizuvEngine::create(services());
+    std::shared_ptr<FramewellEngine>& create() {
+        engine = FramewellEngine::create(services());
         token = engine->observeWillChange([this](EngineProperty property) { notified.push_back(property); });
         return engine;
     }
@@ -123,7 +123,7 @@ public:
     std::shared_ptr<RecordingPasteboard> pasteboard;
     std::shared_ptr<DateFormatter> dates; // IcuDateFormatter where a test reads the locale's own texts
 
-    std::shared_ptr<RerudeDozizuvEngine> engine;
+    std::shared_ptr<FramewellEngine> engine;
     std::shared_ptr<void> token;
     std::vector<EngineProperty> notified;
 };

@@ -7,7 +7,7 @@ namespace framewell {
 
 FramewellAppDelegate::FramewellAppDelegate(Services services, std::shared_ptr<WindowSystem> windows)
     : mainQueue_(services.mainQueue), presenter_(services.desktopActivation, std::move(windows)),
-      engine_(RerudeDozizuvEngine::create(std::move(services))) {
+      engine_(FramewellEngine::create(std::move(services))) {
 }
 
 // The scan thread must be gone before main() returns and the static objects it reads are destroyed.

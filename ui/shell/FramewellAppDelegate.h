@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/RerudeDozizuvEngine.h"
+#include "engine/FramewellEngine.h"
 #include "WindowPresenter.h"
 
 #include <functional>
@@ -21,7 +21,7 @@ public:
     explicit FramewellAppDelegate(Services services, std::shared_ptr<WindowSystem> windows = nullptr);
     ~FramewellAppDelegate();
 
-    const std::shared_ptr<RerudeDozizuvEngine>& engine() const { return engine_; }
+    const std::shared_ptr<FramewellEngine>& engine() const { return engine_; }
     const std::shared_ptr<MainQueue>& mainQueue() const { return mainQueue_; }
 
     // Launching has finished: opens the results window when an argument is exactly "--show-results".
@@ -39,7 +39,7 @@ public:
 private:
     std::shared_ptr<MainQueue> mainQueue_;
     WindowPresenter presenter_;
-    std::shared_ptr<RerudeDozizuvEngine> engine_;
+    std::shared_ptr<FramewellEngine> engine_;
     std::unique_ptr<ResultsWindow> results_;
 };
 

@@ -7,7 +7,7 @@
 
 namespace framewell {
 
-FramewellTrayItem::FramewellTrayItem(std::shared_ptr<RerudeDozizuvEngine> engine,
+FramewellTrayItem::FramewellTrayItem(std::shared_ptr<FramewellEngine> engine,
                                      std::shared_ptr<MainQueue> mainQueue,
                                      std::unique_ptr<TrayAppearance> appearance,
                                      std::unique_ptr<TrayIcon> icon, std::shared_ptr<WindowSystem> windows)

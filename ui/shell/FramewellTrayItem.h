@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/RerudeDozizuvEngine.h"
+#include "engine/FramewellEngine.h"
 #include "services/qt/TrayAppearance.h"
 #include "services/qt/TrayIcon.h"
 #include "services/qt/WindowSystem.h"
@@ -37,7 +37,7 @@ public:
     static constexpr double hostWaitSeconds = 4.0;
 
     // `icon` null: the toolkit's tray icon.
-    FramewellTrayItem(std::shared_ptr<RerudeDozizuvEngine> engine, std::shared_ptr<MainQueue> mainQueue,
+    FramewellTrayItem(std::shared_ptr<FramewellEngine> engine, std::shared_ptr<MainQueue> mainQueue,
                       std::unique_ptr<TrayAppearance> appearance = nullptr,
                       std::unique_ptr<TrayIcon> icon = nullptr,
                       std::shared_ptr<WindowSystem> windows = nullptr);
@@ -68,7 +68,7 @@ private:
     void chooseLook();
     bool keepForHint();
 
-    std::shared_ptr<RerudeDozizuvEngine> engine_;
+    std::shared_ptr<FramewellEngine> engine_;
     std::shared_ptr<MainQueue> mainQueue_;
     const InterfaceWords& words_;
     std::vector<TrayMenuEntry> menu_;

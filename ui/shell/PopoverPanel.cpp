@@ -1,6 +1,6 @@
 #include "PopoverPanel.h"
 
-#include "engine/RerudeDozizuvEngine.h"
+#include "engine/FramewellEngine.h"
 #include "ui/viewmodel/PanelPlacement.h"
 #include "ui/widgets/PopoverView.h"
 
@@ -24,7 +24,7 @@ constexpr Qt::WindowFlags placedFlags =
     Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
 } // namespace
 
-PopoverPanel::PopoverPanel(std::shared_ptr<RerudeDozizuvEngine> engine, std::shared_ptr<MainQueue> mainQueue)
+PopoverPanel::PopoverPanel(std::shared_ptr<FramewellEngine> engine, std::shared_ptr<MainQueue> mainQueue)
     : QWidget(nullptr, anchoredFlags), engine_(engine),
       view_(new PopoverView(std::move(engine), std::move(mainQueue), this)) {
     setWindowTitle("Framewell");

@@ -9,7 +9,7 @@ namespace framewell {
 
 class MainQueue;
 class PopoverView;
-class RerudeDozizuvEngine;
+class FramewellEngine;
 
 // The panel that the tray item opens. It keeps its one PopoverView for the life of the process, so the
 // view's state (open groups, the quits under way, "Copied!") survives closing. Two forms, chosen at each
@@ -23,7 +23,7 @@ class RerudeDozizuvEngine;
 //   button, on a click on the icon, and under X11 when another window takes the focus.
 class PopoverPanel : public QWidget {
 public:
-    PopoverPanel(std::shared_ptr<RerudeDozizuvEngine> engine, std::shared_ptr<MainQueue> mainQueue);
+    PopoverPanel(std::shared_ptr<FramewellEngine> engine, std::shared_ptr<MainQueue> mainQueue);
 
     PopoverView* view() const { return view_; }
 
@@ -45,7 +45,7 @@ private:
     void setPlaced(bool placed);
     void fitAndPlace();
 
-    std::shared_ptr<RerudeDozizuvEngine> engine_;
+    std::shared_ptr<FramewellEngine> engine_;
     PopoverView* view_;
     std::optional<QRect> anchor_;
     bool placed_ = false;

@@ -1,6 +1,6 @@
 #include "ResultsWindow.h"
 
-#include "engine/RerudeDozizuvEngine.h"
+#include "engine/FramewellEngine.h"
 #include "ui/widgets/PopoverView.h"
 
 #include <algorithm>
@@ -12,8 +12,7 @@
 
 namespace framewell {
 
-ResultsWindow::ResultsWindow(std::shared_ptr<RerudeDozizuvEngine> engine,
-                             std::shared_ptr<MainQueue> mainQueue)
+ResultsWindow::ResultsWindow(std::shared_ptr<FramewellEngine> engine, std::shared_ptr<MainQueue> mainQueue)
     : QWidget(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                            Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint),
       view_(new PopoverView(std::move(engine), std::move(mainQueue), this)) {

@@ -10,7 +10,7 @@ namespace framewell {
 
 class MainQueue;
 class PopoverView;
-class RerudeDozizuvEngine;
+class FramewellEngine;
 
 // The standalone window that shows the same popover view, titled "Framewell" with close and minimise
 // buttons. It is as tall as its content (less on a screen too short for that, where the findings scroll in
@@ -23,7 +23,7 @@ class RerudeDozizuvEngine;
 // Ctrl+Q on Linux; the same with ⌘ on a Mac), and Escape closes.
 class ResultsWindow : public QWidget {
 public:
-    ResultsWindow(std::shared_ptr<RerudeDozizuvEngine> engine, std::shared_ptr<MainQueue> mainQueue);
+    ResultsWindow(std::shared_ptr<FramewellEngine> engine, std::shared_ptr<MainQueue> mainQueue);
 
     PopoverView* view() const { return view_; }
     // Takes the height its content wants, up to what fits `area` (an available screen area) with the

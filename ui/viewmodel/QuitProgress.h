@@ -30,7 +30,7 @@ public:
     std::optional<bool> press(const CulpritFinding& finding);
 
     // The scan that tells how the quit of `findingId` went was requested as number `request`
-    // (RerudeDozizuvEngine::refresh).
+    // (FramewellEngine::refresh).
     void awaitScan(const std::string& findingId, std::uint64_t request);
 
     // Takes the outcome from `snapshot`, whose scan answered the requests up to `answers`. A snapshot that

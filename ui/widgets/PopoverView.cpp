@@ -31,7 +31,7 @@ bool redrawsFor(EngineProperty property) {
 
 } // namespace
 
-PopoverView::PopoverView(std::shared_ptr<RerudeDozizuvEngine> engine, std::shared_ptr<MainQueue> mainQueue,
+PopoverView::PopoverView(std::shared_ptr<FramewellEngine> engine, std::shared_ptr<MainQueue> mainQueue,
                          QWidget* parent)
     : QWidget(parent), engine_(std::move(engine)), mainQueue_(std::move(mainQueue)),
       redraw_(mainQueue_,
@@ -253,12 +253,11 @@ void PopoverView::pressQuit(const std::string& id) {
     redrawNow(); // the quit under way shows at once
     // The engine gives the app this long, then asks for the scan that tells; this step is posted after
     // the engine's, with the same delay, so it runs after that request.
-    mainQueue_->postAfter(RerudeDozizuvEngine::refreshAfterQuitSeconds,
-                          [view = QPointer<PopoverView>(this), id] {
-                              if (view) {
-                                  view->state_.quitting.awaitScan(id, view->engine_->latestRequest());
-                              }
-                          });
+    mainQueue_->postAfter(FramewellEngine::refreshAfterQuitSeconds, [view = QPointer<PopoverView>(this), id] {
+        if (view) {
+            view->state_.quitting.awaitScan(id, view->engine_->latestRequest());
+        }
+    });
 }
 
 void PopoverView::scanAgain() {

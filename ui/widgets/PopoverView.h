@@ -1,7 +1,7 @@
 #pragma once
 
 #include "CoalescedRedraw.h"
-#include "engine/RerudeDozizuvEngine.h"
+#include "engine/FramewellEngine.h"
 #include "ui/viewmodel/PopoverModel.h"
 
 #include <functional>
@@ -42,7 +42,7 @@ public:
     static constexpr int spacing = 12;
     static constexpr int scrollMaxHeight = 380;
 
-    PopoverView(std::shared_ptr<RerudeDozizuvEngine> engine, std::shared_ptr<MainQueue> mainQueue,
+    PopoverView(std::shared_ptr<FramewellEngine> engine, std::shared_ptr<MainQueue> mainQueue,
                 QWidget* parent = nullptr);
     ~PopoverView() override;
 
@@ -99,7 +99,7 @@ private:
     int chromeHeight() const;
     void applyHeightLimit();
 
-    std::shared_ptr<RerudeDozizuvEngine> engine_;
+    std::shared_ptr<FramewellEngine> engine_;
     std::shared_ptr<MainQueue> mainQueue_;
     PopoverViewState state_;
     CoalescedRedraw redraw_;

@@ -90,7 +90,7 @@ TEST_F(EngineThreadsTest, RequestsWhileAScanHangsShareOneWaitingScan) {
 
 TEST_F(EngineThreadsTest, EngineDroppedWhileItsScanRunsEndsOnTheMainThread) {
     gate->close();
-    std::weak_ptr<RerudeDozizuvEngine> weak = h.create();
+    std::weak_ptr<FramewellEngine> weak = h.create();
     ASSERT_TRUE(gate->waitUntilHeld());
     h.mainQueue->runDue();
     h.token.reset();
@@ -103,7 +103,7 @@ TEST_F(EngineThreadsTest, EngineDroppedWhileItsScanRunsEndsOnTheMainThread) {
 
 TEST_F(EngineThreadsTest, EngineDroppedWithScansWaitingLeavesNoWorkRunning) {
     gate->close();
-    std::weak_ptr<RerudeDozizuvEngine> weak = h.create();
+    std::weak_ptr<FramewellEngine> weak = h.create();
     ASSERT_TRUE(gate->waitUntilHeld());
     h.engine->refresh();
     h.engine->refresh();

@@ -2,4 +2,4 @@
 #include "services/MainQueue.h"
 #include "services/posix/RunLoopMainQueue.h"
 #include <services/simulated/SimulatedMachine.h>
-#include "engine/RerudeDozizuvEngine.h"
+#include "engine/FramewellEngine.h"

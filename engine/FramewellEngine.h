@@ -20,17 +20,17 @@ namespace framewell {
 // actions on findings. Everything here is called on the main thread, except where a comment says
 // otherwise. Observers are told *before* every assignment, also of an equal value; a view that redraws
 // in that callback would read the old value, so views schedule their redraw for the next turn.
-class RerudeDozizuvEngine : public std::enable_shared_from_this<RerudeDozizuvEngine> {
+class FramewellEngine : public std::enable_shared_from_this<FramewellEngine> {
 public:
     // Builds the engine and runs its start-up steps: settings, login-item status, a 60 s reveal, the
     // first scan request and 5 s polling. Deferred work holds the engine weakly, hence the factory.
     // The engine holds `services.mainQueue` weakly (steps waiting there hold the engine): whoever built
     // the services keeps the main queue for as long as the engine lives.
-    static std::shared_ptr<RerudeDozizuvEngine> create(Services services);
-    ~RerudeDozizuvEngine();
+    static std::shared_ptr<FramewellEngine> create(Services services);
+    ~FramewellEngine();
 
-    RerudeDozizuvEngine(const RerudeDozizuvEngine&) = delete;
-    RerudeDozizuvEngine& operator=(const RerudeDozizuvEngine&) = delete;
+    FramewellEngine(const FramewellEngine&) = delete;
+    FramewellEngine& operator=(const FramewellEngine&) = delete;
 
     const DiagnosticSnapshot& snapshot() const;
     bool isScanning() const;
@@ -104,7 +104,7 @@ public:
     static constexpr const char* scanQueueLabel = "com.veldtcraft.framewell.scan";
 
 private:
-    explicit RerudeDozizuvEngine(Services services);
+    explicit FramewellEngine(Services services);
     void start();
     void willChange(EngineProperty property);
     void assignLaunchAtLogin(bool value);

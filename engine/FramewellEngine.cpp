@@ -1,4 +1,4 @@
-#include "RerudeDozizuvEngine.h"
+#include "FramewellEngine.h"
 
 #include "CulpritScan.h"
 #include "EngineSettings.h"
@@ -21,11 +21,12 @@ namespace {} // namespace
 // The main queue is held weakly, by the scheduler alone: its waiting steps hold the engine, so a strong
 // reference back would keep both alive for ever once their owner let go with a step still waiting. Its
 // owner (the application) keeps it for the engine's life; without it the engine requests nothing.
-struct RerudeDozizuvEngine::State {
-    State(RerudeDozizuvEngine& engine, Services given)
+struct FramewellEngine::State {
+    State(FramewellEngine& engine, Services given)
         : services(std::move(given)), scan(services.machine),
           userCatalog(services.machine.userCatalog, services.warn),
-          snapshot(DiagnosticSnapshot::placeholder(std::chrono::system_clock::now(), services.machine.platform)),
+          snapshot(
+              DiagnosticSnapshot::placeholder(std::chrono::system_clock::now(), services.machine.platform)),
           settings(services.defaults, [&engine](EngineProperty property) { engine.willChange(property); }),
           scheduler(scan, services.mainQueue, services.makeSerialQueue(scanQueueLabel),
                     {
@@ -56,55 +57,55 @@ struct RerudeDozizuvEngine::State {
     ScanScheduler scheduler; // isScanning and temporarilyRevealed
 };
 
-std::shared_ptr<RerudeDozizuvEngine> RerudeDozizuvEngine::create(Services services) {
-    std::shared_ptr<RerudeDozizuvEngine> engine(new RerudeDozizuvEngine(std::move(services)));
+std::shared_ptr<FramewellEngine> FramewellEngine::create(Services services) {
+    std::shared_ptr<FramewellEngine> engine(new FramewellEngine(std::move(services)));
     engine->start();
     return engine;
 }
 
 // The steps that need no reference to the engine: fields, the scan queue, and the two settings, which
 // are read without notifying anyone and without writing anything back.
-RerudeDozizuvEngine::RerudeDozizuvEngine(Services services)
+FramewellEngine::FramewellEngine(Services services)
     : state_(std::make_unique<State>(*this, std::move(services))) {
 }
 
 // The steps that hand out references to the engine, hence run once it is owned by a shared pointer: the
 // scheduler's steps hold the engine through a pointer that shares its ownership.
-void RerudeDozizuvEngine::start() {
+void FramewellEngine::start() {
     assignLaunchAtLogin(state_->services.loginItem->status() == LoginItemStatus::enabled);
     state_->scheduler.start(std::shared_ptr<ScanScheduler>(shared_from_this(), &state_->scheduler));
 }
 
-RerudeDozizuvEngine::~RerudeDozizuvEngine() = default;
+FramewellEngine::~FramewellEngine() = default;
 
-const DiagnosticSnapshot& RerudeDozizuvEngine::snapshot() const {
+const DiagnosticSnapshot& FramewellEngine::snapshot() const {
     return state_->snapshot;
 }
-bool RerudeDozizuvEngine::isScanning() const {
+bool FramewellEngine::isScanning() const {
     return state_->scheduler.isScanning();
 }
-bool RerudeDozizuvEngine::temporarilyRevealed() const {
+bool FramewellEngine::temporarilyRevealed() const {
     return state_->scheduler.temporarilyRevealed();
 }
-bool RerudeDozizuvEngine::quietWhenClear() const {
+bool FramewellEngine::quietWhenClear() const {
     return state_->settings.quietWhenClear();
 }
-const std::set<std::string>& RerudeDozizuvEngine::mutedNames() const {
+const std::set<std::string>& FramewellEngine::mutedNames() const {
     return state_->settings.mutedNames();
 }
-bool RerudeDozizuvEngine::launchAtLogin() const {
+bool FramewellEngine::launchAtLogin() const {
     return state_->launchAtLogin;
 }
 
-const std::deque<MachineChange>& RerudeDozizuvEngine::recentChanges() const {
+const std::deque<MachineChange>& FramewellEngine::recentChanges() const {
     return state_->recentChanges.newestFirst();
 }
 
-const DateFormatter& RerudeDozizuvEngine::dateFormatter() const {
+const DateFormatter& FramewellEngine::dateFormatter() const {
     return *state_->services.dates;
 }
 
-std::shared_ptr<void> RerudeDozizuvEngine::observeWillChange(WillChange observer) {
+std::shared_ptr<void> FramewellEngine::observeWillChange(WillChange observer) {
     auto token = std::make_shared<WillChange>(std::move(observer));
     std::erase_if(state_->observers, [](const std::weak_ptr<WillChange>& entry) { return entry.expired(); });
     state_->observers.push_back(token);
@@ -113,7 +114,7 @@ std::shared_ptr<void> RerudeDozizuvEngine::observeWillChange(WillChange observer
 
 // Observers may register, unregister or assign again from inside the callback: the list is copied first,
 // and one that unregistered before its turn is skipped.
-void RerudeDozizuvEngine::willChange(EngineProperty property) {
+void FramewellEngine::willChange(EngineProperty property) {
     const std::vector<std::weak_ptr<WillChange>> current = state_->observers;
     for (const auto& entry : current) {
         if (auto observer = entry.lock()) {
@@ -122,34 +123,33 @@ void RerudeDozizuvEngine::willChange(EngineProperty property) {
     }
 }
 
-void RerudeDozizuvEngine::assignLaunchAtLogin(bool value) {
+void FramewellEngine::assignLaunchAtLogin(bool value) {
     willChange(EngineProperty::launchAtLogin);
     state_->launchAtLogin = value;
 }
 
-void RerudeDozizuvEngine::setQuietWhenClear(bool value) {
+void FramewellEngine::setQuietWhenClear(bool value) {
     state_->settings.setQuietWhenClear(value);
 }
 
-void RerudeDozizuvEngine::setMutedNames(std::set<std::string> names) {
+void FramewellEngine::setMutedNames(std::set<std::string> names) {
     state_->settings.setMutedNames(std::move(names));
 }
 
-bool RerudeDozizuvEngine::firstRunHintShown() const {
+bool FramewellEngine::firstRunHintShown() const {
     return state_->settings.firstRunHintShown();
 }
 
-void RerudeDozizuvEngine::markFirstRunHintShown() {
+void FramewellEngine::markFirstRunHintShown() {
     state_->settings.markFirstRunHintShown();
 }
 
-Platform RerudeDozizuvEngine::platform() const {
+Platform FramewellEngine::platform() const {
     return state_->services.machine.platform;
 }
 
-void RerudeDozizuvEngine::publish(DiagnosticSnapshot snapshot,
-                                  std::map<std::int32_t, ProcessStartTime> starts,
-                                  const std::set<std::string>& mutedInScan, std::uint64_t answers) {
+void FramewellEngine::publish(DiagnosticSnapshot snapshot, std::map<std::int32_t, ProcessStartTime> starts,
+                              const std::set<std::string>& mutedInScan, std::uint64_t answers) {
     // The placeholder before the first scan saw nothing, so the first scan changed nothing.
     if (state_->snapshot.processTable != ProcessTableState::notYetRead) {
         const auto changes = changesBetween({.snapshot = state_->snapshot, .muted = state_->mutedInSnapshot},
@@ -166,7 +166,7 @@ void RerudeDozizuvEngine::publish(DiagnosticSnapshot snapshot,
     state_->findingStarts = std::move(starts);
 }
 
-std::uint64_t RerudeDozizuvEngine::refresh() {
+std::uint64_t FramewellEngine::refresh() {
     ScanScheduler& scheduler = state_->scheduler;
     if (!scheduler.accepting()) {
         return 0;
@@ -175,22 +175,22 @@ std::uint64_t RerudeDozizuvEngine::refresh() {
     return scheduler.request(state_->settings.mutedNames(), state_->userCatalog.current());
 }
 
-std::uint64_t RerudeDozizuvEngine::latestRequest() const {
+std::uint64_t FramewellEngine::latestRequest() const {
     return state_->scheduler.latestRequest();
 }
 
-std::uint64_t RerudeDozizuvEngine::snapshotAnswers() const {
+std::uint64_t FramewellEngine::snapshotAnswers() const {
     return state_->snapshotAnswers;
 }
 
 // A scan thread left running past main() would read the catalog and other static objects while they are
 // destroyed; the tool is stopped first, so that the wait for the running scan is short.
-void RerudeDozizuvEngine::stopScanning() {
+void FramewellEngine::stopScanning() {
     state_->services.machine.childProcesses->stop();
     state_->scheduler.stop();
 }
 
-void RerudeDozizuvEngine::setLaunchAtLogin(bool enabled) {
+void FramewellEngine::setLaunchAtLogin(bool enabled) {
     LoginItem& item = *state_->services.loginItem;
     // A refusal is not reported: the status read afterwards is the whole answer.
     if (enabled) {
@@ -201,7 +201,7 @@ void RerudeDozizuvEngine::setLaunchAtLogin(bool enabled) {
     assignLaunchAtLogin(item.status() == LoginItemStatus::enabled);
 }
 
-void RerudeDozizuvEngine::quitApp(const CulpritFinding& finding, bool force) {
+void FramewellEngine::quitApp(const CulpritFinding& finding, bool force) {
     if (!finding.pid) {
         return;
     }
@@ -226,13 +226,13 @@ void RerudeDozizuvEngine::quitApp(const CulpritFinding& finding, bool force) {
     state_->scheduler.refreshAfter(refreshAfterQuitSeconds);
 }
 
-void RerudeDozizuvEngine::revealInFinder(const CulpritFinding& finding) {
+void FramewellEngine::revealInFinder(const CulpritFinding& finding) {
     if (finding.appURL) {
         state_->services.machine.workspace->revealInFileManager(*finding.appURL);
     }
 }
 
-void RerudeDozizuvEngine::unmute(const std::string& name) {
+void FramewellEngine::unmute(const std::string& name) {
     EngineSettings& settings = state_->settings;
     settings.followStored(); // a name the file no longer holds is not muted again
     std::set<std::string> names = settings.mutedNames();
@@ -243,7 +243,7 @@ void RerudeDozizuvEngine::unmute(const std::string& name) {
     refresh();
 }
 
-void RerudeDozizuvEngine::toggleMute(const std::string& name) {
+void FramewellEngine::toggleMute(const std::string& name) {
     EngineSettings& settings = state_->settings;
     settings.followStored(); // the name toggles in the set as stored now
     std::set<std::string> names = settings.mutedNames();
@@ -254,7 +254,7 @@ void RerudeDozizuvEngine::toggleMute(const std::string& name) {
     refresh();
 }
 
-void RerudeDozizuvEngine::copyReport() {
+void FramewellEngine::copyReport() {
     Pasteboard& pasteboard = *state_->services.pasteboard;
     pasteboard.clearContents();
     const DiagnosticSnapshot& shown = state_->snapshot;
@@ -262,7 +262,7 @@ void RerudeDozizuvEngine::copyReport() {
         shown.plainEnglishReport(state_->services.dates->mediumDateShortTime(shown.checkedAt)));
 }
 
-std::string RerudeDozizuvEngine::formatEtime(std::string_view etime) {
+std::string FramewellEngine::formatEtime(std::string_view etime) {
     return framewell::formatEtime(etime);
 }
 
