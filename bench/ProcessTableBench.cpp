@@ -130,7 +130,7 @@ void performScanUserEntries(benchmark::State& state, std::size_t count, std::siz
         entries[i] = KnownWatcher{.matchSubstrings = {},
                                   .displayName = "Recorder " + std::to_string(i),
                                   .activeCpuThreshold = 1.0,
-                                  .alwaysLikelyWhenReplaydActive = true,
+                                  .activeWhenCaptureDaemonBusy = true,
                                   .explanation = "Records the screen.",
                                   .fixHint = "Quit it."};
     }

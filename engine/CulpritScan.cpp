@@ -115,7 +115,7 @@ CulpritScan::Result CulpritScan::scan(const std::set<std::string>& muted,
             daemonCpu = std::max(daemonCpu, rows[i].cpu);
         }
     }
-    const bool daemonBusy = daemonCpu >= replaydBusyThreshold;
+    const bool daemonBusy = daemonCpu >= captureDaemonBusyThreshold;
 
     // Asked right after the process table, so that the casts' pids are the table's processes.
     std::optional<ScreenCastsReading> casts;
@@ -152,7 +152,7 @@ CulpritScan::Result CulpritScan::scan(const std::set<std::string>& muted,
         // active by the threshold and the daemon rule it states. A process that receives a screen cast is
         // capturing, whatever its load.
         const bool likely = row.cpu >= watcher.activeCpuThreshold ||
-                            (watcher.alwaysLikelyWhenReplaydActive && daemonBusy) ||
+                            (watcher.activeWhenCaptureDaemonBusy && daemonBusy) ||
                             (builtIn && watcher.displayName == "DisplayLink Manager") || castPids.contains(row.pid);
         table.offer(finding(row, app, name, watcher, likely, words));
         return true;
@@ -210,8 +210,8 @@ CulpritScan::Result CulpritScan::scan(const std::set<std::string>& muted,
     DiagnosticSnapshot snapshot{
         .checkedAt = clock_(),
         .overall = WatchSeverity::clear,
-        .replaydActive = daemonBusy,
-        .replaydCPU = daemonCpu,
+        .captureDaemonBusy = daemonBusy,
+        .captureDaemonCpu = daemonCpu,
         .activeFindings = std::move(findings),
         .standbyFindings = std::move(standby),
         .displayIssues = std::move(displays.issues),

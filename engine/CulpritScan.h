@@ -43,7 +43,7 @@ public:
     }
 
     // At or above this %CPU the screen-capture daemon counts as busy.
-    static constexpr double replaydBusyThreshold = 0.35;
+    static constexpr double captureDaemonBusyThreshold = 0.35;
 
 private:
     MachineServices machine_;

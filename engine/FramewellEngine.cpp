@@ -226,7 +226,7 @@ void FramewellEngine::quitApp(const CulpritFinding& finding, bool force) {
     state_->scheduler.refreshAfter(refreshAfterQuitSeconds);
 }
 
-void FramewellEngine::revealInFinder(const CulpritFinding& finding) {
+void FramewellEngine::revealInFileManager(const CulpritFinding& finding) {
     if (finding.appURL) {
         state_->services.machine.workspace->revealInFileManager(*finding.appURL);
     }

@@ -90,7 +90,7 @@ public:
     // does nothing at all.
     void quitApp(const CulpritFinding& finding, bool force = false);
     static constexpr double refreshAfterQuitSeconds = 1;
-    void revealInFinder(const CulpritFinding& finding);
+    void revealInFileManager(const CulpritFinding& finding);
     void toggleMute(const std::string& name);
     // Takes `name` out of the muted names as they are stored now, saves them and requests a scan; a name
     // that is not muted (any more: the settings file may have been edited) changes nothing.

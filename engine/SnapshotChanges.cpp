@@ -97,9 +97,9 @@ std::vector<MachineChange> changesBetween(const ScanOutcome& beforeScan, const S
           Kind::systemProfilerReadAgain);
 
     const bool processesKnown = readBefore && readAfter;
-    if (processesKnown && before.replaydActive != after.replaydActive) {
-        after.replaydActive ? add(Kind::daemonBecameBusy, {}, formatOneDecimal(after.replaydCPU))
-                            : add(Kind::daemonBecameIdle);
+    if (processesKnown && before.captureDaemonBusy != after.captureDaemonBusy) {
+        after.captureDaemonBusy ? add(Kind::daemonBecameBusy, {}, formatOneDecimal(after.captureDaemonCpu))
+                                : add(Kind::daemonBecameIdle);
     }
 
     // A cast is known on both sides only when both read the cast service; it is told by its app and kind.

@@ -135,7 +135,7 @@ KnownWatcher watcher(const Json& entry) {
         .matchSubstrings = fragments(entry),
         .displayName = std::move(name),
         .activeCpuThreshold = threshold(entry),
-        .alwaysLikelyWhenReplaydActive = alwaysLikely(entry),
+        .activeWhenCaptureDaemonBusy = alwaysLikely(entry),
         .explanation = text::printable(text(entry, "plainExplanation", UserCatalog::maxTextSize)),
         .fixHint = text::printable(text(entry, "fixHint", UserCatalog::maxTextSize)),
     };

@@ -13,7 +13,7 @@ WatchSeverity overallVerdict(const DiagnosticSnapshot& found) {
         found.processTable != ProcessTableState::read || found.captureService == CheckState::unreadable ||
         found.displayList == CheckState::unreadable || found.systemProfiler == CheckState::unreadable;
     const bool casting = found.screenCasts && !found.screenCasts->casts.empty();
-    if (found.replaydActive || casting || !found.activeFindings.empty() || !found.displayIssues.empty() ||
+    if (found.captureDaemonBusy || casting || !found.activeFindings.empty() || !found.displayIssues.empty() ||
         couldNotLook) {
         return WatchSeverity::watch;
     }

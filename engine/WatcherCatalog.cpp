@@ -9,7 +9,7 @@ const std::vector<KnownWatcher>& knownWatchers() {
             .matchSubstrings = {"/obs.app/", "obs-studio"},
             .displayName = "OBS Studio",
             .activeCpuThreshold = 1.5,
-            .alwaysLikelyWhenReplaydActive = true,
+            .activeWhenCaptureDaemonBusy = true,
             .explanation = "OBS keeps macOS Display Capture alive whenever a screen source is in your scene "
                            "— even when you are not recording.",
             .fixHint = "Quit OBS (⌘Q) or hide/remove your Display Capture source, then reload Netflix.",
@@ -18,7 +18,7 @@ const std::vector<KnownWatcher>& knownWatchers() {
             .matchSubstrings = {"displaylink", "displaylinkuseragent", "displaylinkmanager"},
             .displayName = "DisplayLink Manager",
             .activeCpuThreshold = 0.1,
-            .alwaysLikelyWhenReplaydActive = true,
+            .activeWhenCaptureDaemonBusy = true,
             .explanation = "DisplayLink uses macOS Screen Recording to drive USB monitors, which disables "
                            "HDCP copy protection across your Mac.",
             .fixHint = "Quit DisplayLink Manager while watching Netflix/Prime/Apple TV+, or unplug the "
@@ -28,7 +28,7 @@ const std::vector<KnownWatcher>& knownWatchers() {
             .matchSubstrings = {"loom.app"},
             .displayName = "Loom",
             .activeCpuThreshold = 1.5,
-            .alwaysLikelyWhenReplaydActive = true,
+            .activeWhenCaptureDaemonBusy = true,
             .explanation =
                 "Loom captures your screen for video recordings and can keep macOS screen capture active.",
             .fixHint = "Quit Loom from the menu bar, then refresh your video tab.",
@@ -37,7 +37,7 @@ const std::vector<KnownWatcher>& knownWatchers() {
             .matchSubstrings = {"cleanshot"},
             .displayName = "CleanShot X",
             .activeCpuThreshold = 2.0,
-            .alwaysLikelyWhenReplaydActive = true,
+            .activeWhenCaptureDaemonBusy = true,
             .explanation = "CleanShot X uses Screen Recording when capturing video or scrolling screenshots.",
             .fixHint = "Finish any active recording or pause CleanShot X while streaming.",
         },
@@ -45,7 +45,7 @@ const std::vector<KnownWatcher>& knownWatchers() {
             .matchSubstrings = {"screen studio.app", "screenstudio"},
             .displayName = "Screen Studio",
             .activeCpuThreshold = 1.5,
-            .alwaysLikelyWhenReplaydActive = true,
+            .activeWhenCaptureDaemonBusy = true,
             .explanation =
                 "Screen Studio keeps a ScreenCaptureKit stream open while the recorder window is active.",
             .fixHint = "Quit Screen Studio, then reload the video page.",
@@ -54,7 +54,7 @@ const std::vector<KnownWatcher>& knownWatchers() {
             .matchSubstrings = {"quicktime player.app"},
             .displayName = "QuickTime Player",
             .activeCpuThreshold = 2.5,
-            .alwaysLikelyWhenReplaydActive = true,
+            .activeWhenCaptureDaemonBusy = true,
             .explanation =
                 "QuickTime screen recording actively captures your display and triggers streaming blackouts.",
             .fixHint = "Stop the recording or quit QuickTime Player.",
@@ -63,7 +63,7 @@ const std::vector<KnownWatcher>& knownWatchers() {
             .matchSubstrings = {"zoom.us.app", "caphost"},
             .displayName = "Zoom",
             .activeCpuThreshold = 6.0,
-            .alwaysLikelyWhenReplaydActive = true,
+            .activeWhenCaptureDaemonBusy = true,
             .explanation =
                 "Zoom screen sharing captures your display, causing DRM-protected videos to go black.",
             .fixHint = "Stop sharing your screen or leave the Zoom meeting.",
@@ -72,7 +72,7 @@ const std::vector<KnownWatcher>& knownWatchers() {
             .matchSubstrings = {"discord.app"},
             .displayName = "Discord",
             .activeCpuThreshold = 8.0,
-            .alwaysLikelyWhenReplaydActive = true,
+            .activeWhenCaptureDaemonBusy = true,
             .explanation =
                 "Discord Go Live / screen share captures your display and blacks out protected streams.",
             .fixHint = "Stop streaming in Discord voice channel.",
@@ -81,7 +81,7 @@ const std::vector<KnownWatcher>& knownWatchers() {
             .matchSubstrings = {"microsoft teams"},
             .displayName = "Microsoft Teams",
             .activeCpuThreshold = 6.0,
-            .alwaysLikelyWhenReplaydActive = true,
+            .activeWhenCaptureDaemonBusy = true,
             .explanation = "Teams screen sharing holds an active display capture session.",
             .fixHint = "Stop screen sharing in Teams.",
         },
@@ -90,7 +90,7 @@ const std::vector<KnownWatcher>& knownWatchers() {
                                 "dropshare"},
             .displayName = "Screen Recorder",
             .activeCpuThreshold = 1.5,
-            .alwaysLikelyWhenReplaydActive = true,
+            .activeWhenCaptureDaemonBusy = true,
             .explanation = "This screen capture utility can hold an active macOS screen recording session.",
             .fixHint = "Quit the recorder app and reload your streaming tab.",
         },
@@ -98,7 +98,7 @@ const std::vector<KnownWatcher>& knownWatchers() {
             .matchSubstrings = {"betterdisplay.app"},
             .displayName = "BetterDisplay",
             .activeCpuThreshold = 2.0,
-            .alwaysLikelyWhenReplaydActive = false,
+            .activeWhenCaptureDaemonBusy = false,
             .explanation = "BetterDisplay is safe when just managing resolution/color, but enabling a "
                            "Virtual Screen or Stream Mirroring disables HDCP.",
             .fixHint = "Turn off any BetterDisplay Virtual Screen or Picture-in-Picture stream (normal "
@@ -108,7 +108,7 @@ const std::vector<KnownWatcher>& knownWatchers() {
             .matchSubstrings = {"orveldriver.app", "orvel-driver"},
             .displayName = "Orvel Driver",
             .activeCpuThreshold = 2.0,
-            .alwaysLikelyWhenReplaydActive = false,
+            .activeWhenCaptureDaemonBusy = false,
             .explanation = "Desktop automation helper — harmless while idle, only triggers DRM blackouts if "
                            "actively capturing screenshots or video.",
             .fixHint = "Pause active desktop automation while watching streaming video.",
@@ -118,7 +118,7 @@ const std::vector<KnownWatcher>& knownWatchers() {
                                 "jump desktop", "splashtop", "moonlight", "sunshine"},
             .displayName = "Remote Desktop App",
             .activeCpuThreshold = 1.0,
-            .alwaysLikelyWhenReplaydActive = true,
+            .activeWhenCaptureDaemonBusy = true,
             .explanation = "An active remote desktop session can interrupt protected video.",
             .fixHint = "Disconnect or quit the remote desktop app while watching video.",
         },
@@ -126,7 +126,7 @@ const std::vector<KnownWatcher>& knownWatchers() {
             .matchSubstrings = {"screensharingd", "applevncserver", "ardagent"},
             .displayName = "macOS Screen Sharing",
             .activeCpuThreshold = 0.8,
-            .alwaysLikelyWhenReplaydActive = true,
+            .activeWhenCaptureDaemonBusy = true,
             .explanation = "A sharing service is running. Check whether anyone is connected.",
             .fixHint = "Turn off Screen Sharing in System Settings → General → Sharing.",
         },

@@ -11,8 +11,8 @@ namespace framewell {
 struct KnownWatcher {
     std::vector<std::string> matchSubstrings; // lower case
     std::string displayName;
-    double activeCpuThreshold;          // %CPU at or above which a matching process counts as active
-    bool alwaysLikelyWhenReplaydActive; // active whenever the capture daemon is busy
+    double activeCpuThreshold;        // %CPU at or above which a matching process counts as active
+    bool activeWhenCaptureDaemonBusy; // active whenever the capture daemon is busy
     std::string explanation;
     std::string fixHint;
 };

@@ -112,14 +112,14 @@ void checkSnapshot(const DiagnosticSnapshot& snapshot, std::int32_t ownPid, bool
         }
         require(sortedByCpu(*list), "findings are sorted by CPU, highest first");
     }
-    require(snapshot.replaydCPU >= 0, "the daemon's CPU starts at zero");
-    require(snapshot.replaydActive == (snapshot.replaydCPU >= CulpritScan::replaydBusyThreshold),
+    require(snapshot.captureDaemonCpu >= 0, "the daemon's CPU starts at zero");
+    require(snapshot.captureDaemonBusy == (snapshot.captureDaemonCpu >= CulpritScan::captureDaemonBusyThreshold),
             "the daemon is busy exactly at or above the threshold");
     const bool tableRead = snapshot.processTable == ProcessTableState::read;
     // A simulated Mac without profiler output is a Mac whose profiler could not run: never clear.
     require(snapshot.systemProfiler == CheckState::unreadable,
             "a missing profiler is a check that could not run");
-    const bool watch = snapshot.replaydActive || !snapshot.activeFindings.empty() || !tableRead ||
+    const bool watch = snapshot.captureDaemonBusy || !snapshot.activeFindings.empty() || !tableRead ||
                        snapshot.systemProfiler == CheckState::unreadable;
     require(snapshot.displayIssues.empty(), "a machine without profiler output has no display issue");
     require(snapshot.overall == (watch ? WatchSeverity::watch : WatchSeverity::clear), "verdict");

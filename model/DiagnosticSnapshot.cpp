@@ -32,8 +32,8 @@ DiagnosticSnapshot DiagnosticSnapshot::placeholder(std::chrono::system_clock::ti
     return DiagnosticSnapshot{
         .checkedAt = createdAt,
         .overall = WatchSeverity::clear,
-        .replaydActive = false,
-        .replaydCPU = 0,
+        .captureDaemonBusy = false,
+        .captureDaemonCpu = 0,
         .activeFindings = {},
         .standbyFindings = {},
         .displayIssues = {},
@@ -69,8 +69,8 @@ bool DiagnosticSnapshot::headlineTellsDisplaysUnread() const {
         return true;
     }
     const bool casting = screenCasts && !screenCasts->casts.empty();
-    return processTable == ProcessTableState::read && !replaydActive && !casting && activeFindings.empty() &&
-           displayIssues.empty();
+    return processTable == ProcessTableState::read && !captureDaemonBusy && !casting &&
+           activeFindings.empty() && displayIssues.empty();
 }
 
 bool DiagnosticSnapshot::headlineTellsAppsUnread() const {
@@ -219,8 +219,8 @@ std::string DiagnosticSnapshot::captureText(RecordTexts texts) const {
     case ProcessTableState::notYetRead:
         return std::string(w.captureNotYet);
     }
-    return replaydActive ? text::filled(w.captureBusy, {formatOneDecimal(replaydCPU)})
-                         : std::string(w.captureIdle);
+    return captureDaemonBusy ? text::filled(w.captureBusy, {formatOneDecimal(captureDaemonCpu)})
+                             : std::string(w.captureIdle);
 }
 
 std::string DiagnosticSnapshot::plainEnglishReport(std::string_view checkedDate, RecordTexts texts) const {

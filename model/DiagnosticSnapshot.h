@@ -29,8 +29,8 @@ enum class ProcessTableState {
 struct DiagnosticSnapshot {
     std::chrono::system_clock::time_point checkedAt;
     WatchSeverity overall;
-    bool replaydActive;
-    double replaydCPU;
+    bool captureDaemonBusy;
+    double captureDaemonCpu;
     std::vector<CulpritFinding> activeFindings;
     std::vector<CulpritFinding> standbyFindings;
     std::vector<DisplayIssue> displayIssues;

@@ -176,8 +176,8 @@ std::string snapshotJson(const DiagnosticSnapshot& s) {
     object["screenCasts"] = screenCastsJson(s.screenCasts);
     object["displayList"] = checkStateName(s.displayList);
     object["systemProfiler"] = checkStateName(s.systemProfiler);
-    object["replaydActive"] = s.replaydActive;
-    object["replaydCPU"] = s.replaydCPU;
+    object["replaydActive"] = s.captureDaemonBusy;
+    object["replaydCPU"] = s.captureDaemonCpu;
     object["activeFindings"] = findingsJson(s.activeFindings);
     object["standbyFindings"] = findingsJson(s.standbyFindings);
     object["displayIssues"] = std::move(issues);

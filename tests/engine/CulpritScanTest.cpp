@@ -60,8 +60,8 @@ TEST(DaemonLoad, BusyAtOrAboveThreshold) {
     };
     for (const Case& c : cases) {
         DiagnosticSnapshot s = scan(c.ps);
-        EXPECT_EQ(s.replaydActive, c.busy) << c.ps;
-        EXPECT_DOUBLE_EQ(s.replaydCPU, c.cpu) << c.ps;
+        EXPECT_EQ(s.captureDaemonBusy, c.busy) << c.ps;
+        EXPECT_DOUBLE_EQ(s.captureDaemonCpu, c.cpu) << c.ps;
         EXPECT_EQ(s.overall, c.busy ? WatchSeverity::watch : WatchSeverity::clear) << c.ps;
     }
 }
@@ -235,7 +235,7 @@ TEST(Scan, NoProcessTableStillChecksDisplaysAndStampsTheEnd) {
     auto stamp = std::chrono::system_clock::time_point(std::chrono::seconds(1766137260));
     DiagnosticSnapshot s =
         CulpritScan(SimulatedMachine::fromFiles(files)->services(), [&] { return stamp; }).performScan({});
-    EXPECT_FALSE(s.replaydActive);
+    EXPECT_FALSE(s.captureDaemonBusy);
     EXPECT_TRUE(s.activeFindings.empty() && s.standbyFindings.empty());
     ASSERT_EQ(s.displayIssues.size(), 1u);
     EXPECT_EQ(s.displayIssues[0].id, "display-virtual");
@@ -290,7 +290,7 @@ TEST(Scan, ChecksThatCouldNotLookNeverReadAsClear) {
         EXPECT_EQ(s.systemProfiler, c.systemProfiler) << c.what;
         EXPECT_EQ(s.platform, c.platform) << c.what;
         const bool mac = c.platform == Platform::mac;
-        EXPECT_EQ(s.replaydActive, mac) << c.what << ": a process named replayd is a Mac's daemon only";
+        EXPECT_EQ(s.captureDaemonBusy, mac) << c.what << ": a process named replayd is a Mac's daemon only";
         EXPECT_EQ(s.captureService, mac ? CheckState::read : CheckState::notChecked) << c.what;
     }
 }

@@ -110,8 +110,8 @@ TEST_F(EngineActionsTest, QuitRefreshHoldsTheEngineWeakly) {
 }
 
 TEST_F(EngineActionsTest, RevealShowsTheBundleAndIsSilentWithoutOne) {
-    engine().revealInFinder(found("OBS Studio"));
-    engine().revealInFinder(found("macOS Screen Sharing")); // a background process has no bundle
+    engine().revealInFileManager(found("OBS Studio"));
+    engine().revealInFileManager(found("macOS Screen Sharing")); // a background process has no bundle
     EXPECT_THAT(
         h.machine->requests(),
         ElementsAre(Request{.kind = "reveal", .pid = 0, .signal = 0, .path = "/Applications/OBS.app/"}));

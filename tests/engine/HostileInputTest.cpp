@@ -119,7 +119,7 @@ TEST(HostileInput, HundredThousandLinesAreAllReadAndScanned) {
 
     EXPECT_EQ(parsePsOutput(table).size(), 100'000u);
     const DiagnosticSnapshot snapshot = scanOf(machineWith(table));
-    EXPECT_TRUE(snapshot.replaydActive);
+    EXPECT_TRUE(snapshot.captureDaemonBusy);
     ASSERT_EQ(snapshot.activeFindings.size(), 1u);
     EXPECT_EQ(snapshot.activeFindings[0].id, "Zoom-4711");
 }
@@ -141,7 +141,7 @@ TEST(HostileInput, NoOutputGivesAnEmptyTableAndNeverAClearSnapshot) {
         EXPECT_EQ(snapshot.overall, WatchSeverity::watch);
         EXPECT_EQ(snapshot.processTable, ProcessTableState::unreadable);
         EXPECT_EQ(snapshot.summaryHeadline(), "Could not read the list of running apps");
-        EXPECT_FALSE(snapshot.replaydActive);
+        EXPECT_FALSE(snapshot.captureDaemonBusy);
         EXPECT_TRUE(snapshot.activeFindings.empty());
         EXPECT_TRUE(snapshot.standbyFindings.empty());
     }
@@ -192,8 +192,8 @@ TEST(HostileInput, CrLfLineEndsKeepEveryRowButHideTheDaemon) {
     EXPECT_EQ(rows[1].command, "/Applications/zoom.us.app/Contents/MacOS/zoom.us\r");
 
     const DiagnosticSnapshot snapshot = scanOf(machineWith(table));
-    EXPECT_FALSE(snapshot.replaydActive);
-    EXPECT_EQ(snapshot.replaydCPU, 0.0);
+    EXPECT_FALSE(snapshot.captureDaemonBusy);
+    EXPECT_EQ(snapshot.captureDaemonCpu, 0.0);
     ASSERT_EQ(snapshot.activeFindings.size(), 1u);
     EXPECT_EQ(snapshot.activeFindings[0].processName, "zoom.us\r");
 }
@@ -207,7 +207,7 @@ TEST(HostileInput, OutputThatIsNotUtf8EmptiesTheTableButTheScanCarriesOn) {
     EXPECT_TRUE(readProcessTable(*machine).empty());
 
     const DiagnosticSnapshot snapshot = scanOf(machine);
-    EXPECT_FALSE(snapshot.replaydActive);
+    EXPECT_FALSE(snapshot.captureDaemonBusy);
     EXPECT_TRUE(snapshot.activeFindings.empty());
     EXPECT_EQ(snapshot.displayIssues,
               std::vector<DisplayIssue>{virtualDisplayIssue(DiagnosisWords::of(Platform::mac))});

@@ -151,7 +151,7 @@ TEST(LinuxCatalogTest, EachPlatformHasItsOwnCatalogAndTheUsersEntriesApplyOnBoth
     const std::vector<KnownWatcher> mine = {{.matchSubstrings = {"/opt/mycapture/"},
                                              .displayName = "My Capture",
                                              .activeCpuThreshold = 1,
-                                             .alwaysLikelyWhenReplaydActive = false,
+                                             .activeWhenCaptureDaemonBusy = false,
                                              .explanation = "e",
                                              .fixHint = "f"}};
     for (Platform platform : {Platform::linuxDesktop, Platform::mac}) {

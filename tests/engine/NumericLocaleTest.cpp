@@ -96,7 +96,7 @@ TEST_F(CommaLocale, NumbersAreWrittenAndReadWithAPoint) {
     const DiagnosticSnapshot snapshot = CulpritScan(machine->services(), [] {
                                             return std::chrono::system_clock::time_point();
                                         }).performScan({});
-    EXPECT_TRUE(snapshot.replaydActive);
+    EXPECT_TRUE(snapshot.captureDaemonBusy);
     const std::string report =
         snapshot.plainEnglishReport(FixedDates().mediumDateShortTime(snapshot.checkedAt));
     EXPECT_NE(report.find("macOS Screen Capture Daemon (replayd): CPU activity (0.3% CPU)"),

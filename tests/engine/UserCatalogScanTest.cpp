@@ -16,7 +16,7 @@ KnownWatcher userEntry(std::string name, std::vector<std::string> fragments, dou
     return KnownWatcher{.matchSubstrings = std::move(fragments),
                         .displayName = name,
                         .activeCpuThreshold = threshold,
-                        .alwaysLikelyWhenReplaydActive = always,
+                        .activeWhenCaptureDaemonBusy = always,
                         .explanation = name + " explains.",
                         .fixHint = name + " fixes."};
 }

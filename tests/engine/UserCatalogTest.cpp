@@ -46,11 +46,11 @@ TEST(UserCatalog, ReadsEntriesAsTheBuiltInCatalogHoldsThem) {
     EXPECT_THAT(vidcap.matchSubstrings, ElementsAre("/vidcap pro.app/", "vidcapd", "écran-capture"));
     EXPECT_EQ(vidcap.displayName, "Vidcap Pro");
     EXPECT_EQ(vidcap.activeCpuThreshold, 0.0);
-    EXPECT_TRUE(vidcap.alwaysLikelyWhenReplaydActive);
+    EXPECT_TRUE(vidcap.activeWhenCaptureDaemonBusy);
     EXPECT_EQ(vidcap.explanation, "Vidcap keeps a capture stream open \u2014 even when idle.");
     EXPECT_EQ(vidcap.fixHint, "Quit Vidcap (\u2318Q).");
-    EXPECT_FALSE(catalog.entries[1].alwaysLikelyWhenReplaydActive) << "null is absent";
-    EXPECT_FALSE(catalog.entries[2].alwaysLikelyWhenReplaydActive) << "absent is false";
+    EXPECT_FALSE(catalog.entries[1].activeWhenCaptureDaemonBusy) << "null is absent";
+    EXPECT_FALSE(catalog.entries[2].activeWhenCaptureDaemonBusy) << "absent is false";
     EXPECT_EQ(catalog.entries[2].activeCpuThreshold, 3.0);
 
     for (const char* empty : {"", " \n\t", "[]"}) {

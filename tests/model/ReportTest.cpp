@@ -318,8 +318,8 @@ TEST(Report, NothingFoundGivesExactlyThreeLines) {
 
 TEST(Report, AllSectionsInOrderWithOneDecimalNumbers) {
     DiagnosticSnapshot s = snapshot(WatchSeverity::blocking);
-    s.replaydActive = true;
-    s.replaydCPU = 12.34;
+    s.captureDaemonBusy = true;
+    s.captureDaemonCpu = 12.34;
     s.activeFindings = {finding("OBS Studio", 12.34, "1h 5m", WatchSeverity::watch),
                         finding("Zoom", 6.05, "", WatchSeverity::watch)};
     s.displayIssues = {issue("display-mirror", "Display Mirroring is turned on")};
@@ -352,11 +352,11 @@ TEST(Report, EachSectionOnlyWhenItHasEntries) {
 
 TEST(Report, DaemonLineFollowsTheFlagNotTheNumber) {
     DiagnosticSnapshot idle = snapshot(WatchSeverity::clear);
-    idle.replaydCPU = 9.9;
+    idle.captureDaemonCpu = 9.9;
     EXPECT_NE(report(idle).find("(replayd): Idle"), std::string::npos);
 
     DiagnosticSnapshot busyAtZero = snapshot(WatchSeverity::watch);
-    busyAtZero.replaydActive = true;
+    busyAtZero.captureDaemonBusy = true;
     EXPECT_NE(report(busyAtZero).find("(replayd): CPU activity (0.0% CPU)"), std::string::npos);
 }
 

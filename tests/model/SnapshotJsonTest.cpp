@@ -50,8 +50,8 @@ DiagnosticSnapshot everything() {
     return DiagnosticSnapshot{
         .checkedAt = when,
         .overall = WatchSeverity::blocking,
-        .replaydActive = true,
-        .replaydCPU = 0.35,
+        .captureDaemonBusy = true,
+        .captureDaemonCpu = 0.35,
         .activeFindings = {obs()},
         .standbyFindings = {bareProcess()},
         .displayIssues = {DisplayIssue{.id = "display-mirror",

@@ -1,7 +1,7 @@
 #include "engine/DisplayChecks.h"
 #include "SnapshotFixtures.h"
-#include "ui/viewmodel/MenuBarItemModel.h"
 #include "ui/viewmodel/PopoverModel.h"
+#include "ui/viewmodel/TrayItemModel.h"
 #include "ui/viewmodel/TrayMenuModel.h"
 
 #include <gtest/gtest.h>
@@ -125,7 +125,7 @@ TEST(InterfaceWords, ALinuxPopoverAndTrayItemInTheirOwnWords) {
             s.captureService = CheckState::notChecked;
             s.systemProfiler = CheckState::notApplicable;
             s.displayList = list;
-            s.replaydActive = overall == WatchSeverity::watch;
+            s.captureDaemonBusy = overall == WatchSeverity::watch;
             if (overall != WatchSeverity::clear) {
                 s.activeFindings = {testing::finding("OBS Studio", 7)};
                 s.standbyFindings = {testing::finding("Zoom", 8, true, true, WatchSeverity::clear)};
@@ -140,7 +140,7 @@ TEST(InterfaceWords, ALinuxPopoverAndTrayItemInTheirOwnWords) {
             for (const std::string& text : shownTexts(model)) {
                 expectNoMacWord(text);
             }
-            expectNoMacWord(MenuBarItemModel::from(s).accessibleName);
+            expectNoMacWord(TrayItemModel::from(s).accessibleName);
         }
     }
     const PopoverModel clear = PopoverModel::from(

@@ -81,8 +81,8 @@ TEST(PopoverModel, CaptureActivityRowDependsOnDaemonFlagAlone) {
     };
     for (const auto& c : cases) {
         auto s = snapshot(WatchSeverity::watch);
-        s.replaydActive = c.active;
-        s.replaydCPU = c.cpu;
+        s.captureDaemonBusy = c.active;
+        s.captureDaemonCpu = c.cpu;
         EXPECT_EQ(PopoverModel::statusFor(s).captureActivity, c.row) << c.cpu;
     }
 }

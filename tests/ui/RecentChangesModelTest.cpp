@@ -34,8 +34,8 @@ ScanOutcome outcome(const Scan& scan, std::chrono::seconds at) {
     for (const auto& name : scan.standby) {
         s.standbyFindings.push_back(testing::finding(name, 200, true, true, WatchSeverity::clear));
     }
-    s.replaydActive = scan.daemonBusy;
-    s.replaydCPU = scan.daemonBusy ? 2.34 : 0.1;
+    s.captureDaemonBusy = scan.daemonBusy;
+    s.captureDaemonCpu = scan.daemonBusy ? 2.34 : 0.1;
     s.displayIssues = scan.issues;
     s.processTable = scan.table;
     s.displayList = scan.list;

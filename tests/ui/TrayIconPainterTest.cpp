@@ -53,13 +53,13 @@ TEST(TrayIconPainter, ThePlatedIconStandsOutOnPanelsOfAnyColour) {
     qtApp();
     const QRgb panels[] = {0xFFFFFFFF, 0xFFF6F5F4, 0xFFDCDCDC, 0xFF808080,
                            0xFF3C3C3C, 0xFF202020, 0xFF000000};
-    const MenuBarItemModel states[] = {{"play.tv", std::nullopt, ""},
-                                       {"eye.trianglebadge.exclamationmark", std::nullopt, ""},
-                                       {"play.slash.fill", "4", ""},
-                                       {"play.slash.fill", "100", ""}};
+    const TrayItemModel states[] = {{"play.tv", std::nullopt, ""},
+                                    {"eye.trianglebadge.exclamationmark", std::nullopt, ""},
+                                    {"play.slash.fill", "4", ""},
+                                    {"play.slash.fill", "100", ""}};
     const TrayIconPainter::Look plated = TrayIconPainter::lookFor(std::nullopt);
     EXPECT_TRUE(plated.plate);
-    for (const MenuBarItemModel& state : states) {
+    for (const TrayItemModel& state : states) {
         for (int size : {16, 22, 32, 64}) {
             QImage icon = TrayIconPainter::image(state, size, plated);
             for (QRgb panel : panels) {

@@ -77,7 +77,7 @@ FramewellTrayItem::~FramewellTrayItem() {
 
 void FramewellTrayItem::updateNow() {
     const DiagnosticSnapshot& snapshot = engine_->snapshot();
-    MenuBarItemModel model = MenuBarItemModel::from(snapshot);
+    TrayItemModel model = TrayItemModel::from(snapshot);
     // Only a changed picture is sent: every new icon makes the host repaint the item.
     if (!shown_ || shown_->symbol != model.symbol || shown_->count != model.count || shownLook_ != look_) {
         icon_->setIcon(TrayIconPainter::icon(model, look_));

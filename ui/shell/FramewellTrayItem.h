@@ -7,7 +7,7 @@
 #include "TrayIconPainter.h"
 #include "ui/viewmodel/IconPresence.h"
 #include "ui/viewmodel/InterfaceWords.h"
-#include "ui/viewmodel/MenuBarItemModel.h"
+#include "ui/viewmodel/TrayItemModel.h"
 #include "ui/viewmodel/TrayMenuModel.h"
 #include "ui/widgets/CoalescedRedraw.h"
 
@@ -56,7 +56,7 @@ public:
     PopoverPanel* panel() const { return panel_.get(); }
     // Created when first needed, then kept.
     FirstRunHint* hint() const { return hint_.get(); }
-    const std::optional<MenuBarItemModel>& shownModel() const { return shown_; }
+    const std::optional<TrayItemModel>& shownModel() const { return shown_; }
     const InterfaceWords& words() const { return words_; }
 
     void togglePanel(std::optional<QPoint> at = std::nullopt);
@@ -75,7 +75,7 @@ private:
     std::unique_ptr<TrayIcon> icon_;
     std::unique_ptr<PopoverPanel> panel_;
     std::unique_ptr<FirstRunHint> hint_;
-    std::optional<MenuBarItemModel> shown_;
+    std::optional<TrayItemModel> shown_;
     std::optional<TrayIconPainter::Look> shownLook_;
     TrayIconPainter::Look look_;
     std::optional<QPoint> lastClick_;

@@ -18,7 +18,7 @@ TrayIconPainter::Look TrayIconPainter::lookFor(std::optional<QColor> toldGlyph) 
     return Look{QColor::fromRgba(lightGlyph), true};
 }
 
-QImage TrayIconPainter::image(const MenuBarItemModel& model, int size, const Look& look) {
+QImage TrayIconPainter::image(const TrayItemModel& model, int size, const Look& look) {
     QImage canvas(size, size, QImage::Format_ARGB32_Premultiplied);
     canvas.fill(Qt::transparent);
     QPainter painter(&canvas);
@@ -41,7 +41,7 @@ QImage TrayIconPainter::image(const MenuBarItemModel& model, int size, const Loo
     return canvas;
 }
 
-void TrayIconPainter::drawContent(QPainter& painter, const MenuBarItemModel& model, int size,
+void TrayIconPainter::drawContent(QPainter& painter, const TrayItemModel& model, int size,
                                   const QColor& colour, double fill) {
     QString symbol = QString::fromStdString(model.symbol);
     if (!model.count) {
@@ -81,7 +81,7 @@ QColor TrayIconPainter::glyphFor(std::optional<QColor> backdrop) {
     return QColor::fromRgba(lightGlyph);
 }
 
-QIcon TrayIconPainter::icon(const MenuBarItemModel& model, const Look& look) {
+QIcon TrayIconPainter::icon(const TrayItemModel& model, const Look& look) {
     QIcon icon;
     // The common tray sizes, and 22 and 32 at the usual scale factors of 1.25 and 2.
     for (int size : {16, 22, 24, 28, 32, 40, 44, 48, 64}) {

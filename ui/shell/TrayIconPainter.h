@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/viewmodel/MenuBarItemModel.h"
+#include "ui/viewmodel/TrayItemModel.h"
 
 #include <optional>
 #include <QColor>
@@ -37,16 +37,16 @@ public:
     // mask so that hosts that recolour symbolic images (the macOS menu bar) may.
     static QColor glyphFor(std::optional<QColor> backdrop);
 
-    static QIcon icon(const MenuBarItemModel& model, const Look& look);
-    static QImage image(const MenuBarItemModel& model, int size, const Look& look);
-    static QImage image(const MenuBarItemModel& model, int size, const QColor& glyph) {
+    static QIcon icon(const TrayItemModel& model, const Look& look);
+    static QImage image(const TrayItemModel& model, int size, const Look& look);
+    static QImage image(const TrayItemModel& model, int size, const QColor& glyph) {
         return image(model, size, Look{glyph, false});
     }
 
 private:
     static QFont countFont(int pixels);
     // `fill`: the share of `size` the symbol alone takes.
-    static void drawContent(QPainter& painter, const MenuBarItemModel& model, int size, const QColor& colour,
+    static void drawContent(QPainter& painter, const TrayItemModel& model, int size, const QColor& colour,
                             double fill);
 };
 

@@ -1,6 +1,6 @@
 #include "IconPresence.h"
 
-#include "MenuBarItemModel.h"
+#include "TrayItemModel.h"
 
 namespace framewell {
 
@@ -37,7 +37,7 @@ bool IconPresence::update(bool quietWhenClear, bool temporarilyRevealed, WatchSe
         });
     }
     alert_ = alert;
-    return MenuBarItemModel::isShown(quietWhenClear, temporarilyRevealed, overall) || holding();
+    return TrayItemModel::isShown(quietWhenClear, temporarilyRevealed, overall) || holding();
 }
 
 } // namespace framewell

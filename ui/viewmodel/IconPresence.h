@@ -8,7 +8,7 @@
 
 namespace framewell {
 
-// Whether the tray icon is in the tray: the visibility rule (MenuBarItemModel::isShown), except that an
+// Whether the tray icon is in the tray: the visibility rule (TrayItemModel::isShown), except that an
 // icon shown for a verdict that needs a look is held for holdSeconds after the verdict turns clear again.
 // A verdict that flips around an app's threshold from scan to scan then keeps one steady icon instead of
 // one that blinks in and out. A change of the hide-when-clear setting is the user's own doing and ends a

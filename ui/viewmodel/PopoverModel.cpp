@@ -39,9 +39,9 @@ HeaderModel PopoverModel::headerFor(const DiagnosticSnapshot& snapshot) {
 
 StatusCardModel PopoverModel::statusFor(const DiagnosticSnapshot& snapshot) {
     std::optional<std::string> activity = snapshot.screenCastText();
-    if (snapshot.replaydActive) {
+    if (snapshot.captureDaemonBusy) {
         activity = text::filled(InterfaceWords::of(snapshot.platform).captureActivity,
-                                {formatOneDecimal(snapshot.replaydCPU)});
+                                {formatOneDecimal(snapshot.captureDaemonCpu)});
     }
     return StatusCardModel{
         .tint = tintFor(snapshot),

@@ -72,7 +72,7 @@ PopoverView::PopoverView(std::shared_ptr<FramewellEngine> engine, std::shared_pt
     findings_->onQuit = [this](const std::string& id) { pressQuit(id); };
     findings_->onFinder = [this](const std::string& id) {
         if (const CulpritFinding* finding = drawnFinding(id)) {
-            engine_->revealInFinder(*finding);
+            engine_->revealInFileManager(*finding);
         }
     };
     findings_->onMute = [this](const std::string& id) {

@@ -9,14 +9,14 @@ namespace framewell {
 
 // What the tray item shows for one snapshot: the state symbol, the count beside it in the blocking
 // state, and the name that the tooltip and assistive technology read.
-struct MenuBarItemModel {
+struct TrayItemModel {
     std::string symbol;
     std::optional<std::string> count;
     std::string accessibleName;
 
-    bool operator==(const MenuBarItemModel&) const = default;
+    bool operator==(const TrayItemModel&) const = default;
 
-    static MenuBarItemModel from(const DiagnosticSnapshot& snapshot);
+    static TrayItemModel from(const DiagnosticSnapshot& snapshot);
 
     // Whether the item is in the tray at all. The user's hide-when-clear wish only wins while no
     // temporary reveal runs and the latest scan is clear.

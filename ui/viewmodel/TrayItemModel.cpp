@@ -1,4 +1,4 @@
-#include "MenuBarItemModel.h"
+#include "TrayItemModel.h"
 
 #include "CountText.h"
 #include "InterfaceWords.h"
@@ -36,19 +36,19 @@ std::string trayName(const DiagnosticSnapshot& snapshot) {
 
 } // namespace
 
-MenuBarItemModel MenuBarItemModel::from(const DiagnosticSnapshot& snapshot) {
+TrayItemModel TrayItemModel::from(const DiagnosticSnapshot& snapshot) {
     std::optional<std::string> count;
     if (snapshot.overall == WatchSeverity::blocking) {
         count = countText(blockingCount(snapshot));
     }
-    return MenuBarItemModel{
+    return TrayItemModel{
         .symbol = traySymbol(snapshot.overall),
         .count = std::move(count),
         .accessibleName = trayName(snapshot),
     };
 }
 
-bool MenuBarItemModel::isShown(bool quietWhenClear, bool temporarilyRevealed, WatchSeverity overall) {
+bool TrayItemModel::isShown(bool quietWhenClear, bool temporarilyRevealed, WatchSeverity overall) {
     if (!quietWhenClear) {
         return true;
     }
@@ -58,7 +58,7 @@ bool MenuBarItemModel::isShown(bool quietWhenClear, bool temporarilyRevealed, Wa
     return overall != WatchSeverity::clear;
 }
 
-long long MenuBarItemModel::blockingCount(const DiagnosticSnapshot& snapshot) {
+long long TrayItemModel::blockingCount(const DiagnosticSnapshot& snapshot) {
     auto sum = static_cast<long long>(snapshot.activeFindings.size() + snapshot.displayIssues.size());
     return std::max(sum, 1LL);
 }
