@@ -1,78 +1,29 @@
 #include "CulpritScan.h"
 
+#include "CatalogSelection.h"
 #include "CommandMatches.h"
 #include "DisplayChecks.h"
-#include "EtimeFormat.h"
 #include "model/DiagnosisWords.h"
 #include "PlatformChecks.h"
 #include "ProcessTable.h"
-#include "text/UnicodeText.h"
+#include "ScanFindings.h"
 #include "Verdict.h"
 #include "WatcherCatalog.h"
 
 #include <algorithm>
-#include <map>
 #include <unordered_map>
 
 namespace framewell {
 
-namespace {
-
-std::string decimal(std::int32_t value) {
-    return std::to_string(value);
-}
-
-class FindingTable {
-public:
-    void offer(CulpritFinding finding) {
-        auto [it, inserted] = byName_.try_emplace(finding.name, finding);
-        if (inserted) {
-            return;
-        }
-        const CulpritFinding& stored = it->second;
-        // Either test alone replaces: a less severe finding with more CPU wins too.
-        if (stored.severity < finding.severity || stored.cpuPercent < finding.cpuPercent) {
-            it->second = std::move(finding);
-        }
-    }
-
-    std::vector<CulpritFinding> takeSorted() {
-        std::vector<CulpritFinding> all;
-        all.reserve(byName_.size());
-        for (auto& [name, finding] : byName_) {
-            all.push_back(std::move(finding));
-        }
-        std::stable_sort(all.begin(), all.end(), [](const CulpritFinding& a, const CulpritFinding& b) {
-            if (a.severity != b.severity) {
-                return a.severity > b.severity;
-            }
-            return a.cpuPercent > b.cpuPercent;
-        });
-        return all;
-    }
-
-private:
-    std::map<std::string, CulpritFinding> byName_;
+struct CulpritScan::Reading {
+    std::optional<ProcessTableReading> table;
+    bool daemonRowUnread = false; // a row of ps's that did not parse was the capture daemon's
+    std::vector<std::shared_ptr<const CommandMatches::Match>> matches; // one for each row of the table
+    std::optional<ScreenCastsReading> casts;
+    std::unordered_map<std::int32_t, RunningApplication> apps; // by pid
 };
 
-CulpritFinding finding(const ProcessRow& row, const RunningApplication* app, const std::string& name,
-                       const KnownWatcher& watcher, bool likely, const DiagnosisWords& words) {
-    return CulpritFinding{
-        .id = name + "-" + decimal(row.pid),
-        .name = name,
-        .processName = std::string(text::lastPathComponent(row.command)),
-        .pid = row.pid,
-        .bundleId = app ? app->bundleIdentifier : std::nullopt,
-        .appURL = app ? app->bundleURL : std::nullopt,
-        .cpuPercent = row.cpu,
-        .uptime = formatEtime(row.etime),
-        .severity = likely ? WatchSeverity::watch : WatchSeverity::clear,
-        .headline = std::string(likely ? words.activeFindingHeadline : words.standbyFindingHeadline),
-        .plainExplanation = watcher.explanation,
-        .fixHint = watcher.fixHint,
-        .canQuit = app != nullptr && app->activationPolicy == ActivationPolicy::regular,
-    };
-}
+namespace {
 
 // A cast's app as the user knows it: its running application's name, else the name its catalog entry gave
 // it, else the name it gave the cast service.
@@ -98,85 +49,63 @@ CulpritScan::CulpritScan(MachineServices machine, Clock clock)
 CulpritScan::Result CulpritScan::scan(const std::set<std::string>& muted,
                                       const std::vector<KnownWatcher>& userWatchers,
                                       ProfilerCache* profilerCache) const {
-    bool daemonRowUnread = false;
-    const std::vector<ProcessRow> rows =
-        readProcessTable(*machine_.childProcesses, machine_.processTable.get(), &daemonRowUnread);
-    // The table lists ps, or this program, so one without a row means the scan could not look, not that
-    // nothing runs.
-    const bool tableRead = !rows.empty();
-    const std::int32_t ownPid = machine_.processInfo->ownPid();
-    const PlatformChecks& checks = PlatformChecks::of(machine_.platform);
-    const DiagnosisWords& words = DiagnosisWords::of(machine_.platform);
+    Reading reading = read(userWatchers);
+    reading.matches = matches_->of(reading.table ? reading.table->rows : std::vector<ProcessRow>{});
+    return assemble(std::move(reading), muted, userWatchers, profilerCache);
+}
 
-    const std::vector<std::shared_ptr<const CommandMatches::Match>> matches = matches_->of(rows);
+CulpritScan::Reading CulpritScan::read(const std::vector<KnownWatcher>& userWatchers) const {
+    Reading reading;
+    reading.table = readProcessTable(*machine_.childProcesses, machine_.processTable.get(),
+                                     CatalogSelection(*matches_, userWatchers), &reading.daemonRowUnread);
+    // Asked right after the process table, so that the casts' pids are the table's processes.
+    if (machine_.screenCasts) {
+        reading.casts = machine_.screenCasts->current();
+    }
+    for (RunningApplication& app : machine_.workspace->runningApplications()) {
+        reading.apps.insert_or_assign(app.pid, std::move(app));
+    }
+    return reading;
+}
+
+CulpritScan::Result CulpritScan::assemble(Reading reading, const std::set<std::string>& muted,
+                                          const std::vector<KnownWatcher>& userWatchers,
+                                          ProfilerCache* profilerCache) const {
+    // A table lists ps, or this program, so one without a process means the scan could not look, not that
+    // nothing runs.
+    const bool tableRead = reading.table.has_value();
+    const std::vector<ProcessRow> noRows;
+    const std::vector<ProcessRow>& rows = tableRead ? reading.table->rows : noRows;
+    const PlatformChecks& checks = PlatformChecks::of(machine_.platform);
+
     double daemonCpu = 0;
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        if (checks.captureDaemon && matches[i]->daemon) {
+    for (std::size_t i = 0; checks.captureDaemon && i < rows.size(); ++i) {
+        if (reading.matches[i]->daemon) {
             daemonCpu = std::max(daemonCpu, rows[i].cpu);
         }
     }
     const bool daemonBusy = daemonCpu >= captureDaemonBusyThreshold;
-
-    // Asked right after the process table, so that the casts' pids are the table's processes.
-    std::optional<ScreenCastsReading> casts;
-    std::set<std::int32_t> castPids;
-    if (machine_.screenCasts) {
-        casts = machine_.screenCasts->current();
-        for (const ScreenCast& cast : casts->casts) {
+    std::set<std::int32_t> castReceivers;
+    if (reading.casts) {
+        for (const ScreenCast& cast : reading.casts->casts) {
             if (cast.pid) {
-                castPids.insert(*cast.pid);
+                castReceivers.insert(*cast.pid);
             }
         }
     }
 
-    std::unordered_map<std::int32_t, RunningApplication> appsByPid;
-    for (RunningApplication& app : machine_.workspace->runningApplications()) {
-        appsByPid.insert_or_assign(app.pid, std::move(app));
-    }
-
-    FindingTable table;
-    // The name of each process that a catalog entry matched, as its finding is or would be named, muted or
-    // not: the name a cast to that process goes by.
-    std::map<std::int32_t, std::string> matchedNames;
-    // Offers the finding of `watcher`, an entry that matches the row, unless it is muted: false then, and
-    // the walk goes on with the next matching entry. A row yields at most one finding.
-    auto offer = [&](const ProcessRow& row, const KnownWatcher& watcher, bool builtIn) {
-        auto appIt = appsByPid.find(row.pid);
-        const RunningApplication* app = appIt == appsByPid.end() ? nullptr : &appIt->second;
-        const std::string name = app && app->localizedName ? *app->localizedName : watcher.displayName;
-        matchedNames.try_emplace(row.pid, name);
-        if (muted.contains(name) || muted.contains(watcher.displayName)) {
-            return false;
-        }
-        // The DisplayLink rule is a fact about that built-in entry: a user's entry of the same name is
-        // active by the threshold and the daemon rule it states. A process that receives a screen cast is
-        // capturing, whatever its load.
-        const bool likely = row.cpu >= watcher.activeCpuThreshold ||
-                            (watcher.activeWhenCaptureDaemonBusy && daemonBusy) ||
-                            (builtIn && watcher.displayName == "DisplayLink Manager") || castPids.contains(row.pid);
-        table.offer(finding(row, app, name, watcher, likely, words));
-        return true;
-    };
-    const std::vector<KnownWatcher>& builtInCatalog = knownWatchers(machine_.platform);
+    ScanFindings found({.apps = reading.apps,
+                        .muted = muted,
+                        .captureDaemonBusy = daemonBusy,
+                        .castReceivers = castReceivers,
+                        .words = DiagnosisWords::of(machine_.platform)});
+    const std::int32_t ownPid = machine_.processInfo->ownPid();
     for (std::size_t i = 0; i < rows.size(); ++i) {
-        const ProcessRow& row = rows[i];
-        const CommandMatches::Match& match = *matches[i];
-        if (row.pid == ownPid || match.excluded) {
-            continue;
-        }
-        const bool offered = std::any_of(match.entries.begin(), match.entries.end(), [&](std::size_t entry) {
-            return offer(row, builtInCatalog[entry], true);
-        });
-        if (!offered) {
-            for (const KnownWatcher& watcher : userWatchers) {
-                if (CommandMatches::matches(watcher, match.lower) && offer(row, watcher, false)) {
-                    break;
-                }
-            }
+        if (rows[i].pid != ownPid && !reading.matches[i]->excluded) {
+            found.offer(rows[i], *reading.matches[i], matches_->catalog(), userWatchers);
         }
     }
-
-    std::vector<CulpritFinding> findings = table.takeSorted();
+    std::vector<CulpritFinding> findings = found.takeSorted();
     std::map<std::int32_t, ProcessStartTime> starts;
     for (const CulpritFinding& finding : findings) {
         if (auto start = machine_.processInfo->startTime(*finding.pid, finding.processName)) {
@@ -195,15 +124,15 @@ CulpritScan::Result CulpritScan::scan(const std::set<std::string>& muted,
     CheckState captureService = CheckState::notChecked;
     if (checks.captureDaemon) {
         // A daemon's row that does not parse leaves its load unknown: never read as idle.
-        captureService = tableRead && !daemonRowUnread ? CheckState::read : CheckState::unreadable;
+        captureService = tableRead && !reading.daemonRowUnread ? CheckState::read : CheckState::unreadable;
     }
-    if (casts) {
+    if (reading.casts) {
         // No cast service at all leaves nothing to watch for; one that did not answer could not be asked.
-        captureService = !casts->problem                                  ? CheckState::read
-                         : casts->problem == ScreenCastsProblem::noAnswer ? CheckState::unreadable
-                                                                          : CheckState::notChecked;
-        for (ScreenCast& cast : casts->casts) {
-            cast.appName = castName(cast, appsByPid, matchedNames);
+        captureService = !reading.casts->problem                                  ? CheckState::read
+                         : reading.casts->problem == ScreenCastsProblem::noAnswer ? CheckState::unreadable
+                                                                                  : CheckState::notChecked;
+        for (ScreenCast& cast : reading.casts->casts) {
+            cast.appName = castName(cast, reading.apps, found.matchedNames());
         }
     }
 
@@ -220,7 +149,7 @@ CulpritScan::Result CulpritScan::scan(const std::set<std::string>& muted,
         .captureService = captureService,
         .displayList = displays.displayList,
         .systemProfiler = displays.systemProfiler,
-        .screenCasts = std::move(casts),
+        .screenCasts = std::move(reading.casts),
     };
     snapshot.overall = overallVerdict(snapshot);
     return Result{.snapshot = std::move(snapshot), .findingStarts = std::move(starts)};

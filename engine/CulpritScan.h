@@ -18,8 +18,10 @@ class CommandMatches;
 
 // The one diagnosis of the machine: process table, catalog matching, display checks and the verdict.
 // Reads nothing but its arguments and the machine services, so it may run on any thread; the engine calls
-// it on its scan queue. A process is matched against the built-in catalog first, then against the user's
-// entries, so a built-in match always wins.
+// it on its scan queue. A scan reads the machine (the process table, with the CPU of the processes that a
+// catalog entry matches, the screen casts and the running applications), matches each process against
+// the built-in catalog first, then against the user's entries, so a built-in match always wins, and
+// assembles the findings, the display checks and the verdict into a snapshot.
 class CulpritScan {
 public:
     using Clock = std::function<std::chrono::system_clock::time_point()>;
@@ -46,6 +48,12 @@ public:
     static constexpr double captureDaemonBusyThreshold = 0.35;
 
 private:
+    struct Reading; // what the machine showed this scan
+
+    Reading read(const std::vector<KnownWatcher>& userWatchers) const;
+    Result assemble(Reading reading, const std::set<std::string>& muted,
+                    const std::vector<KnownWatcher>& userWatchers, ProfilerCache* profilerCache) const;
+
     MachineServices machine_;
     Clock clock_;
     std::shared_ptr<CommandMatches> matches_; // shared by copies; it serves any thread

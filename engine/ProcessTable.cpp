@@ -29,7 +29,8 @@ std::vector<ProcessRow> parsePsOutput(std::string_view output, bool* daemonRowUn
         auto cpu = pid ? parseDecimal(line.column(1)) : std::nullopt;
         if (!cpu) {
             if (daemonRowUnread && line.count() > 0 &&
-                CommandMatches::isCaptureDaemon(text::lowercased(std::string(line.column(line.count() - 1))))) {
+                CommandMatches::isCaptureDaemon(
+                    text::lowercased(std::string(line.column(line.count() - 1))))) {
                 *daemonRowUnread = true;
             }
             continue;
@@ -66,12 +67,18 @@ std::vector<ProcessRow> readProcessTable(ChildProcesses& processes) {
     return runPs(processes, nullptr);
 }
 
-std::vector<ProcessRow> readProcessTable(ChildProcesses& processes, ProcessTableSource* source,
-                                         bool* daemonRowUnread) {
-    if (!source) {
-        return runPs(processes, daemonRowUnread);
+std::optional<ProcessTableReading> readProcessTable(ChildProcesses& processes, ProcessTableSource* source,
+                                                    const CpuSelection& selection, bool* daemonRowUnread) {
+    if (source) {
+        auto reading = source->read(selection);
+        return reading && reading->processCount > 0 ? reading : std::nullopt;
     }
-    return source->read().value_or(std::vector<ProcessRow>{});
+    std::vector<ProcessRow> rows = runPs(processes, daemonRowUnread);
+    if (rows.empty()) {
+        return std::nullopt;
+    }
+    const std::size_t count = rows.size();
+    return ProcessTableReading{.rows = std::move(rows), .processCount = count};
 }
 
 } // namespace framewell

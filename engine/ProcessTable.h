@@ -30,9 +30,11 @@ std::optional<std::string> runCommand(ChildProcesses& processes, const std::stri
 // One run of /bin/ps, parsed; empty when the tool gave no output.
 std::vector<ProcessRow> readProcessTable(ChildProcesses& processes);
 
-// The machine's table: from its own source where it has one (empty when that could not be read), else from
-// one run of /bin/ps.
-std::vector<ProcessRow> readProcessTable(ChildProcesses& processes, ProcessTableSource* source,
-                                         bool* daemonRowUnread = nullptr);
+// The machine's table: from its own source where it has one, with the %CPU of the processes `selection`
+// wants, else from one run of /bin/ps, every row with its %CPU (ps prints them all at no extra cost).
+// Nothing when the table could not be read or holds no process.
+std::optional<ProcessTableReading> readProcessTable(ChildProcesses& processes, ProcessTableSource* source,
+                                                    const CpuSelection& selection,
+                                                    bool* daemonRowUnread = nullptr);
 
 } // namespace framewell

@@ -19,6 +19,8 @@ const std::vector<KnownWatcher>& knownWatchers() {
             .displayName = "DisplayLink Manager",
             .activeCpuThreshold = 0.1,
             .activeWhenCaptureDaemonBusy = true,
+            // It drives USB monitors through screen recording for as long as it runs.
+            .activeWhileRunning = true,
             .explanation = "DisplayLink uses macOS Screen Recording to drive USB monitors, which disables "
                            "HDCP copy protection across your Mac.",
             .fixHint = "Quit DisplayLink Manager while watching Netflix/Prime/Apple TV+, or unplug the "

@@ -7,12 +7,19 @@
 
 namespace framewell {
 
-// One catalog entry: how to recognise an app from its lower-cased command path and what to tell the user.
+// One catalog entry: how to recognise an app from its lower-cased command path (or its executable's) and
+// what to tell the user. Whatever the entry says, a process that receives a screen cast (Linux's
+// PipeWire) is active.
 struct KnownWatcher {
     std::vector<std::string> matchSubstrings; // lower case
     std::string displayName;
-    double activeCpuThreshold;        // %CPU at or above which a matching process counts as active
-    bool activeWhenCaptureDaemonBusy; // active whenever the capture daemon is busy
+    double activeCpuThreshold; // %CPU at or above which a matching process counts as active
+    // Active whenever the capture daemon is busy: a Mac's replayd. Linux has no such daemon (its screen
+    // casts tell which process captures), so no entry of Linux's sets it.
+    bool activeWhenCaptureDaemonBusy = false;
+    // Active whenever it runs, whatever its load or the daemon's: an app that captures the screen for as
+    // long as it runs (a Mac's DisplayLink driver). The user's entries never set it.
+    bool activeWhileRunning = false;
     std::string explanation;
     std::string fixHint;
 };

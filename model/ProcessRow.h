@@ -12,6 +12,10 @@ struct ProcessRow {
     double cpu;          // %CPU of one core, as printed (one decimal), unscaled
     std::string etime;   // elapsed time as printed, [[dd-]hh:]mm:ss
     std::string command; // the executable's path or name, inner spaces kept
+    // The executable's path where the platform tells it apart from the command (Linux: /proc/PID/exe of a
+    // script's interpreter, of a program started through a link or one that renamed itself); else empty.
+    // Matched by the catalog as the command is; never shown, and not in ps's columns.
+    std::string executable = {};
 
     bool operator==(const ProcessRow&) const = default;
 };

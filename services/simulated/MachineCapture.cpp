@@ -15,7 +15,7 @@ MachineFiles MachineCapture::capture() const {
     for (const MachineFormat::ToolOutput& tool : MachineFormat::toolOutputs) {
         if (machine_.processTable && tool.output == &MachineFiles::psOutput) {
             // A table of the platform's own, in the columns of the tool that a replay answers from ps.txt.
-            auto rows = machine_.processTable->read();
+            auto rows = machine_.processTable->readAll();
             files.psOutput = rows ? std::optional(psTableText(*rows)) : std::nullopt;
             continue;
         }

@@ -1,5 +1,7 @@
 #include "engine/CulpritScan.h"
+
 #include "services/simulated/SimulatedMachine.h"
+#include "tests/support/FixedProcessTable.h"
 #include "tests/support/Fixtures.h"
 #include "tests/support/PrintedTime.h"
 #include "tests/support/TemporaryFolder.h"
@@ -77,8 +79,10 @@ TEST(Activity, ThresholdsDaemonAndDisplayLinkRule) {
         {busy + "5 5.9 00:01 /Applications/zoom.us.app/Contents/MacOS/zoom.us\n", WatchSeverity::watch},
         {idle + "5 5.9 00:01 /Applications/zoom.us.app/Contents/MacOS/zoom.us\n", WatchSeverity::clear},
         {idle + "5 6.0 00:01 /Applications/zoom.us.app/Contents/MacOS/zoom.us\n", WatchSeverity::watch},
-        {busy + "5 1.9 00:01 /Applications/BetterDisplay.app/Contents/MacOS/BetterDisplay\n", WatchSeverity::clear},
-        {busy + "5 2.0 00:01 /Applications/BetterDisplay.app/Contents/MacOS/BetterDisplay\n", WatchSeverity::watch},
+        {busy + "5 1.9 00:01 /Applications/BetterDisplay.app/Contents/MacOS/BetterDisplay\n",
+         WatchSeverity::clear},
+        {busy + "5 2.0 00:01 /Applications/BetterDisplay.app/Contents/MacOS/BetterDisplay\n",
+         WatchSeverity::watch},
         {idle + "5 0.0 00:01 /Applications/DisplayLink Manager.app/Contents/MacOS/DisplayLinkUserAgent\n",
          WatchSeverity::watch},
     };
@@ -93,15 +97,17 @@ TEST(Activity, ThresholdsDaemonAndDisplayLinkRule) {
 }
 
 TEST(Matching, HelpersRenderersAndSubprocessesNeverMatch) {
-    for (const char* command : {"/Applications/OBS.app/Contents/Frameworks/OBS Helper.app/Contents/MacOS/OBS Helper",
-                                "/Applications/zoom.us.app/Contents/MacOS/ZOOM HELPER",
-                                "/Applications/Discord.app/Contents/Frameworks/Discord RENDERER",
-                                "/Applications/Loom.app/Contents/MacOS/Loom --type=gpu-process"}) {
+    for (const char* command :
+         {"/Applications/OBS.app/Contents/Frameworks/OBS Helper.app/Contents/MacOS/OBS Helper",
+          "/Applications/zoom.us.app/Contents/MacOS/ZOOM HELPER",
+          "/Applications/Discord.app/Contents/Frameworks/Discord RENDERER",
+          "/Applications/Loom.app/Contents/MacOS/Loom --type=gpu-process"}) {
         DiagnosticSnapshot s = scan("5 50.0 00:01 " + std::string(command) + "\n");
         EXPECT_TRUE(s.activeFindings.empty() && s.standbyFindings.empty()) << command;
     }
     // "helper" without the leading space is an ordinary word.
-    EXPECT_EQ(scan("5 50.0 00:01 /Applications/OBS.app/Contents/MacOS/obshelper\n").activeFindings.size(), 1u);
+    EXPECT_EQ(scan("5 50.0 00:01 /Applications/OBS.app/Contents/MacOS/obshelper\n").activeFindings.size(),
+              1u);
 }
 
 TEST(Matching, FindingWithoutApplication) {
@@ -118,21 +124,23 @@ TEST(Matching, FindingWithoutApplication) {
     EXPECT_EQ(f.uptime, "1h 5m");
     EXPECT_FALSE(f.canQuit);
     EXPECT_EQ(f.plainExplanation.substr(0, 40), "OBS keeps macOS Display Capture alive wh");
-    EXPECT_EQ(f.fixHint, "Quit OBS (\u2318Q) or hide/remove your Display Capture source, then reload Netflix.");
+    EXPECT_EQ(f.fixHint,
+              "Quit OBS (\u2318Q) or hide/remove your Display Capture source, then reload Netflix.");
 }
 
 TEST(Matching, FindingWithApplicationTakesItsNameBundleAndPolicy) {
     const std::string ps = "812 1.0 00:10 /Applications/OBS.app/Contents/MacOS/OBS\n"
                            "813 1.0 00:10 /Applications/Loom.app/Contents/MacOS/Loom\n"
                            "814 1.0 00:10 /Applications/Kap.app/Contents/MacOS/Kap\n";
-    DiagnosticSnapshot s =
-        scan(ps, {app(812, "OBS"), app(813, "Loom Beta", ActivationPolicy::accessory), app(814, std::nullopt)});
+    DiagnosticSnapshot s = scan(
+        ps, {app(812, "OBS"), app(813, "Loom Beta", ActivationPolicy::accessory), app(814, std::nullopt)});
     ASSERT_EQ(s.standbyFindings.size(), 3u);
     std::map<std::string, CulpritFinding> byId;
     for (const auto& f : s.standbyFindings) {
         byId.emplace(f.id, f);
     }
-    ASSERT_TRUE(byId.contains("OBS-812") && byId.contains("Loom Beta-813") && byId.contains("Screen Recorder-814"));
+    ASSERT_TRUE(byId.contains("OBS-812") && byId.contains("Loom Beta-813") &&
+                byId.contains("Screen Recorder-814"));
     EXPECT_TRUE(byId.at("OBS-812").canQuit);
     EXPECT_EQ(byId.at("OBS-812").bundleId, "com.example.app");
     EXPECT_EQ(byId.at("OBS-812").appURL, FileUrl::fromPath("/Applications/Example.app"));
@@ -163,7 +171,8 @@ TEST(Muting, ByDisplayNamePassesTheEntryOverEvenForNamedApps) {
     const std::string ps = "5 9.0 00:01 /Applications/zoom.us.app/Contents/MacOS/zoom.us\n";
     EXPECT_EQ(ids(scan(ps, {app(5, "zoom.us")}).activeFindings), std::vector<std::string>{"zoom.us-5"});
     EXPECT_TRUE(scan(ps, {app(5, "zoom.us")}, {"Zoom"}).activeFindings.empty());
-    EXPECT_TRUE(scan(ps, {app(5, "zoom.us")}, {"zoom"}).activeFindings.size() == 1u) << "names are case-sensitive";
+    EXPECT_TRUE(scan(ps, {app(5, "zoom.us")}, {"zoom"}).activeFindings.size() == 1u)
+        << "names are case-sensitive";
 }
 
 TEST(FindingTable, OneFindingPerNameByTheReplaceRule) {
@@ -174,9 +183,11 @@ TEST(FindingTable, OneFindingPerNameByTheReplaceRule) {
     auto tie = scan("5 2.0" + zoom + "6 2.0" + zoom, {app(5, "Zoom"), app(6, "Zoom")});
     EXPECT_EQ(ids(tie.standbyFindings), std::vector<std::string>{"Zoom-5"});
 
-    // A stored watch at 3.0 gives way to a clear at 5.0 (Zoom's threshold is 6.0): the tests are joined by "or".
+    // A stored watch at 3.0 gives way to a clear at 5.0 (Zoom's threshold is 6.0): the tests are joined by
+    // "or".
     auto lowerSeverity = scan("5 3.0 00:01 /Applications/Loom.app/x\n"
-                              "6 5.0" + zoom,
+                              "6 5.0" +
+                                  zoom,
                               {app(5, "Same"), app(6, "Same")});
     EXPECT_TRUE(lowerSeverity.activeFindings.empty());
     EXPECT_EQ(ids(lowerSeverity.standbyFindings), std::vector<std::string>{"Same-6"});
@@ -320,7 +331,8 @@ TEST(Scan, AScreenCastIsWatchedAndItsAppIsActive) {
     auto scanLinux = [](ScreenCastsReading casts, std::set<std::string> muted = {}) {
         MachineFiles files = macWith("10 0.1 00:01 /usr/bin/obs-studio\n"
                                      "20 0.0 00:01 /usr/lib/firefox/firefox\n"
-                                     "30 0.0 00:01 /usr/bin/gst-launch-1.0\n");
+                                     "30 0.0 00:01 /usr/bin/gst-launch-1.0\n"
+                                     "40 0.0 00:01 /usr/bin/anydesk\n");
         files.platform = Platform::linuxDesktop;
         files.profilerOutput.reset();
         files.apps = {app(20, "Firefox Web Browser")};
@@ -334,13 +346,15 @@ TEST(Scan, AScreenCastIsWatchedAndItsAppIsActive) {
     const DiagnosticSnapshot idle = scanLinux({.problem = std::nullopt, .casts = {}});
     EXPECT_EQ(idle.overall, WatchSeverity::clear);
     EXPECT_EQ(idle.captureService, CheckState::read);
-    EXPECT_EQ(ids(idle.standbyFindings), std::vector<std::string>{"OBS Studio-10"});
+    EXPECT_EQ(ids(idle.standbyFindings), (std::vector<std::string>{"OBS Studio-10", "AnyDesk-40"}));
 
     const DiagnosticSnapshot casting =
         scanLinux({.problem = std::nullopt,
                    .casts = {cast("obs", 10), cast("Firefox", 20), cast("gst-launch-1.0", 30)}});
     EXPECT_EQ(casting.overall, WatchSeverity::watch);
     EXPECT_EQ(ids(casting.activeFindings), std::vector<std::string>{"OBS Studio-10"});
+    // A cast is no busy daemon: the other apps stay open, not active.
+    EXPECT_EQ(ids(casting.standbyFindings), std::vector<std::string>{"AnyDesk-40"});
     EXPECT_EQ(casting.activeFindings[0].headline, "Check sharing status");
     ASSERT_TRUE(casting.screenCasts);
     std::vector<std::string> names;
@@ -369,10 +383,56 @@ TEST(Scan, AScreenCastIsWatchedAndItsAppIsActive) {
     }
 }
 
+// A Linux table measures the CPU of the processes a catalog entry may make a finding of, and no other;
+// an entry matches the executable a process runs as well as the command it shows.
+TEST(Scan, MeasuresWhatTheCatalogsMayFindAndMatchesTheExecutable) {
+    auto table = std::make_shared<testing::FixedProcessTable>(std::vector<ProcessRow>{
+        {.pid = 10, .cpu = 0.0, .etime = "01:00", .command = "/usr/bin/bash"},
+        {.pid = 11, .cpu = 3.0, .etime = "01:00", .command = "/usr/bin/obs"},
+        {.pid = 12,
+         .cpu = 9.0,
+         .etime = "01:00",
+         .command = "/usr/bin/bash",
+         .executable = "/opt/obs/bin/obs"},
+        {.pid = 13, .cpu = 0.5, .etime = "01:00", .command = "/opt/vidcap/vidcap"},
+        {.pid = 14, .cpu = 9.0, .etime = "01:00", .command = "/usr/bin/obs --type=renderer"},
+        {.pid = 15,
+         .cpu = 0.0,
+         .etime = "01:00",
+         .command = "/usr/bin/python3",
+         .executable = "/usr/bin/bash"},
+    });
+    MachineFiles files;
+    files.platform = Platform::linuxDesktop;
+    auto machine = SimulatedMachine::fromFiles(std::move(files))->services();
+    machine.processTable = table;
+    const std::vector<KnownWatcher> user = {{.matchSubstrings = {"vidcap"},
+                                             .displayName = "Vidcap",
+                                             .activeCpuThreshold = 2.0,
+                                             .explanation = "It records.",
+                                             .fixHint = "Quit it."}};
+    const DiagnosticSnapshot s = CulpritScan(machine).performScan({}, user);
+    EXPECT_EQ(table->measured,
+              (std::vector<std::string>{"/usr/bin/obs", "/usr/bin/bash", "/opt/vidcap/vidcap"}));
+    EXPECT_EQ(ids(s.activeFindings), (std::vector<std::string>{"OBS Studio-12"}));
+    EXPECT_EQ(ids(s.standbyFindings), (std::vector<std::string>{"Vidcap-13"}));
+    EXPECT_EQ(s.activeFindings[0].processName, "bash") << "shown as it calls itself";
+
+    // Nothing that a catalog knows runs: no row is measured, and the table was still read.
+    auto quiet = std::make_shared<testing::FixedProcessTable>(
+        std::vector<ProcessRow>{{.pid = 10, .cpu = 0.0, .etime = "01:00", .command = "/usr/bin/bash"}});
+    machine.processTable = quiet;
+    const DiagnosticSnapshot clear = CulpritScan(machine).performScan({});
+    EXPECT_TRUE(quiet->measured.empty());
+    EXPECT_EQ(clear.processTable, ProcessTableState::read);
+    EXPECT_EQ(clear.overall, WatchSeverity::clear);
+}
+
 TEST(Scan, RealMacTableIsClearUntilACaptureAppRuns) {
     const std::string table = testing::fixture("macos/ps-macos-mojave.txt");
     EXPECT_EQ(scan(table).overall, WatchSeverity::clear);
-    DiagnosticSnapshot s = scan(table + " 9001 4.2 2-01:00:00 /Applications/Microsoft Teams.app/Contents/MacOS/Teams\n");
+    DiagnosticSnapshot s =
+        scan(table + " 9001 4.2 2-01:00:00 /Applications/Microsoft Teams.app/Contents/MacOS/Teams\n");
     EXPECT_EQ(ids(s.standbyFindings), std::vector<std::string>{"Microsoft Teams-9001"});
     EXPECT_EQ(s.standbyFindings[0].uptime, "2d 1h");
 }

@@ -1,6 +1,7 @@
 #include "engine/ProcessTable.h"
 
 #include "model/PsTableText.h"
+#include "tests/support/FixedProcessTable.h"
 #include "tests/support/Fixtures.h"
 
 #include <gtest/gtest.h>
@@ -115,24 +116,25 @@ TEST(ReadProcessTable, NoOutputOrInvalidUtf8GivesAnEmptyTable) {
     EXPECT_EQ(readProcessTable(valid).size(), 1u);
 }
 
-class FixedTable final : public ProcessTableSource {
-public:
-    explicit FixedTable(std::optional<std::vector<ProcessRow>> rows) : rows_(std::move(rows)) {}
-    std::optional<std::vector<ProcessRow>> read() override { return rows_; }
-
-private:
-    std::optional<std::vector<ProcessRow>> rows_;
-};
-
+// A table of the platform's own replaces ps; the scan's selection decides whose CPU it reads.
 TEST(ReadProcessTable, AMachineWithATableOfItsOwnRunsNoTool) {
     CannedProcesses ps(std::string("1 0.0 00:01 /sbin/launchd\n"));
-    const std::vector<ProcessRow> rows = {{7, 1.5, "00:02", "/usr/bin/obs"}};
-    FixedTable table(rows);
-    EXPECT_EQ(readProcessTable(ps, &table), rows);
-    FixedTable unreadable(std::nullopt);
-    EXPECT_TRUE(readProcessTable(ps, &unreadable).empty());
+    const std::vector<ProcessRow> rows = {{7, 1.5, "00:02", "/usr/bin/obs"},
+                                          {8, 0.0, "00:02", "/usr/bin/bash"}};
+    testing::FixedProcessTable table(rows);
+    auto all = readProcessTable(ps, &table, AllCpu{});
+    ASSERT_TRUE(all);
+    EXPECT_EQ(all->rows, rows);
+    testing::FixedProcessTable empty(std::vector<ProcessRow>{});
+    testing::FixedProcessTable unreadable(std::nullopt);
+    EXPECT_FALSE(readProcessTable(ps, &unreadable, AllCpu{}));
+    EXPECT_FALSE(readProcessTable(ps, &empty, AllCpu{})) << "a table of no process was not read";
     EXPECT_TRUE(ps.calls.empty());
-    EXPECT_EQ(readProcessTable(ps, nullptr).size(), 1u);
+    // ps prints every process's CPU: all its rows, whatever the selection.
+    auto fromPs = readProcessTable(ps, nullptr, AllCpu{});
+    ASSERT_TRUE(fromPs);
+    EXPECT_EQ(fromPs->rows.size(), 1u);
+    EXPECT_EQ(fromPs->processCount, 1u);
 }
 
 TEST(PsTableText, WritesTheMacColumns) {

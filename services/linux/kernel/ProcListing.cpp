@@ -1,12 +1,11 @@
 #include "ProcListing.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <dirent.h>
 #include <fcntl.h>
 #include <string>
-#include <sys/resource.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace framewell {
@@ -23,151 +22,92 @@ std::optional<std::int32_t> pidNamed(const char* name) {
     return pid;
 }
 
-// Half the descriptors this process may have, and not so many that the numbers of others reach past what
-// a select() elsewhere could take.
-std::size_t filesToKeep() {
-    rlimit limit{};
-    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) {
-        return 512;
-    }
-    return std::min<std::size_t>(static_cast<std::size_t>(limit.rlim_cur) / 2, 512);
-}
-
 } // namespace
 
-ProcListing::ProcListing(bool keepStatFiles, std::size_t processLimit)
-    : processLimit_(processLimit), filesKept_(keepStatFiles ? filesToKeep() : 0) {
-}
-
-ProcListing::~ProcListing() {
-    for (const auto& [pid, file] : statFiles_) {
-        ::close(file.fd);
-    }
-    for (const auto& [pid, pidfd] : kernelThreads_) {
-        ::close(pidfd);
-    }
-}
-
-std::optional<ProcStat> ProcListing::statOf(int procFolder, const char* name, std::int32_t pid) {
-    if (auto it = statFiles_.find(pid); it != statFiles_.end()) {
-        if (auto stat = readProcStat(it->second.fd)) {
-            it->second.listing = listing_;
-            return stat;
-        }
-        // That process has ended; the pid may be another one's now.
-        ::close(it->second.fd);
-        statFiles_.erase(it);
-    }
-    const std::string path = std::string(name) + "/stat";
-    const int fd = ::openat(procFolder, path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-    if (fd < 0) {
-        return std::nullopt;
-    }
-    auto stat = readProcStat(fd);
-    if (stat && statFiles_.size() + kernelThreads_.size() < filesKept_) {
-        statFiles_.emplace(pid, StatFile{.fd = fd, .listing = listing_});
-    } else {
-        ::close(fd);
-    }
-    return stat;
-}
-
-// A kernel thread is never listed, but its pid must still be told from a process that is given it later:
-// a pid file descriptor tells when the thread ends, for all of them in one poll(), where reading their
-// stat files would cost a call each. The stat file read after the descriptor was opened shows that the
-// descriptor names that very thread (a pid is not given out again while its process lives).
-void ProcListing::watchKernelThread(std::int32_t pid) {
-    auto it = statFiles_.find(pid);
-    if (it == statFiles_.end()) {
-        return;
-    }
-    const int pidfd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
-    if (pidfd < 0) {
-        return; // before Linux 5.3: its stat file is read at every listing
-    }
-    if (!readProcStat(it->second.fd)) {
-        ::close(pidfd);
-        return;
-    }
-    ::close(it->second.fd);
-    statFiles_.erase(it);
-    kernelThreads_.emplace(pid, pidfd);
-}
-
-void ProcListing::forgetEndedKernelThreads() {
-    if (kernelThreads_.empty()) {
-        return;
-    }
-    pollSet_.clear();
-    pollPids_.clear();
-    for (const auto& [pid, pidfd] : kernelThreads_) {
-        pollSet_.push_back(pollfd{.fd = pidfd, .events = POLLIN, .revents = 0});
-        pollPids_.push_back(pid);
-    }
-    if (::poll(pollSet_.data(), pollSet_.size(), 0) <= 0) {
-        return;
-    }
-    for (std::size_t i = 0; i < pollSet_.size(); ++i) {
-        if (pollSet_[i].revents != 0) {
-            ::close(pollSet_[i].fd);
-            kernelThreads_.erase(pollPids_[i]);
-        }
-    }
-}
-
-std::optional<std::vector<ProcListing::Entry>> ProcListing::list(int procFolder, bool watchKernelThreads) {
-    ++listing_;
-    const int copy = ::dup(procFolder);
-    DIR* dir = copy < 0 ? nullptr : ::fdopendir(copy);
+std::optional<std::vector<ProcListing::Entry>> ProcListing::list(int procFolder, std::size_t limit) {
+    // A folder of its own: the listing's position is not shared with the caller's descriptor.
+    const int folder = ::openat(procFolder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR* dir = folder < 0 ? nullptr : ::fdopendir(folder);
     if (!dir) {
-        if (copy >= 0) {
-            ::close(copy);
+        if (folder >= 0) {
+            ::close(folder);
         }
         return std::nullopt;
     }
-    ::rewinddir(dir); // the copy shares its position with every earlier listing
-    forgetEndedKernelThreads();
     std::vector<Entry> entries;
-    std::size_t count = 0;
     bool tooMany = false;
+    errno = 0;
     while (const dirent* entry = ::readdir(dir)) {
         auto pid = pidNamed(entry->d_name);
         if (!pid) {
             continue;
         }
-        if (++count > processLimit_) {
+        if (entries.size() == limit) {
             tooMany = true;
             break;
         }
-        if (kernelThreads_.contains(*pid)) {
-            continue;
-        }
-        auto stat = statOf(procFolder, entry->d_name, *pid);
-        // Gone since the listing, or ended and not reaped yet: not a process that runs.
-        if (!stat || stat->hasEnded()) {
-            continue;
-        }
-        if (stat->isKernelThread()) {
-            if (watchKernelThreads) {
-                watchKernelThread(*pid);
-            }
-            continue;
-        }
-        entries.push_back(Entry{.pid = *pid, .stat = std::move(*stat)});
+        entries.push_back(Entry{.pid = *pid, .inode = static_cast<std::uint64_t>(entry->d_ino)});
     }
+    const bool failed = errno != 0 && !tooMany;
     ::closedir(dir);
-    std::erase_if(statFiles_, [&](const auto& entry) {
-        const bool ended = entry.second.listing != listing_;
-        if (ended) {
-            ::close(entry.second.fd);
-        }
-        return ended;
-    });
-    if (tooMany || entries.empty()) {
+    if (failed || tooMany || entries.empty()) {
         return std::nullopt;
     }
-    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.pid < b.pid; });
+    // /proc lists its processes by pid already; a folder of a test's making need not.
+    if (!std::is_sorted(entries.begin(), entries.end(),
+                        [](const Entry& a, const Entry& b) { return a.pid < b.pid; })) {
+        std::sort(entries.begin(), entries.end(),
+                  [](const Entry& a, const Entry& b) { return a.pid < b.pid; });
+    }
     return entries;
+}
+
+std::optional<std::vector<std::int32_t>> ProcListing::kernelThreads(int procFolder) {
+    const int fd = ::openat(procFolder, "2/task/2/children", O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) {
+        return std::nullopt;
+    }
+    // The kernel writes the list a page at a time, however large the buffer.
+    std::string text;
+    char buffer[16384];
+    bool ok = true;
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got <= 0) {
+            ok = got == 0;
+            break;
+        }
+        text.append(buffer, static_cast<std::size_t>(got));
+        if (text.size() > kernelThreadsLimit) {
+            ok = false;
+            break;
+        }
+    }
+    ::close(fd);
+    if (!ok) {
+        return std::nullopt;
+    }
+    std::vector<std::int32_t> pids;
+    const char* at = text.data();
+    const char* const end = at + text.size();
+    while (at != end) {
+        if (*at == ' ' || *at == '\n') {
+            ++at;
+            continue;
+        }
+        std::int32_t pid = 0;
+        auto [next, error] = std::from_chars(at, end, pid);
+        if (error != std::errc() || next == at || pid <= 0) {
+            return std::nullopt; // not the list the kernel writes
+        }
+        pids.push_back(pid);
+        at = next;
+    }
+    std::sort(pids.begin(), pids.end());
+    return pids;
 }
 
 } // namespace framewell

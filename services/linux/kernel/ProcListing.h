@@ -1,58 +1,41 @@
 #pragma once
 
-#include "ProcStat.h"
-
 #include <cstdint>
 #include <optional>
-#include <poll.h>
-#include <unordered_map>
 #include <vector>
 
 namespace framewell {
 
-// The processes that /proc lists now, each with its stat line, for one read of the process table.
+// What the folder of /proc tells of its processes without opening a file of theirs.
 //
-// A listing costs one read call per process: the stat files stay open from one listing to the next (up
-// to half the descriptors this process may open, at most 512; the rest are opened for each listing), and
-// an open one never answers for a later process given the same pid. The kernel's own threads are left
-// out; once watched, they cost one poll() for all of them. A process that has ended, even one not yet
-// reaped, is left out too.
+// Its listing names each process's folder with an inode number that the kernel makes when the folder is
+// first looked up (a listing does) and drops when the process is reaped: while a process lives, its
+// folder keeps its number from one listing to the next, and a pid given to a later process comes with a
+// number of its own. The kernel may also drop the folder of a process that still runs (under memory
+// pressure) and make it again with a new number: a new number says "look again", not "another process".
 class ProcListing {
 public:
     struct Entry {
         std::int32_t pid;
-        ProcStat stat;
+        std::uint64_t inode;
+
+        bool operator==(const Entry&) const = default;
     };
 
-    // `keepStatFiles`: only the kernel's files follow their process, not a test's. A listing of more than
-    // `processLimit` processes is not made.
-    ProcListing(bool keepStatFiles, std::size_t processLimit);
-    ~ProcListing();
-    ProcListing(const ProcListing&) = delete;
-    ProcListing& operator=(const ProcListing&) = delete;
+    // The pids in the open folder `procFolder` (/proc), in increasing order, each with its folder's inode
+    // number; nothing when it cannot be listed, lists no process or more than `limit`. One read of the
+    // folder, a few calls for thousands of processes.
+    static std::optional<std::vector<Entry>> list(int procFolder, std::size_t limit);
 
-    // The processes in the open folder `procFolder` (/proc), by pid; nothing when it cannot be listed,
-    // lists none, or lists too many. With `watchKernelThreads`, a kernel thread seen now is watched
-    // through a pid file descriptor from now on, which pays off over a series of listings.
-    std::optional<std::vector<Entry>> list(int procFolder, bool watchKernelThreads);
+    // The children of kthreadd (pid 2), in increasing order: the kernel's own threads, all but kthreadd
+    // itself, from one file (/proc/2/task/2/children) instead of one stat file each. Its user-mode helpers
+    // (modprobe, a core-dump handler: programs the kernel starts, never an app) are its children too.
+    // Nothing when the kernel keeps no such list (CONFIG_PROC_CHILDREN) or it cannot be read; the caller
+    // checks first that pid 2 is kthreadd, which it is not in a pid namespace of a container.
+    static std::optional<std::vector<std::int32_t>> kernelThreads(int procFolder);
 
-private:
-    struct StatFile {
-        int fd;
-        std::uint64_t listing; // the last that read it
-    };
-
-    std::optional<ProcStat> statOf(int procFolder, const char* name, std::int32_t pid);
-    void watchKernelThread(std::int32_t pid);
-    void forgetEndedKernelThreads();
-
-    const std::size_t processLimit_;
-    const std::size_t filesKept_;
-    std::uint64_t listing_ = 0;
-    std::unordered_map<std::int32_t, StatFile> statFiles_;
-    std::unordered_map<std::int32_t, int> kernelThreads_; // pid to its pid file descriptor
-    std::vector<pollfd> pollSet_;
-    std::vector<std::int32_t> pollPids_;
+    // The most bytes of that list read: a pid and a space each, for a hundred thousand threads.
+    static constexpr std::size_t kernelThreadsLimit = std::size_t{1} << 20;
 };
 
 } // namespace framewell

@@ -2,7 +2,6 @@
 
 #include "model/PsTableText.h"
 
-#include <algorithm>
 #include <cmath>
 #include <ctime>
 #include <fcntl.h>
@@ -12,8 +11,6 @@
 namespace framewell {
 
 namespace {
-
-constexpr std::size_t samplesKept = 8;
 
 class Folder {
 public:
@@ -37,7 +34,15 @@ ProcProcessTable::ProcProcessTable() : ProcProcessTable(Options{}) {
 }
 
 ProcProcessTable::ProcProcessTable(Options options)
-    : options_(std::move(options)), listing_(options_.keepStatFiles, options_.processLimit) {
+    : options_(std::move(options)),
+      identities_(ProcessIdentities::Options{.youngLife = options_.youngLife,
+                                             .recheckPeriod = options_.recheckPeriod,
+                                             .ticksPerSecond = options_.ticksPerSecond}),
+      cpu_(ProcessCpu::Options{.clock = options_.clock,
+                               .sleep = options_.sleep,
+                               .shortWindow = options_.shortWindow,
+                               .longestWindow = options_.longestWindow,
+                               .ticksPerSecond = options_.ticksPerSecond}) {
 }
 
 double ProcProcessTable::bootClock() {
@@ -55,133 +60,65 @@ std::uint64_t ProcProcessTable::clockTicksPerSecond() {
     return ticks > 0 ? static_cast<std::uint64_t>(ticks) : 100;
 }
 
-ProcProcessTable::Sample ProcProcessTable::sampleOf(const std::vector<Listed>& listed, double time) {
-    Sample sample{.time = time, .counts = {}};
-    sample.counts.reserve(listed.size());
-    for (const Listed& process : listed) {
-        sample.counts.push_back(Counted{process.pid, process.stat.startTicks, process.stat.cpuTicks});
-    }
-    return sample;
-}
-
-ProcessCommand ProcProcessTable::commandOf(int procFolder, const Listed& process) {
-    const ProcStat& stat = process.stat;
-    if (stat.isKernelThread()) {
-        return ProcessCommand::named(stat.commandName);
-    }
-    return ProcessCommand::read(procFolder, std::to_string(process.pid) + "/", stat);
-}
-
-void ProcProcessTable::learnCommands(int procFolder, const std::vector<Listed>& listed) {
-    ++generation_;
-    for (const Listed& process : listed) {
-        const ProcStat& stat = process.stat;
-        auto it = known_.find(process.pid);
-        if (it == known_.end() || it->second.startTicks != stat.startTicks ||
-            it->second.commandName != stat.commandName) {
-            const ProcessCommand command = commandOf(procFolder, process);
-            Known known{.startTicks = stat.startTicks,
-                        .commandName = stat.commandName,
-                        .path = command.path(),
-                        .text = command.text(),
-                        .helperChecked = stat.isKernelThread(),
-                        .generation = 0};
-            it = known_.insert_or_assign(process.pid, std::move(known)).first;
-        }
-        it->second.generation = generation_;
-    }
-    std::erase_if(known_, [&](const auto& entry) { return entry.second.generation != generation_; });
-    // A helper runs the executable of the process that started it (a browser's or an Electron app's main
-    // process, or its zygote); the arguments of every other process stay unread.
-    for (const Listed& process : listed) {
-        Known& known = known_.at(process.pid);
-        if (known.helperChecked) {
-            continue;
-        }
-        known.helperChecked = true;
-        auto parent = known_.find(process.stat.parentPid);
-        if (parent == known_.end() || parent->second.path != known.path) {
-            continue;
-        }
-        ProcessCommand command = ProcessCommand::named(known.path);
-        command.readHelperSwitch(procFolder, std::to_string(process.pid) + "/");
-        known.text = command.text();
-    }
-}
-
-const ProcProcessTable::Sample* ProcProcessTable::baseline(double now) const {
-    for (auto it = samples_.rbegin(); it != samples_.rend(); ++it) {
-        if (now - it->time >= options_.shortWindow) {
-            return &*it;
-        }
-    }
-    return nullptr;
-}
-
-double ProcProcessTable::cpuPercent(const Listed& process, const Sample& earlier, double now) const {
-    const auto hz = static_cast<double>(options_.ticksPerSecond);
-    const ProcStat& stat = process.stat;
-    auto it = std::lower_bound(earlier.counts.begin(), earlier.counts.end(), process.pid,
-                               [](const Counted& counted, std::int32_t pid) { return counted.pid < pid; });
-    if (it != earlier.counts.end() && it->pid == process.pid && it->startTicks == stat.startTicks) {
-        const double interval = now - earlier.time;
-        const std::uint64_t used =
-            stat.cpuTicks >= it->cpuTicks ? stat.cpuTicks - it->cpuTicks : 0;
-        return interval > 0 ? 100 * static_cast<double>(used) / hz / interval : 0;
-    }
-    // Started since: its whole life lies within the interval. A life shorter than one tick is one tick, the
-    // resolution of both counts.
-    const double life = std::max(now - static_cast<double>(stat.startTicks) / hz, 1 / hz);
-    return 100 * static_cast<double>(stat.cpuTicks) / hz / life;
-}
-
-std::optional<std::vector<ProcessRow>> ProcProcessTable::read() {
+std::optional<ProcessTableReading> ProcProcessTable::read(const CpuSelection& selection) {
     const std::lock_guard lock(mutex_);
     const Folder proc(::open(options_.procRoot.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (proc.fd() < 0) {
         return std::nullopt;
     }
-    double now = options_.clock();
-    std::erase_if(samples_, [&](const Sample& s) { return now - s.time > options_.longestWindow; });
-    // Watching the kernel's threads pays from the second of a series of reads on (polling), not for one
-    // report.
-    const bool polling = !samples_.empty();
-    if (samples_.empty()) {
-        auto first = listing_.list(proc.fd(), false);
-        if (!first) {
-            return std::nullopt;
-        }
-        samples_.push_back(sampleOf(*first, now));
-    }
-    const Sample* earlier = baseline(now);
-    if (!earlier) {
-        options_.sleep(options_.shortWindow - (now - samples_.back().time));
-        earlier = &samples_.back();
-    }
-    now = options_.clock();
-    auto listed = listing_.list(proc.fd(), polling);
+    auto listed = ProcListing::list(proc.fd(), options_.processLimit);
     if (!listed) {
         return std::nullopt;
     }
-    learnCommands(proc.fd(), *listed);
+    ++reads_;
+    using Identity = ProcessIdentities::Identity;
+    const std::vector<Identity*> running = identities_.update(proc.fd(), *listed, options_.clock(), reads_);
+    if (running.empty()) {
+        return std::nullopt;
+    }
+    const std::uint64_t version = selection.version();
+    auto selected = [&](Identity& identity) {
+        if (identity.selectionVersion != version) {
+            identity.selected = selection.wants(identity.text, identity.executable);
+            identity.selectionVersion = version;
+        }
+        return identity.selected;
+    };
+    std::vector<ProcessCpu::Process> wanted;
+    for (Identity* identity : running) {
+        if (selected(*identity)) {
+            wanted.push_back(ProcessCpu::Process{
+                .pid = identity->pid, .startTicks = identity->startTicks, .firstRead = identity->firstRead});
+        }
+    }
+    const ProcessCpu::Reading measured = cpu_.measure(proc.fd(), reads_, wanted);
 
     const auto hz = static_cast<double>(options_.ticksPerSecond);
-    std::vector<ProcessRow> rows;
-    rows.reserve(listed->size());
-    for (const Listed& process : *listed) {
-        const double life = now - static_cast<double>(process.stat.startTicks) / hz;
-        rows.push_back(ProcessRow{
-            .pid = process.pid,
-            .cpu = psCpuValue(cpuPercent(process, *earlier, now)),
+    ProcessTableReading reading{.rows = {}, .processCount = running.size()};
+    reading.rows.reserve(wanted.size());
+    for (std::size_t i = 0; i < wanted.size(); ++i) {
+        const auto& process = measured.processes[i];
+        // Its stat line, read for the count, also tells whether it ended or runs another program now.
+        Identity* identity =
+            process ? identities_.recheck(proc.fd(), wanted[i].pid, process->stat, measured.countedAt)
+                    : nullptr;
+        if (!identity || identity->kind != ProcessIdentities::Kind::process) {
+            --reading.processCount;
+            continue;
+        }
+        if (!selected(*identity)) {
+            continue;
+        }
+        const double life = measured.countedAt - static_cast<double>(identity->startTicks) / hz;
+        reading.rows.push_back(ProcessRow{
+            .pid = identity->pid,
+            .cpu = psCpuValue(process->cpu),
             .etime = psElapsedTime(static_cast<std::int64_t>(std::floor(life))),
-            .command = known_.at(process.pid).text,
+            .command = identity->text,
+            .executable = identity->executable,
         });
     }
-    samples_.push_back(sampleOf(*listed, now));
-    while (samples_.size() > samplesKept) {
-        samples_.pop_front();
-    }
-    return rows;
+    return reading;
 }
 
 } // namespace framewell

@@ -1,36 +1,25 @@
 #pragma once
 
-#include "ProcessCommand.h"
-#include "ProcListing.h"
+#include "ProcessCpu.h"
+#include "ProcessIdentities.h"
 #include "services/ProcessTableSource.h"
 
 #include <cstdint>
-#include <deque>
 #include <filesystem>
 #include <functional>
 #include <mutex>
-#include <unordered_map>
 
 namespace framewell {
 
-// Linux's process table, read from /proc in one pass without running a tool.
+// Linux's process table, read from /proc without running a tool, at a cost that follows what changes
+// on the machine rather than what runs on it.
 //
-// %CPU is what ps prints on a Mac, recent load: the CPU time a process used since an earlier reading,
-// over the time between the two (one core is 100 %). Linux's own ps divides a process's CPU time by its
-// whole life instead, so an app that was busy once would read as busy long after. Each read keeps its
-// counts; the next read measures against the newest earlier one that is at least `shortWindow` old and at
-// most `longestWindow` (the polling interval, with room for a late tick). Without one (the first read, a
-// single report, a pause longer than that) the read counts, waits `shortWindow` and counts again; after a
-// reading that is too recent it waits only for the rest of `shortWindow`. A process that started since
-// the earlier reading is measured over its life; a pid that was given to another process in between
-// (another start time) is a new process. Counts are in clock ticks (100 a second), so over the half
-// second of a first reading a value is a multiple of 2 %; over a 5-second poll, of 0.2 %.
-//
-// The processes are those of a ProcListing: it costs one read call per process, and leaves out the
-// kernel's threads (no app runs in them; they are half the table of an idle desktop, and each row costs
-// every scan its matching) and the processes that end while the table is read. The command
-// (ProcessCommand) is read for a process the first time it is seen, and again when its command name
-// changes (it ran another program).
+// A read lists /proc once (ProcListing); what each process runs is read when it appears and kept
+// (ProcessIdentities), and its CPU is read only where the selection wants it (ProcessCpu). %CPU is what
+// ps prints on a Mac, recent load: Linux's own ps divides a process's CPU time by its whole life instead,
+// so an app that was busy once would read as busy long after. The kernel's threads are left out (no app
+// runs in them; they are half the table of an idle desktop), and so are the processes that end while
+// the table is read. No descriptor stays open between reads.
 class ProcProcessTable final : public ProcessTableSource {
 public:
     struct Options {
@@ -43,51 +32,26 @@ public:
         std::uint64_t ticksPerSecond = clockTicksPerSecond();
         // A table of more processes is not read (could not be read), rather than growing without bound.
         std::size_t processLimit = std::size_t{1} << 18;
-        // Whether stat files stay open between reads: only files of the kernel's follow their process.
-        bool keepStatFiles = true;
+        // How long a new process is watched for running another program, and how often an older one is.
+        double youngLife = 30;
+        double recheckPeriod = 60;
     };
 
     ProcProcessTable();
     explicit ProcProcessTable(Options options);
 
-    std::optional<std::vector<ProcessRow>> read() override;
+    std::optional<ProcessTableReading> read(const CpuSelection& selection) override;
 
     static double bootClock();
     static void sleepFor(double seconds);
     static std::uint64_t clockTicksPerSecond();
 
 private:
-    struct Counted {
-        std::int32_t pid;
-        std::uint64_t startTicks;
-        std::uint64_t cpuTicks;
-    };
-    struct Sample {
-        double time;
-        std::vector<Counted> counts; // by pid, as a listing is
-    };
-    struct Known {
-        std::uint64_t startTicks;
-        std::string commandName;
-        std::string path;
-        std::string text;
-        bool helperChecked = false;
-        std::uint64_t generation = 0; // of the last read that saw it
-    };
-    using Listed = ProcListing::Entry;
-
-    static Sample sampleOf(const std::vector<Listed>& listed, double time);
-    const Sample* baseline(double now) const;
-    static ProcessCommand commandOf(int procFolder, const Listed& process);
-    void learnCommands(int procFolder, const std::vector<Listed>& listed);
-    double cpuPercent(const Listed& process, const Sample& earlier, double now) const;
-
     std::mutex mutex_;
     const Options options_;
-    std::deque<Sample> samples_; // oldest first
-    std::unordered_map<std::int32_t, Known> known_;
-    std::uint64_t generation_ = 0;
-    ProcListing listing_;
+    std::uint64_t reads_ = 0;
+    ProcessIdentities identities_;
+    ProcessCpu cpu_;
 };
 
 } // namespace framewell

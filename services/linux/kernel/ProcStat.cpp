@@ -58,6 +58,9 @@ std::optional<ProcStat> ProcStat::parse(std::string_view line) {
         case 15:
             ok = readNumber(at, end, systemTicks);
             break;
+        case 20:
+            ok = readNumber(at, end, stat.threads);
+            break;
         case 22:
             ok = readNumber(at, end, stat.startTicks);
             break;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -111,6 +112,37 @@ std::optional<std::string> flatpakAppPath(int folder, const std::string& prefix)
     return std::nullopt;
 }
 
+// The folder prefix ("PID/task/TID/") of a thread of the process at `prefix` whose executable can be read:
+// one that has not ended. A few are tried: the first live one does, and a process of thousands of threads
+// costs no more.
+std::optional<std::string> liveThread(int folder, const std::string& prefix) {
+    const int tasks = ::openat(folder, (prefix + "task").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR* dir = tasks < 0 ? nullptr : ::fdopendir(tasks);
+    if (!dir) {
+        if (tasks >= 0) {
+            ::close(tasks);
+        }
+        return std::nullopt;
+    }
+    std::optional<std::string> found;
+    int tried = 0;
+    while (const dirent* entry = ::readdir(dir)) {
+        if (entry->d_name[0] < '1' || entry->d_name[0] > '9') {
+            continue;
+        }
+        const std::string thread = prefix + "task/" + entry->d_name + "/";
+        if (readLink(folder, thread + "exe")) {
+            found = thread;
+            break;
+        }
+        if (++tried == 16) {
+            break;
+        }
+    }
+    ::closedir(dir);
+    return found;
+}
+
 } // namespace
 
 bool ProcessCommand::commandNameNames(std::string_view commandName, std::string_view fileName) {
@@ -128,6 +160,15 @@ ProcessCommand ProcessCommand::read(int folder, const std::string& prefix, const
     if (stat.isKernelThread()) {
         return named(stat.commandName);
     }
+    if (stat.leaderEndedBeforeOthers()) {
+        if (auto thread = liveThread(folder, prefix)) {
+            return readFrom(folder, *thread, stat);
+        }
+    }
+    return readFrom(folder, prefix, stat);
+}
+
+ProcessCommand ProcessCommand::readFrom(int folder, const std::string& prefix, const ProcStat& stat) {
     ProcessCommand command;
     auto executable = readLink(folder, prefix + "exe");
     if (!executable) {
@@ -139,6 +180,7 @@ ProcessCommand ProcessCommand::read(int folder, const std::string& prefix, const
     if (executable->ends_with(deleted)) {
         executable->resize(executable->size() - deleted.size());
     }
+    command.executable_ = *executable;
     command.path_ = std::move(*executable);
     if (!commandNameNames(stat.commandName, text::lastPathComponent(command.path_))) {
         const auto words = argumentWords(command.arguments(folder, prefix));

@@ -25,6 +25,9 @@ namespace framewell {
 //  - Another user's executable cannot be read without privileges: then the first argument (up to the
 //    first NUL, or the first space in a title that the program rewrote into one string), else the
 //    command name. A thread of the kernel has only its command name.
+//  - A process whose main thread has ended while others run (stat reads `Z` with more than one thread)
+//    has no executable or arguments under its own pid: they are read through one of its live threads
+//    (/proc/PID/task/TID/).
 //
 // Arguments (/proc/PID/cmdline) are read only where one of these rules needs them, or where the table asks
 // for the helper switch (see readHelperSwitch): reading them waits for the process's memory lock, which a
@@ -40,6 +43,11 @@ public:
 
     // The path as above, before any switch is added.
     const std::string& path() const { return path_; }
+
+    // The executable (/proc/PID/exe, without " (deleted)"), as the sandbox of a Flatpak app names it;
+    // empty when it cannot be read. The catalog matches it besides the path: a program started through a
+    // link of another name, or one that renamed itself, is still the program it runs.
+    const std::string& executable() const { return executable_; }
 
     // Chromium-family programs (browsers, Electron apps) run their renderers, GPU and utility processes
     // from their own executable, telling them apart by a "--type=" argument; on the Mac their helpers have
@@ -61,9 +69,11 @@ public:
     static constexpr std::size_t argumentsLimit = 4096;
 
 private:
+    static ProcessCommand readFrom(int folder, const std::string& prefix, const ProcStat& stat);
     const std::string& arguments(int folder, const std::string& prefix);
 
     std::string path_;
+    std::string executable_;
     std::string helperSwitch_;
     std::optional<std::string> arguments_;
 };

@@ -1,14 +1,18 @@
 #include "services/linux/kernel/LinuxProcessInfo.h"
 #include "services/linux/kernel/ProcProcessTable.h"
+#include "services/linux/kernel/ProcStat.h"
 #include "services/posix/HeadlessDesktop.h"
 #include "services/posix/PosixChildProcesses.h"
 #include "services/posix/PosixSignals.h"
+#include "tests/services/linux/ShapedChild.h"
 #include "tests/support/EngineHarness.h"
 #include "tests/support/SleepingChild.h"
+#include "tests/support/WaitUntil.h"
 
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <fcntl.h>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sched.h>
@@ -20,6 +24,7 @@ namespace framewell {
 namespace {
 
 using testing::EngineHarness;
+using testing::ShapedChild;
 using testing::SleepingChild;
 
 // The engine on this machine: the process table from /proc, kill(), with children started by the test.
@@ -116,6 +121,37 @@ TEST_F(EngineRealProcessTest, EndedProcessGetsNothing) {
     h.engine->quitApp(*finding); // must not signal whatever may hold the pid now; nothing to observe but calm
     h.mainQueue->advance(1);
     EXPECT_EQ(h.scans->pendingCount(), 1u);
+}
+
+// An app is the program it runs, whatever it calls itself: one started through a link of another name,
+// and one that renamed its thread and rewrote its first argument to pass for a shell.
+TEST_F(EngineRealProcessTest, AnAppIsFoundByTheProgramItRuns) {
+    ShapedChild linked(h.folder / "orvel-driver", {"waits"}, h.folder / "video");
+    ShapedChild renamed(h.folder / "BetterDisplay.app/BetterDisplay", {"renamed", "bash", "/usr/bin/bash"});
+    auto byLink = framewell::scanFor(h, linked.pid());
+    ASSERT_TRUE(byLink);
+    EXPECT_EQ(byLink->name, "Orvel Driver");
+    EXPECT_EQ(byLink->processName, "video");
+    auto byRename = framewell::scanFor(h, renamed.pid());
+    ASSERT_TRUE(byRename);
+    EXPECT_EQ(byRename->name, "BetterDisplay");
+    EXPECT_EQ(byRename->processName, "bash");
+}
+
+// A program whose main thread ended (pthread_exit) while another works: it runs, and shows its load.
+TEST_F(EngineRealProcessTest, AnAppWhoseMainThreadEndedIsFoundWithItsLoad) {
+    ShapedChild child(h.folder / "screensharingd", {"leader-exits"});
+    ASSERT_TRUE(testing::waitUntil(
+        [&] {
+            auto stat = readProcStat(AT_FDCWD, ("/proc/" + std::to_string(child.pid()) + "/stat").c_str());
+            return stat && stat->leaderEndedBeforeOthers();
+        },
+        std::chrono::seconds(5)));
+    auto finding = framewell::scanFor(h, child.pid());
+    ASSERT_TRUE(finding);
+    EXPECT_EQ(finding->name, "macOS Screen Sharing");
+    EXPECT_EQ(finding->severity, WatchSeverity::watch);
+    EXPECT_GT(finding->cpuPercent, 8.0);
 }
 
 // Runs as pid 1 of a fresh pid namespace with /proc mounted for it: a scan finds a process named like a

@@ -1,9 +1,14 @@
 #include "services/linux/kernel/ProcProcessTable.h"
+#include "services/linux/kernel/ProcStat.h"
+#include "tests/services/linux/ShapedChild.h"
 #include "tests/support/SleepingChild.h"
 #include "tests/support/TemporaryFolder.h"
+#include "tests/support/WaitUntil.h"
 
 #include <chrono>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <map>
 #include <poll.h>
 #include <set>
 #include <thread>
@@ -11,6 +16,7 @@
 namespace framewell {
 namespace {
 
+using testing::ShapedChild;
 using testing::SleepingChild;
 using testing::TemporaryFolder;
 
@@ -72,16 +78,21 @@ private:
     int replies_ = -1;
 };
 
-double cpuOf(ProcProcessTable& table, pid_t pid) {
-    auto rows = table.read();
+std::optional<ProcessRow> rowOf(ProcProcessTable& table, pid_t pid) {
+    auto rows = table.readAll();
     EXPECT_TRUE(rows);
     for (const ProcessRow& row : rows.value_or(std::vector<ProcessRow>{})) {
         if (row.pid == pid) {
-            return row.cpu;
+            return row;
         }
     }
-    ADD_FAILURE() << "pid " << pid << " is not in the table";
-    return -1;
+    return std::nullopt;
+}
+
+double cpuOf(ProcProcessTable& table, pid_t pid) {
+    auto row = rowOf(table, pid);
+    EXPECT_TRUE(row) << "pid " << pid << " is in the table";
+    return row ? row->cpu : -1;
 }
 
 constexpr auto pollInterval = std::chrono::seconds(5);
@@ -95,7 +106,9 @@ TEST(ProcProcessTableRealTest, ABusyProcessThatWentIdleReadsIdleAtTheNextPoll) {
     ProcProcessTable table;
     child.burn();
     std::this_thread::sleep_for(std::chrono::seconds(1));
-    EXPECT_GT(cpuOf(table, child.pid()), active) << "the first read counts half a second apart";
+    const double first = cpuOf(table, child.pid());
+    EXPECT_GT(first, active) << "the first read counts half a second apart";
+    EXPECT_LE(first, 100) << "one thread, counted in ticks over half a second";
     child.idle();
     cpuOf(table, child.pid()); // the poll as it went idle
     std::this_thread::sleep_for(pollInterval);
@@ -117,7 +130,7 @@ TEST(ProcProcessTableRealTest, AProcessThatEndedIsGoneFromTheNextRead) {
     ProcProcessTable table;
     auto pids = [&] {
         std::set<std::int32_t> seen;
-        for (const ProcessRow& row : table.read().value_or(std::vector<ProcessRow>{})) {
+        for (const ProcessRow& row : table.readAll().value_or(std::vector<ProcessRow>{})) {
             seen.insert(row.pid);
         }
         return seen;
@@ -137,7 +150,7 @@ TEST(ProcProcessTableRealTest, ShowsTheWholeExecutablePathAndTheElapsedTime) {
     SleepingChild child(folder.path(), "framewell-sleeper with a long name");
     std::this_thread::sleep_for(std::chrono::milliseconds(1100));
     ProcProcessTable table;
-    auto rows = table.read();
+    auto rows = table.readAll();
     ASSERT_TRUE(rows);
     bool seenSelf = false;
     bool seenChild = false;
@@ -154,6 +167,65 @@ TEST(ProcProcessTableRealTest, ShowsTheWholeExecutablePathAndTheElapsedTime) {
     }
     EXPECT_TRUE(seenSelf);
     EXPECT_TRUE(seenChild);
+}
+
+// A program whose main thread ended (pthread_exit) while another spins: the leader reads `Z`, the process
+// runs, and its CPU is its threads'.
+TEST(ProcProcessTableRealTest, ALeaderThatEndedBeforeItsThreadsIsARunningProcess) {
+    TemporaryFolder folder;
+    ShapedChild child(folder / "recorder", {"leader-exits"});
+    ASSERT_TRUE(testing::waitUntil(
+        [&] {
+            auto stat = readProcStat(AT_FDCWD, ("/proc/" + std::to_string(child.pid()) + "/stat").c_str());
+            return stat && stat->leaderEndedBeforeOthers();
+        },
+        std::chrono::seconds(5)));
+    ProcProcessTable table;
+    auto row = rowOf(table, child.pid());
+    ASSERT_TRUE(row) << "in the table";
+    EXPECT_EQ(row->command, (folder / "recorder").string());
+    EXPECT_GT(row->cpu, active);
+    EXPECT_LE(row->cpu, 200) << "two threads, the leader's one ended";
+}
+
+// The command is what the process says it runs; the executable, what it does run.
+TEST(ProcProcessTableRealTest, TheExecutableIsTheProgramWhateverItCallsItself) {
+    TemporaryFolder folder;
+    ShapedChild renamed(folder / "bin/recorder", {"renamed", "bash", "/usr/bin/bash"});
+    const std::filesystem::path link = folder / "video";
+    ShapedChild startedByLink(folder / "bin/recorder-3", {"waits"}, link);
+    SleepingChild plain(folder.path(), "recorder-too");
+    ProcProcessTable table;
+    auto rows = table.readAll();
+    ASSERT_TRUE(rows);
+    std::map<pid_t, ProcessRow> byPid;
+    for (ProcessRow& row : *rows) {
+        byPid.emplace(row.pid, std::move(row));
+    }
+    ASSERT_TRUE(byPid.contains(renamed.pid()) && byPid.contains(startedByLink.pid()));
+    EXPECT_EQ(byPid.at(renamed.pid()).command, "/usr/bin/bash");
+    EXPECT_EQ(byPid.at(renamed.pid()).executable, (folder / "bin/recorder").string());
+    EXPECT_EQ(byPid.at(startedByLink.pid()).command, link.string());
+    EXPECT_EQ(byPid.at(startedByLink.pid()).executable, (folder / "bin/recorder-3").string());
+    EXPECT_EQ(byPid.at(plain.pid()).executable, "") << "one that is what it says";
+}
+
+// A table of thousands of processes held up to 512 stat files open; none stays open now.
+TEST(ProcProcessTableRealTest, NoDescriptorStaysOpenBetweenReads) {
+    auto openDescriptors = [] {
+        return std::distance(std::filesystem::directory_iterator("/proc/self/fd"),
+                             std::filesystem::directory_iterator());
+    };
+    TemporaryFolder folder;
+    std::vector<std::unique_ptr<SleepingChild>> children;
+    for (int i = 0; i < 20; ++i) {
+        children.push_back(std::make_unique<SleepingChild>(folder.path(), "idle-" + std::to_string(i)));
+    }
+    const auto before = openDescriptors();
+    ProcProcessTable table;
+    ASSERT_TRUE(table.readAll());
+    ASSERT_TRUE(table.readAll());
+    EXPECT_EQ(openDescriptors(), before);
 }
 
 } // namespace

@@ -1,0 +1,92 @@
+#pragma once
+
+#include "ProcListing.h"
+#include "ProcStat.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace framewell {
+
+// What each process in /proc is and runs, read once, when it appears, and kept by pid and start time:
+// a poll of an unchanged machine opens no file of a process.
+//
+// A process appears when its pid is listed with a folder inode not seen before (ProcListing): its stat
+// line is read (its start time, its command name, whether it is the kernel's), then its command
+// (ProcessCommand). A new inode for a pid whose stat line gives the same start time is the same process.
+// The kernel's own threads are told apart by kthreadd's list of children where it pays (many new pids,
+// as at the first read) and pid 2 is kthreadd; else by their stat lines.
+//
+// A process may run another program under its pid and start time (exec), which no listing shows: its
+// stat line is read again at every read during its first `youngLife` seconds, when launchers (a script,
+// snap-confine, a Flatpak sandbox) exec the app, and after that at least every `recheckPeriod` seconds,
+// at most `recheckBudget` processes a read (on a machine of thousands of processes the period grows, and
+// the cost of a poll stays bounded). A process whose stat line is read for its CPU anyway is checked
+// then (see recheck). A process that has ended but is not reaped is marked so when its stat line is next
+// read.
+class ProcessIdentities {
+public:
+    struct Options {
+        double youngLife = 30;
+        double recheckPeriod = 60;
+        std::size_t recheckBudget = 32;
+        std::uint64_t ticksPerSecond = 100;
+    };
+
+    enum class Kind { process, kernelThread, ended };
+
+    struct Identity {
+        std::int32_t pid = 0;
+        std::uint64_t inode = 0;
+        Kind kind = Kind::process;
+        std::uint64_t startTicks = 0;
+        std::int32_t parentPid = 0;
+        std::string commandName = {};
+        std::string path = {};       // ProcessCommand::path
+        std::string text = {};       // the command as the table shows it (with a helper's switch)
+        std::string executable = {}; // ProcessCommand::executable, where it is not `path`
+        std::uint64_t firstRead = 0; // the update that first saw this process
+        std::uint64_t lastSeen = 0;  // the update that last listed it
+        std::uint64_t changes = 0;   // counts the times it was seen to run another program
+        double checkedAt = 0;        // when its stat line was last read
+        bool helperChecked = false;
+        // Left to the table: whether the CPU of this process is wanted, and for which selection.
+        bool selected = false;
+        std::optional<std::uint64_t> selectionVersion = {};
+    };
+
+    explicit ProcessIdentities(Options options) : options_(options) {}
+
+    // Brings the processes up to date with `listed`, read from `procFolder` at boot-clock time `now`, in
+    // update number `update` (increasing). Returns the processes that run, in the listing's order (the
+    // kernel's threads and ended ones left out); the pointers hold until the next update.
+    std::vector<Identity*> update(int procFolder, const std::vector<ProcListing::Entry>& listed, double now,
+                                  std::uint64_t update);
+
+    // A stat line read since for process `pid` (for its CPU): marks it ended, or reads its command again
+    // when it runs another program. Nothing, and the process forgotten, when the line is another
+    // process's (the pid was given out again).
+    Identity* recheck(int procFolder, std::int32_t pid, const ProcStat& stat, double now);
+
+    // Fewer new pids than this are read one stat line each rather than through kthreadd's list.
+    static constexpr std::size_t kernelListWorth = 8;
+
+private:
+    Identity fresh(int procFolder, std::int32_t pid, std::uint64_t inode, const ProcStat& stat, double now,
+                   std::uint64_t update) const;
+    void readCommand(int procFolder, std::int32_t pid, const ProcStat& stat, Identity& identity) const;
+    void identify(int procFolder, const ProcListing::Entry& entry, const std::vector<std::int32_t>* kernel,
+                  double now, std::uint64_t update);
+    bool due(const Identity& identity, double now, std::size_t& budget) const;
+    const std::vector<std::int32_t>* kernelThreads(int procFolder);
+    void checkHelpers(int procFolder, const std::vector<Identity*>& running);
+
+    const Options options_;
+    std::unordered_map<std::int32_t, Identity> known_;
+    std::optional<std::vector<std::int32_t>> kernelList_;
+};
+
+} // namespace framewell
