@@ -1,40 +1,37 @@
 #!/usr/bin/env bash
-# What a whole `framewell --report` costs next to a bare `/bin/ps` run, measured side by side in one
-# hyperfine run: the CPU time of each (user + system), their ratio, and the wall times. Exits 1 when the
-# report's CPU time is more than LIMIT (default 0.5) times ps's. Usage: bench/report-vs-ps.sh [RUNS]
-# (env: LIMIT, BUILD=build)
-# On Linux the report reads /proc itself and, having no earlier reading, counts every process twice half a
-# second apart to measure recent CPU: that half second is waiting, not work, so the wall time is reported
-# but not judged. ps's own cost grows with the number of processes while the program's start-up stays
-# fixed, so compare ratios taken on the same machine; a container with a dozen processes makes any
-# program look expensive next to ps.
+# What a whole `framewell --report` costs next to a bare `/bin/ps -axo pid=,pcpu=,etime=,comm=`, run side
+# by side (one of each per round, the order turning, so that the machine's other work falls on both
+# alike): the CPU time of each (user + system, medians and means), their ratio, and the wall times. At two
+# table sizes: the machine as it is, topped up to 200 processes if it has fewer, and 3000 (idle processes
+# added for the run). BASELINE=DIR adds another build's framewell in the same rounds, for a before and
+# after. Exits 1 when the report's median CPU time is more than LIMIT (default 0.5) times ps's at either
+# size. Usage: bench/report-vs-ps.sh [RUNS] (env: LIMIT, BUILD=build, BASELINE, SIZES="200 3000")
+# On Linux the report reads /proc itself and, having no earlier reading, counts each process a catalog
+# entry matches twice half a second apart to measure its recent CPU: that half second is waiting, not
+# work, so the wall time is reported but not judged. ps's own cost grows with the number of processes
+# while the program's start-up stays fixed, so compare ratios taken on the same machine; a container
+# with a dozen processes makes any program look expensive next to ps.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-runs=${1:-300}
+runs=${1:-200}
 limit=${LIMIT:-0.5}
 build=${BUILD:-build}
-command -v hyperfine >/dev/null || { echo "hyperfine is missing: scripts/install-deps test" >&2; exit 2; }
+sizes=${SIZES:-200 3000}
 
-cmake -S . -B "$build" -G Ninja >/dev/null
-cmake --build "$build" --target framewell >/dev/null
+cmake -S . -B "$build" -G Ninja -DFRAMEWELL_BENCH=ON >/dev/null
+cmake --build "$build" --target framewell framewell_side_by_side >/dev/null
 
-csv=$(mktemp)
-trap 'rm -f "$csv"' EXIT
-hyperfine -N --warmup 20 --runs "$runs" --export-csv "$csv" \
-    "'$build/app/framewell' --report" \
-    "/bin/ps -axo pid=,pcpu=,etime=,comm="
+commands=(-- "$build/app/framewell" --report)
+if [ -n "${BASELINE:-}" ]; then
+    commands+=(-- "$BASELINE/app/framewell" --report)
+fi
+commands+=(-- /bin/ps -axo pid=,pcpu=,etime=,comm=)
 
-# Rows: command,mean,stddev,median,user,system,min,max (seconds), the report first. The commands hold
-# commas, so the numbers are counted from the end.
-awk -F, -v limit="$limit" -v processes="$(ls -d /proc/[0-9]* 2>/dev/null | wc -l)" '
-    NR == 2 { report = $(NF - 6); reportCpu = $(NF - 3) + $(NF - 2) }
-    NR == 3 { ps = $(NF - 6); psCpu = $(NF - 3) + $(NF - 2) }
-    END {
-        ratio = reportCpu / psCpu
-        printf "\n%d processes. CPU time (user + system): framewell --report %.1f ms, bare ps %.1f ms\n",
-            processes, reportCpu * 1000, psCpu * 1000
-        printf "wall time: framewell --report %.1f ms, bare ps %.1f ms\n", report * 1000, ps * 1000
-        printf "CPU ratio %.2f, limit %.2f: %s\n", ratio, limit, ratio <= limit ? "ok" : "TOO COSTLY"
-        exit ratio <= limit ? 0 : 1
-    }' "$csv"
+status=0
+for size in $sizes; do
+    echo
+    "$build/bench/framewell_side_by_side" --runs "$runs" --processes "$size" --limit "$limit" "${commands[@]}" ||
+        status=1
+done
+exit $status

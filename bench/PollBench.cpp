@@ -1,0 +1,160 @@
+// One poll of this machine as the tray makes it at rest, side by side with one bare
+// `ps -axo pid=,pcpu=,etime=,comm=`: the scan on the Linux services (the process table from /proc, the
+// catalog, a headless desktop's applications and displays), at the machine's own processes and with
+// idle ones added (1000 and 4000 by default). Each size gets a scan of its own, as a tray started then
+// would: its first read (every process new) is told apart, the polls after it are the figure. New
+// processes are looked at again while they are young, so each size waits until its idle ones are not
+// before its first read.
+//
+// Usage: framewell_poll_bench [--interval SECONDS] [--polls N] [--extra N,N,...]
+// Prints the median and mean CPU time of a poll and of a ps run at each size, their ratio, and each
+// size's poll against the first size's.
+#include "engine/CulpritScan.h"
+#include "IdleProcesses.h"
+#include "services/linux/kernel/LinuxProcessInfo.h"
+#include "services/linux/kernel/ProcProcessTable.h"
+#include "services/posix/HeadlessDesktop.h"
+#include "services/posix/PosixChildProcesses.h"
+#include "services/posix/PosixSignals.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <fcntl.h>
+#include <spawn.h>
+#include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+using namespace framewell;
+
+namespace {
+
+double threadCpu() {
+    timespec t{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
+// The CPU time of one ps run, its output thrown away.
+double psCpu() {
+    char ps[] = "/bin/ps";
+    char axo[] = "-axo";
+    char columns[] = "pid=,pcpu=,etime=,comm=";
+    char* argv[] = {ps, axo, columns, nullptr};
+    posix_spawn_file_actions_t actions;
+    ::posix_spawn_file_actions_init(&actions);
+    ::posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    pid_t pid = -1;
+    if (::posix_spawn(&pid, ps, &actions, nullptr, argv, environ) != 0) {
+        std::perror("ps");
+        std::exit(2);
+    }
+    ::posix_spawn_file_actions_destroy(&actions);
+    rusage usage{};
+    int status = 0;
+    ::wait4(pid, &status, 0, &usage);
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+double mean(const std::vector<double>& values) {
+    double sum = 0;
+    for (double v : values) {
+        sum += v;
+    }
+    return sum / static_cast<double>(values.size());
+}
+
+MachineServices thisMachine() {
+    return MachineServices{
+        .platform = Platform::linuxDesktop,
+        .childProcesses = std::make_shared<PosixChildProcesses>(),
+        .processInfo = std::make_shared<LinuxProcessInfo>(),
+        .workspace = std::make_shared<HeadlessWorkspace>(),
+        .displays = std::make_shared<HeadlessDisplays>(),
+        .signals = std::make_shared<PosixSignals>(),
+        .processTable = std::make_shared<ProcProcessTable>(),
+    };
+}
+
+struct Size {
+    std::size_t extra;
+    std::size_t processes = 0;
+    double firstRead = 0;
+    std::vector<double> polls = {};
+    std::vector<double> ps = {};
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    double interval = 5;
+    int polls = 24;
+    std::vector<Size> sizes;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--interval" && i + 1 < argc) {
+            interval = std::atof(argv[++i]);
+        } else if (arg == "--polls" && i + 1 < argc) {
+            polls = std::atoi(argv[++i]);
+        } else if (arg == "--extra" && i + 1 < argc) {
+            for (std::string list = argv[++i]; !list.empty();) {
+                const std::size_t comma = std::min(list.find(','), list.size());
+                sizes.push_back(Size{.extra = static_cast<std::size_t>(std::stoul(list.substr(0, comma)))});
+                list.erase(0, std::min(comma + 1, list.size()));
+            }
+        } else {
+            std::fprintf(stderr, "usage: %s [--interval SECONDS] [--polls N] [--extra N,N,...]\n", argv[0]);
+            return 2;
+        }
+    }
+    if (sizes.empty()) {
+        sizes = {Size{.extra = 0}, Size{.extra = 1000}, Size{.extra = 4000}};
+    }
+    const ProcProcessTable::Options defaults;
+    bench::IdleProcesses idle;
+    for (Size& size : sizes) {
+        if (size.extra > idle.size()) {
+            idle.add(size.extra - idle.size());
+            std::this_thread::sleep_for(std::chrono::duration<double>(defaults.youngLife + 1));
+        }
+        size.processes = bench::IdleProcesses::count();
+        const CulpritScan scan(thisMachine());
+        double start = threadCpu();
+        scan.scan({});
+        size.firstRead = threadCpu() - start;
+        for (int poll = 0; poll < polls; ++poll) {
+            std::this_thread::sleep_for(std::chrono::duration<double>(interval));
+            start = threadCpu();
+            scan.scan({});
+            size.polls.push_back(threadCpu() - start);
+            size.ps.push_back(psCpu());
+        }
+        std::printf(
+            "%6zu processes: first read %7.2f ms; poll median %7.3f ms, mean %7.3f ms; ps median %7.2f ms; "
+            "poll / ps %.3f\n",
+            size.processes, size.firstRead * 1000, median(size.polls) * 1000, mean(size.polls) * 1000,
+            median(size.ps) * 1000, median(size.polls) / median(size.ps));
+        std::fflush(stdout);
+    }
+    const Size& first = sizes.front();
+    for (const Size& size : sizes) {
+        std::printf("%6zu processes: poll %.2fx the %zu-process poll (mean %.2fx); ps %.2fx\n",
+                    size.processes, median(size.polls) / median(first.polls), first.processes,
+                    mean(size.polls) / mean(first.polls), median(size.ps) / median(first.ps));
+    }
+    return 0;
+}
