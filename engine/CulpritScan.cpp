@@ -16,11 +16,16 @@
 namespace framewell {
 
 struct CulpritScan::Reading {
-    std::optional<ProcessTableReading> table;
-    bool daemonRowUnread = false; // a row of ps's that did not parse was the capture daemon's
-    std::vector<std::shared_ptr<const CommandMatches::Match>> matches; // one for each row of the table
+    std::optional<ProcessTableReading> table; // nothing: it could not be read
+    bool daemonRowUnread = false;             // a row of ps's that did not parse was the capture daemon's
     std::optional<ScreenCastsReading> casts;
     std::unordered_map<std::int32_t, RunningApplication> apps; // by pid
+};
+
+struct CulpritScan::Matched {
+    double daemonCpu = 0;
+    std::vector<CulpritFinding> findings;      // sorted
+    std::map<std::int32_t, std::string> names; // ScanFindings::matchedNames
 };
 
 namespace {
@@ -39,6 +44,23 @@ std::string castName(const ScreenCast& cast, const std::unordered_map<std::int32
     return matched != matchedNames.end() ? matched->second : cast.appName;
 }
 
+// Whether the capture service could be looked at: a Mac's daemon, from its row of the process table; a Linux
+// desktop's screen casts, from the cast service.
+CheckState captureServiceState(const PlatformChecks& checks, bool tableRead, bool daemonRowUnread,
+                               const std::optional<ScreenCastsReading>& casts) {
+    if (casts) {
+        // No cast service at all leaves nothing to watch for; one that did not answer could not be asked.
+        return !casts->problem                                  ? CheckState::read
+               : casts->problem == ScreenCastsProblem::noAnswer ? CheckState::unreadable
+                                                                : CheckState::notChecked;
+    }
+    if (checks.captureDaemon) {
+        // A daemon's row that does not parse leaves its load unknown: never read as idle.
+        return tableRead && !daemonRowUnread ? CheckState::read : CheckState::unreadable;
+    }
+    return CheckState::notChecked;
+}
+
 } // namespace
 
 CulpritScan::CulpritScan(MachineServices machine, Clock clock)
@@ -50,8 +72,8 @@ CulpritScan::Result CulpritScan::scan(const std::set<std::string>& muted,
                                       const std::vector<KnownWatcher>& userWatchers,
                                       ProfilerCache* profilerCache) const {
     Reading reading = read(userWatchers);
-    reading.matches = matches_->of(reading.table ? reading.table->rows : std::vector<ProcessRow>{});
-    return assemble(std::move(reading), muted, userWatchers, profilerCache);
+    Matched matched = match(reading, muted, userWatchers);
+    return assemble(std::move(reading), std::move(matched), profilerCache);
 }
 
 CulpritScan::Reading CulpritScan::read(const std::vector<KnownWatcher>& userWatchers) const {
@@ -68,23 +90,17 @@ CulpritScan::Reading CulpritScan::read(const std::vector<KnownWatcher>& userWatc
     return reading;
 }
 
-CulpritScan::Result CulpritScan::assemble(Reading reading, const std::set<std::string>& muted,
-                                          const std::vector<KnownWatcher>& userWatchers,
-                                          ProfilerCache* profilerCache) const {
-    // A table lists ps, or this program, so one without a process means the scan could not look, not that
-    // nothing runs.
-    const bool tableRead = reading.table.has_value();
+CulpritScan::Matched CulpritScan::match(const Reading& reading, const std::set<std::string>& muted,
+                                        const std::vector<KnownWatcher>& userWatchers) const {
     const std::vector<ProcessRow> noRows;
-    const std::vector<ProcessRow>& rows = tableRead ? reading.table->rows : noRows;
-    const PlatformChecks& checks = PlatformChecks::of(machine_.platform);
-
-    double daemonCpu = 0;
-    for (std::size_t i = 0; checks.captureDaemon && i < rows.size(); ++i) {
-        if (reading.matches[i]->daemon) {
-            daemonCpu = std::max(daemonCpu, rows[i].cpu);
+    const std::vector<ProcessRow>& rows = reading.table ? reading.table->rows : noRows;
+    const std::vector<std::shared_ptr<const CommandMatches::Match>> matches = matches_->of(rows);
+    Matched matched;
+    for (std::size_t i = 0; PlatformChecks::of(machine_.platform).captureDaemon && i < rows.size(); ++i) {
+        if (matches[i]->daemon) {
+            matched.daemonCpu = std::max(matched.daemonCpu, rows[i].cpu);
         }
     }
-    const bool daemonBusy = daemonCpu >= captureDaemonBusyThreshold;
     std::set<std::int32_t> castReceivers;
     if (reading.casts) {
         for (const ScreenCast& cast : reading.casts->casts) {
@@ -93,19 +109,25 @@ CulpritScan::Result CulpritScan::assemble(Reading reading, const std::set<std::s
             }
         }
     }
-
     ScanFindings found({.apps = reading.apps,
                         .muted = muted,
-                        .captureDaemonBusy = daemonBusy,
+                        .captureDaemonBusy = matched.daemonCpu >= captureDaemonBusyThreshold,
                         .castReceivers = castReceivers,
                         .words = DiagnosisWords::of(machine_.platform)});
     const std::int32_t ownPid = machine_.processInfo->ownPid();
     for (std::size_t i = 0; i < rows.size(); ++i) {
-        if (rows[i].pid != ownPid && !reading.matches[i]->excluded) {
-            found.offer(rows[i], *reading.matches[i], matches_->catalog(), userWatchers);
+        if (rows[i].pid != ownPid && !matches[i]->excluded) {
+            found.offer(rows[i], *matches[i], matches_->catalog(), userWatchers);
         }
     }
-    std::vector<CulpritFinding> findings = found.takeSorted();
+    matched.findings = found.takeSorted();
+    matched.names = found.matchedNames();
+    return matched;
+}
+
+CulpritScan::Result CulpritScan::assemble(Reading reading, Matched matched,
+                                          ProfilerCache* profilerCache) const {
+    std::vector<CulpritFinding>& findings = matched.findings;
     std::map<std::int32_t, ProcessStartTime> starts;
     for (const CulpritFinding& finding : findings) {
         if (auto start = machine_.processInfo->startTime(*finding.pid, finding.processName)) {
@@ -118,35 +140,28 @@ CulpritScan::Result CulpritScan::assemble(Reading reading, const std::set<std::s
     std::vector<CulpritFinding> standby(std::make_move_iterator(firstStandby),
                                         std::make_move_iterator(findings.end()));
     findings.erase(firstStandby, findings.end());
-
-    DisplayCheckResult displays =
-        checkDisplays(*machine_.displays, *machine_.childProcesses, machine_.platform, profilerCache);
-    CheckState captureService = CheckState::notChecked;
-    if (checks.captureDaemon) {
-        // A daemon's row that does not parse leaves its load unknown: never read as idle.
-        captureService = tableRead && !reading.daemonRowUnread ? CheckState::read : CheckState::unreadable;
-    }
     if (reading.casts) {
-        // No cast service at all leaves nothing to watch for; one that did not answer could not be asked.
-        captureService = !reading.casts->problem                                  ? CheckState::read
-                         : reading.casts->problem == ScreenCastsProblem::noAnswer ? CheckState::unreadable
-                                                                                  : CheckState::notChecked;
         for (ScreenCast& cast : reading.casts->casts) {
-            cast.appName = castName(cast, reading.apps, found.matchedNames());
+            cast.appName = castName(cast, reading.apps, matched.names);
         }
     }
-
+    // A table lists ps, or this program, so one without a process means the scan could not look, not that
+    // nothing runs.
+    const bool tableRead = reading.table.has_value();
+    DisplayCheckResult displays =
+        checkDisplays(*machine_.displays, *machine_.childProcesses, machine_.platform, profilerCache);
     DiagnosticSnapshot snapshot{
         .checkedAt = clock_(),
         .overall = WatchSeverity::clear,
-        .captureDaemonBusy = daemonBusy,
-        .captureDaemonCpu = daemonCpu,
+        .captureDaemonBusy = matched.daemonCpu >= captureDaemonBusyThreshold,
+        .captureDaemonCpu = matched.daemonCpu,
         .activeFindings = std::move(findings),
         .standbyFindings = std::move(standby),
         .displayIssues = std::move(displays.issues),
         .processTable = tableRead ? ProcessTableState::read : ProcessTableState::unreadable,
         .platform = machine_.platform,
-        .captureService = captureService,
+        .captureService = captureServiceState(PlatformChecks::of(machine_.platform), tableRead,
+                                              reading.daemonRowUnread, reading.casts),
         .displayList = displays.displayList,
         .systemProfiler = displays.systemProfiler,
         .screenCasts = std::move(reading.casts),

@@ -49,10 +49,12 @@ public:
 
 private:
     struct Reading; // what the machine showed this scan
+    struct Matched; // what the catalogs made of it
 
     Reading read(const std::vector<KnownWatcher>& userWatchers) const;
-    Result assemble(Reading reading, const std::set<std::string>& muted,
-                    const std::vector<KnownWatcher>& userWatchers, ProfilerCache* profilerCache) const;
+    Matched match(const Reading& reading, const std::set<std::string>& muted,
+                  const std::vector<KnownWatcher>& userWatchers) const;
+    Result assemble(Reading reading, Matched matched, ProfilerCache* profilerCache) const;
 
     MachineServices machine_;
     Clock clock_;

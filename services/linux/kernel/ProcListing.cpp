@@ -36,8 +36,14 @@ std::optional<std::vector<ProcListing::Entry>> ProcListing::list(int procFolder,
     }
     std::vector<Entry> entries;
     bool tooMany = false;
-    errno = 0;
-    while (const dirent* entry = ::readdir(dir)) {
+    bool failed = false;
+    for (;;) {
+        errno = 0; // the end of the listing leaves it; a failed read sets it
+        const dirent* entry = ::readdir(dir);
+        if (!entry) {
+            failed = errno != 0;
+            break;
+        }
         auto pid = pidNamed(entry->d_name);
         if (!pid) {
             continue;
@@ -48,7 +54,6 @@ std::optional<std::vector<ProcListing::Entry>> ProcListing::list(int procFolder,
         }
         entries.push_back(Entry{.pid = *pid, .inode = static_cast<std::uint64_t>(entry->d_ino)});
     }
-    const bool failed = errno != 0 && !tooMany;
     ::closedir(dir);
     if (failed || tooMany || entries.empty()) {
         return std::nullopt;

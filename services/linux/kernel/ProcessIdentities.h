@@ -11,8 +11,8 @@
 
 namespace framewell {
 
-// What each process in /proc is and runs, read once, when it appears, and kept by pid and start time:
-// a poll of an unchanged machine opens no file of a process.
+// What each process in /proc is and runs, read once, when it appears, and kept by pid and start time: a
+// poll opens no file of the processes it knows but of a bounded few it looks at again (below).
 //
 // A process appears when its pid is listed with a folder inode not seen before (ProcListing): its stat
 // line is read (its start time, its command name, whether it is the kernel's), then its command
