@@ -6,9 +6,14 @@
 // processes are looked at again while they are young, so each size waits until its idle ones are not
 // before its first read.
 //
-// Usage: framewell_poll_bench [--interval SECONDS] [--polls N] [--extra N,N,...]
-// Prints the median and mean CPU time of a poll and of a ps run at each size, their ratio, and each
-// size's poll against the first size's.
+// A poll lists /proc only when a process (or thread) has started since the last listing: each round makes
+// one poll after the ps run and one after an interval in which nothing started here, and tells both.
+//
+// Usage: framewell_poll_bench [--interval SECONDS] [--polls N] [--base N] [--extra N,N,...]
+//   --base N   first tops the machine up to N processes (in a pid namespace of its own, the table holds
+//              those and no other: `unshare --pid --fork --mount-proc framewell_poll_bench --base 200`)
+// Prints the median and mean CPU time of both polls and of a ps run at each size, their ratios, and each
+// size's polls against the first size's. --polls counts rounds.
 #include "engine/CulpritScan.h"
 #include "IdleProcesses.h"
 #include "services/linux/kernel/LinuxProcessInfo.h"
@@ -94,7 +99,8 @@ struct Size {
     std::size_t extra;
     std::size_t processes = 0;
     double firstRead = 0;
-    std::vector<double> polls = {};
+    std::vector<double> busy = {};  // polls after a process started (the ps run)
+    std::vector<double> quiet = {}; // polls after an interval in which none did
     std::vector<double> ps = {};
 };
 
@@ -103,6 +109,7 @@ struct Size {
 int main(int argc, char** argv) {
     double interval = 5;
     int polls = 24;
+    std::size_t base = 0;
     std::vector<Size> sizes;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -110,6 +117,8 @@ int main(int argc, char** argv) {
             interval = std::atof(argv[++i]);
         } else if (arg == "--polls" && i + 1 < argc) {
             polls = std::atoi(argv[++i]);
+        } else if (arg == "--base" && i + 1 < argc) {
+            base = static_cast<std::size_t>(std::atol(argv[++i]));
         } else if (arg == "--extra" && i + 1 < argc) {
             for (std::string list = argv[++i]; !list.empty();) {
                 const std::size_t comma = std::min(list.find(','), list.size());
@@ -117,7 +126,8 @@ int main(int argc, char** argv) {
                 list.erase(0, std::min(comma + 1, list.size()));
             }
         } else {
-            std::fprintf(stderr, "usage: %s [--interval SECONDS] [--polls N] [--extra N,N,...]\n", argv[0]);
+            std::fprintf(stderr, "usage: %s [--interval SECONDS] [--polls N] [--base N] [--extra N,N,...]\n",
+                         argv[0]);
             return 2;
         }
     }
@@ -125,9 +135,10 @@ int main(int argc, char** argv) {
         sizes = {Size{.extra = 0}, Size{.extra = 1000}, Size{.extra = 4000}};
     }
     const ProcProcessTable::Options defaults;
+    bench::IdleProcesses baseline(base);
     bench::IdleProcesses idle;
     for (Size& size : sizes) {
-        if (size.extra > idle.size()) {
+        if (size.extra > idle.size() || (&size == &sizes.front() && baseline.size() > 0)) {
             idle.add(size.extra - idle.size());
             std::this_thread::sleep_for(std::chrono::duration<double>(defaults.youngLife + 1));
         }
@@ -136,25 +147,30 @@ int main(int argc, char** argv) {
         double start = threadCpu();
         scan.scan({});
         size.firstRead = threadCpu() - start;
-        for (int poll = 0; poll < polls; ++poll) {
-            std::this_thread::sleep_for(std::chrono::duration<double>(interval));
-            start = threadCpu();
-            scan.scan({});
-            size.polls.push_back(threadCpu() - start);
+        // A round: a poll after the ps run, one after an interval in which no process started, one ps.
+        for (int round = 0; round < polls; ++round) {
+            for (std::vector<double>* figure : {&size.busy, &size.quiet}) {
+                std::this_thread::sleep_for(std::chrono::duration<double>(interval));
+                start = threadCpu();
+                scan.scan({});
+                figure->push_back(threadCpu() - start);
+            }
             size.ps.push_back(psCpu());
         }
         std::printf(
-            "%6zu processes: first read %7.2f ms; poll median %7.3f ms, mean %7.3f ms; ps median %7.2f ms; "
-            "poll / ps %.3f\n",
-            size.processes, size.firstRead * 1000, median(size.polls) * 1000, mean(size.polls) * 1000,
-            median(size.ps) * 1000, median(size.polls) / median(size.ps));
+            "%6zu processes: first read %7.2f ms; poll after a start %7.3f ms (mean %7.3f), after none "
+            "%7.3f ms (mean %7.3f); ps %7.2f ms; polls / ps %.3f, %.3f\n",
+            size.processes, size.firstRead * 1000, median(size.busy) * 1000, mean(size.busy) * 1000,
+            median(size.quiet) * 1000, mean(size.quiet) * 1000, median(size.ps) * 1000,
+            median(size.busy) / median(size.ps), median(size.quiet) / median(size.ps));
         std::fflush(stdout);
     }
     const Size& first = sizes.front();
     for (const Size& size : sizes) {
-        std::printf("%6zu processes: poll %.2fx the %zu-process poll (mean %.2fx); ps %.2fx\n",
-                    size.processes, median(size.polls) / median(first.polls), first.processes,
-                    mean(size.polls) / mean(first.polls), median(size.ps) / median(first.ps));
+        std::printf(
+            "%6zu processes: poll after a start %.2fx, after none %.2fx the %zu-process one; ps %.2fx\n",
+            size.processes, median(size.busy) / median(first.busy), median(size.quiet) / median(first.quiet),
+            first.processes, median(size.ps) / median(first.ps));
     }
     return 0;
 }

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The tray app at rest as the machine's process table grows: its CPU over SECONDS (default 60) as a share
-# of one core and per 5-second poll, next to one bare `ps -axo pid=,pcpu=,etime=,comm=` run every poll in
-# the same window (the yardstick), at the machine's own processes and with idle ones added
+# of one core and per 5-second poll, next to one bare `ps -axo pid=,pcpu=,etime=,comm=` (the yardstick,
+# run a dozen times after the window, so that nothing starts within it), at the machine's own processes
+# and with idle ones added
 # (EXTRA="0 1000 4000"). BASELINE=DIR runs another build's tray at the same time, docked in the same tray
 # host under Xvfb, so that both see the same machine. The idle processes of each size are given 35 s to
 # grow old before the window opens (a young process is looked at every poll). PRIVATE=1 runs it all in a
@@ -37,7 +38,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-display=:$(( 500 + $$ % 300 ))
+display=:$(( 500 + RANDOM % 300 ))
 Xvfb "$display" -screen 0 1024x768x24 -br -nolisten tcp >/dev/null 2>&1 & pids+=($!)
 for _ in $(seq 50); do [ -S "/tmp/.X11-unix/X${display#:}" ] && break; sleep 0.1; done
 DISPLAY=$display trayer --edge top --align right --widthtype request --height 32 >/dev/null 2>&1 & pids+=($!)
@@ -57,9 +58,9 @@ start framewell "$build/app/framewell"
 [ -n "${BASELINE:-}" ] && start baseline "$BASELINE/app/framewell"
 sleep 5
 
-ticks=$(getconf CLK_TCK)
-# CPU ticks of a process and of the children it waited for (fields 14 to 17, counted after the command)
-cpu_ticks() { sed 's/^.*) //' "/proc/$1/stat" | awk '{ print $12 + $13 + $14 + $15 }'; }
+# The CPU time of a process's threads, in nanoseconds (schedstat: finer than stat's clock ticks, which
+# are a sixth of a tray's poll)
+cpu_ns() { cat /proc/"$1"/task/*/schedstat | awk '{ s += $1 } END { printf "%d\n", s }'; }
 # The CPU seconds of this shell's waited-for children so far (the second line of `times`, which tells
 # only the shell it runs in: not in a pipe or a substitution); into REPLY
 children_cpu() {
@@ -77,22 +78,20 @@ for extra in $extras; do
     idle=$IDLE_PID
     read -r _ <&"${IDLE[0]}"
     sleep 35
-    for name in "${names[@]}"; do eval "start_$name=\$(cpu_ticks \$pid_$name)"; done
+    for name in "${names[@]}"; do eval "start_$name=\$(cpu_ns \$pid_$name)"; done
+    # Nothing starts here in the window, as on a machine at rest (a poll lists /proc only after a start).
+    sleep "$seconds"
+    for name in "${names[@]}"; do eval "end_$name=\$(cpu_ns \$pid_$name)"; done
     children_cpu
     ps_before=$REPLY
-    runs=0
-    end=$(( SECONDS + seconds ))
-    while [ $SECONDS -lt $end ]; do
-        /bin/ps -axo pid=,pcpu=,etime=,comm= >/dev/null
-        runs=$(( runs + 1 ))
-        sleep 5
-    done
+    runs=12
+    for _ in $(seq $runs); do /bin/ps -axo pid=,pcpu=,etime=,comm= >/dev/null; done
     children_cpu
     ps_after=$REPLY
     processes=$(ls /proc | grep -c '^[1-9]')
     for name in "${names[@]}"; do
-        eval "used=\$(( \$(cpu_ticks \$pid_$name) - start_$name ))"
-        awk -v extra="+$extra" -v p="$processes" -v name="$name" -v used="$used" -v hz="$ticks" -v s="$seconds" \
+        eval "used=\$(( end_$name - start_$name ))"
+        awk -v extra="+$extra" -v p="$processes" -v name="$name" -v used="$used" -v hz=1e9 -v s="$seconds" \
             -v ps="$(awk -v a="$ps_before" -v b="$ps_after" -v n="$runs" 'BEGIN { print (b - a) / n }')" 'BEGIN {
             perPoll = used / hz / (s / 5)
             printf "%-10s %9d %12s %13.3f%% %11.2fms %10.3f\n", extra, p, name, 100 * used / hz / s,

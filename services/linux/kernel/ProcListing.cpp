@@ -6,6 +6,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <string>
+#include <string_view>
 #include <unistd.h>
 
 namespace framewell {
@@ -113,6 +114,41 @@ std::optional<std::vector<std::int32_t>> ProcListing::kernelThreads(int procFold
     }
     std::sort(pids.begin(), pids.end());
     return pids;
+}
+
+std::optional<std::int64_t> ProcListing::lastPid(int procFolder) {
+    char self[32];
+    const ssize_t length = ::readlinkat(procFolder, "self", self, sizeof self - 1);
+    if (length <= 0 ||
+        std::string_view(self, static_cast<std::size_t>(length)) != std::to_string(::getpid())) {
+        return std::nullopt; // the /proc of another pid namespace
+    }
+    const int fd = ::openat(procFolder, "loadavg", O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) {
+        return std::nullopt;
+    }
+    char buffer[256];
+    ssize_t got = 0;
+    do {
+        got = ::read(fd, buffer, sizeof buffer);
+    } while (got < 0 && errno == EINTR);
+    ::close(fd);
+    // "0.42 0.35 0.30 2/612 48211\n"
+    std::string_view line(buffer, got > 0 ? static_cast<std::size_t>(got) : 0);
+    while (!line.empty() && (line.back() == '\n' || line.back() == ' ')) {
+        line.remove_suffix(1);
+    }
+    const std::size_t space = line.rfind(' ');
+    if (space == std::string_view::npos || line.find('/') == std::string_view::npos) {
+        return std::nullopt;
+    }
+    std::int64_t pid = 0;
+    const char* end = line.data() + line.size();
+    auto [at, error] = std::from_chars(line.data() + space + 1, end, pid);
+    if (error != std::errc() || at != end) {
+        return std::nullopt;
+    }
+    return pid;
 }
 
 } // namespace framewell

@@ -36,6 +36,12 @@ public:
 
     // The most bytes of that list read: a pid and a space each, for a hundred thousand threads.
     static constexpr std::size_t kernelThreadsLimit = std::size_t{1} << 20;
+
+    // The last pid given out in this /proc's pid namespace (the last field of /proc/loadavg): while it
+    // stays the same, no process or thread has started there, and an earlier listing holds every process
+    // (some may have ended since). The kernel tells it for the reader's pid namespace, so it counts only
+    // where /proc is of that namespace (/proc/self names this process). Nothing when it cannot be read.
+    static std::optional<std::int64_t> lastPid(int procFolder);
 };
 
 } // namespace framewell

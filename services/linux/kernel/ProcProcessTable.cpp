@@ -60,19 +60,38 @@ std::uint64_t ProcProcessTable::clockTicksPerSecond() {
     return ticks > 0 ? static_cast<std::uint64_t>(ticks) : 100;
 }
 
+const std::vector<ProcListing::Entry>* ProcProcessTable::listing(int procFolder, double now) {
+    // Read before the listing: a process that starts in between is in the listing, and makes the next
+    // read list again.
+    const std::optional<std::int64_t> lastPid = ProcListing::lastPid(procFolder);
+    if (listing_ && lastPid && lastPid == listedLastPid_ && now - listedAt_ < options_.listingPeriod) {
+        return &*listing_;
+    }
+    listing_ = ProcListing::list(procFolder, options_.processLimit);
+    listedLastPid_ = lastPid;
+    listedAt_ = now;
+    return listing_ ? &*listing_ : nullptr;
+}
+
 std::optional<ProcessTableReading> ProcProcessTable::read(const CpuSelection& selection) {
     const std::lock_guard lock(mutex_);
     const Folder proc(::open(options_.procRoot.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (proc.fd() < 0) {
         return std::nullopt;
     }
-    auto listed = ProcListing::list(proc.fd(), options_.processLimit);
+    const double now = options_.clock();
+    const std::vector<ProcListing::Entry>* listed = listing(proc.fd(), now);
     if (!listed) {
         return std::nullopt;
     }
     ++reads_;
     using Identity = ProcessIdentities::Identity;
-    const std::vector<Identity*> running = identities_.update(proc.fd(), *listed, options_.clock(), reads_);
+    const std::vector<Identity*> running = identities_.update(proc.fd(), *listed, now, reads_);
+    if (identities_.size() < listing_->size()) {
+        // Some have ended since they were listed: a kept listing holds them no longer.
+        std::erase_if(*listing_,
+                      [&](const ProcListing::Entry& entry) { return !identities_.knows(entry.pid); });
+    }
     if (running.empty()) {
         return std::nullopt;
     }
@@ -103,6 +122,9 @@ std::optional<ProcessTableReading> ProcProcessTable::read(const CpuSelection& se
             process ? identities_.recheck(proc.fd(), wanted[i].pid, process->stat, measured.countedAt)
                     : nullptr;
         if (!identity || identity->kind != ProcessIdentities::Kind::process) {
+            if (!process) {
+                identities_.forget(wanted[i].pid);
+            }
             --reading.processCount;
             continue;
         }

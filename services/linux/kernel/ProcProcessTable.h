@@ -14,8 +14,9 @@ namespace framewell {
 // Linux's process table, read from /proc without running a tool, at a cost that follows what changes
 // on the machine rather than what runs on it.
 //
-// A read lists /proc once (ProcListing); what each process runs is read when it appears and kept
-// (ProcessIdentities), and its CPU is read only where the selection wants it (ProcessCpu). %CPU is what
+// A read lists /proc once (ProcListing), or not at all while no pid has been given out since the last
+// listing (but at least every `listingPeriod` seconds); what each process runs is read when it appears and
+// kept (ProcessIdentities), and its CPU is read only where the selection wants it (ProcessCpu). %CPU is what
 // ps prints on a Mac, recent load: Linux's own ps divides a process's CPU time by its whole life instead,
 // so an app that was busy once would read as busy long after. The kernel's threads are left out (no app
 // runs in them; they are half the table of an idle desktop), and so are the processes that end while
@@ -35,6 +36,8 @@ public:
         // How long a new process is watched for running another program, and how often an older one is.
         double youngLife = 30;
         double recheckPeriod = 60;
+        // The longest a listing is kept while no pid is given out: the pids may have gone full circle.
+        double listingPeriod = 120;
     };
 
     ProcProcessTable();
@@ -47,9 +50,15 @@ public:
     static std::uint64_t clockTicksPerSecond();
 
 private:
+    // The listing to read this time: the kept one while no pid was given out since, else a new one.
+    const std::vector<ProcListing::Entry>* listing(int procFolder, double now);
+
     std::mutex mutex_;
     const Options options_;
     std::uint64_t reads_ = 0;
+    std::optional<std::vector<ProcListing::Entry>> listing_;
+    std::optional<std::int64_t> listedLastPid_;
+    double listedAt_ = 0;
     ProcessIdentities identities_;
     ProcessCpu cpu_;
 };

@@ -71,6 +71,13 @@ public:
     // process's (the pid was given out again).
     Identity* recheck(int procFolder, std::int32_t pid, const ProcStat& stat, double now);
 
+    // A process found to have ended since it was listed.
+    void forget(std::int32_t pid) { known_.erase(pid); }
+    // The processes known, the kernel's threads and ended ones included: as many as the pids of the
+    // latest listing that are still there.
+    std::size_t size() const { return known_.size(); }
+    bool knows(std::int32_t pid) const { return known_.contains(pid); }
+
     // Fewer new pids than this are read one stat line each rather than through kthreadd's list.
     static constexpr std::size_t kernelListWorth = 8;
 

@@ -141,8 +141,11 @@ TEST(ProcProcessTableRealTest, AProcessThatEndedIsGoneFromTheNextRead) {
     const auto later = pids();
     EXPECT_FALSE(later.contains(pid));
     EXPECT_TRUE(later.contains(::getpid()));
-    EXPECT_FALSE(later.contains(2)) << "kthreadd, the kernel's: no row, also once it is watched";
-    EXPECT_FALSE(pids().contains(2));
+    EXPECT_FALSE(later.contains(2)) << "kthreadd, the kernel's: no row";
+    SleepingChild started(folder.path(), "framewell-started-since");
+    const auto next = pids();
+    EXPECT_TRUE(next.contains(started.pid())) << "a process that started since is in the next read";
+    EXPECT_FALSE(next.contains(2));
 }
 
 TEST(ProcProcessTableRealTest, ShowsTheWholeExecutablePathAndTheElapsedTime) {

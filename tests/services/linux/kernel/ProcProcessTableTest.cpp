@@ -6,6 +6,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <map>
+#include <unistd.h>
 
 // The fake processes name only the fields a case is about; the others keep their defaults, which GCC's
 // check of designated initializers would report for every case.
@@ -396,6 +397,38 @@ TEST(ProcProcessTableTest, APollMeasuresOnlyTheChosenProcesses) {
     EXPECT_EQ(h.pauses.size(), 2u);
     EXPECT_DOUBLE_EQ(rows.at(11).cpu, 20.0);
     EXPECT_DOUBLE_EQ(rows.at(10).cpu, 0.0);
+}
+
+// While no pid has been given out since the last listing (loadavg's last pid), the kept listing holds
+// every process there is: a poll lists nothing, and still sees a measured process end.
+TEST(ProcProcessTableTest, NoListingWhileNoPidWasGivenOut) {
+    TableHarness h;
+    const WordSelection obs({"obs"});
+    h.proc.folder.write("loadavg", "0.10 0.20 0.30 1/90 20\n");
+    std::filesystem::create_symlink(std::to_string(::getpid()), h.proc.folder / "self"); // our pid namespace
+    h.proc.add(10, {.commandName = "obs", .exe = "/usr/bin/obs", .startTicks = 100});
+    h.proc.add(11, {.commandName = "bash", .exe = "/usr/bin/bash", .startTicks = 100});
+    EXPECT_EQ(pidsOf(h.read(obs)), std::vector<std::int32_t>{10});
+    // Made behind the counter's back, as only a test can.
+    h.proc.add(21, {.commandName = "obs", .exe = "/usr/bin/obs", .startTicks = 100200});
+    h.proc.remove(10);
+    h.now += 5;
+    EXPECT_TRUE(h.read(obs).empty());
+    EXPECT_EQ(h.processCount, 1u);
+    h.proc.folder.write("loadavg", "0.10 0.20 0.30 1/91 21\n");
+    h.now += 5;
+    EXPECT_EQ(pidsOf(h.read(obs)), std::vector<std::int32_t>{21});
+    // Two minutes on, whatever the counter says: it may have gone full circle.
+    h.proc.add(22, {.commandName = "obs", .exe = "/usr/bin/obs", .startTicks = 100200});
+    h.now += 121;
+    EXPECT_EQ(pidsOf(h.read(obs)), (std::vector<std::int32_t>{21, 22}));
+
+    // The /proc of another pid namespace: its loadavg tells of ours, not of its, so it is listed each time.
+    std::filesystem::remove(h.proc.folder / "self");
+    std::filesystem::create_symlink("1", h.proc.folder / "self");
+    h.proc.add(23, {.commandName = "obs", .exe = "/usr/bin/obs", .startTicks = 100200});
+    h.now += 5;
+    EXPECT_EQ(pidsOf(h.read(obs)), (std::vector<std::int32_t>{21, 22, 23}));
 }
 
 // kthreadd's children are the kernel's threads: one file tells them all where many pids are new, but only
