@@ -143,6 +143,7 @@ constexpr DiagnosisWords macWords{
                               "and virtual displays were not checked.",
 
     .captureLine = "macOS Screen Capture Daemon (replayd): {}",
+    // A Mac has no cast service: these three are never shown there.
     .castsNoLibrary = "Not checked (the screen-cast service is not installed)",
     .castsUnreachable = "Not checked (the screen-cast service could not be reached)",
     .castsNoAnswer = "Not checked (the screen-cast service did not answer)",

@@ -119,6 +119,7 @@ constexpr InterfaceWords shared{
     .tip1Body = "Stop any active sharing or recording. Replay the same scene. Leave unrelated apps running.",
     .recentLabel = "Recent changes",
     .recentNothingYet = "Nothing has changed since Framewell started.",
+
     .launchLabel = "Launch at login",
     .unmuteAll = "Unmute ({})",
     .copyReport = "Copy report",
