@@ -5,7 +5,9 @@
 #include "text/UnicodeText.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace framewell {
@@ -25,7 +27,10 @@ int runGui(Services, int& argc, char** argv) {
                      TrayBundle::bundleName);
         return 2;
     }
-    const std::vector<std::string> arguments(argv + 1, argv + argc);
+    std::error_code error;
+    const std::filesystem::path here = std::filesystem::current_path(error);
+    const std::vector<std::string> arguments =
+        TrayBundle::arguments(std::vector<std::string>(argv + 1, argv + argc), error ? "/" : here);
     if (const std::optional<std::string> failure = LaunchServicesOpen::open(*bundle, arguments)) {
         std::fprintf(stderr, "framewell: cannot open the tray app %s: %s; --report works without it\n",
                      text::printable(bundle->string()).c_str(), text::printable(*failure).c_str());

@@ -29,4 +29,18 @@ std::optional<std::filesystem::path> TrayBundle::of(const std::filesystem::path&
     return std::nullopt;
 }
 
+std::vector<std::string> TrayBundle::arguments(const std::vector<std::string>& given,
+                                               const std::filesystem::path& workingFolder) {
+    std::vector<std::string> arguments = given;
+    for (std::size_t i = 0; i + 1 < arguments.size(); ++i) {
+        if (arguments[i] == "--simulate") {
+            const std::filesystem::path folder(arguments[++i]);
+            if (folder.is_relative()) {
+                arguments[i] = (workingFolder / folder).lexically_normal().string();
+            }
+        }
+    }
+    return arguments;
+}
+
 } // namespace framewell

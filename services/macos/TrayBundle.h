@@ -2,6 +2,8 @@
 
 #include <filesystem>
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace framewell {
 
@@ -16,6 +18,11 @@ public:
     static constexpr const char* executableName = "Framewell";
 
     static std::optional<std::filesystem::path> of(const std::filesystem::path& executable);
+
+    // The command line's arguments as the app gets them through LaunchServices, which starts it in "/":
+    // the machine folder of --simulate taken from `workingFolder` when it is relative.
+    static std::vector<std::string> arguments(const std::vector<std::string>& given,
+                                              const std::filesystem::path& workingFolder);
 };
 
 } // namespace framewell

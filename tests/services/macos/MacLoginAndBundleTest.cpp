@@ -91,6 +91,20 @@ TEST(TrayBundle, IsTheBundleAroundTheHelperOrBesideTheProgram) {
         << "a command line beside the app's own executable is not where the release puts it";
 }
 
+// LaunchServices starts the app in "/": a machine folder named relative to the shell's folder would be
+// looked for there.
+TEST(TrayBundle, HandsTheAppTheSimulatedMachineFolderAsAnAbsolutePath) {
+    using Arguments = std::vector<std::string>;
+    const std::filesystem::path here = "/Users/ada/src";
+    EXPECT_EQ(TrayBundle::arguments({"--simulate", "examples/machines/idle-mac", "--show-results"}, here),
+              (Arguments{"--simulate", "/Users/ada/src/examples/machines/idle-mac", "--show-results"}));
+    EXPECT_EQ(TrayBundle::arguments({"--simulate", "../m"}, here), (Arguments{"--simulate", "/Users/ada/m"}));
+    EXPECT_EQ(TrayBundle::arguments({"--simulate", "/tmp/m", "x"}, here),
+              (Arguments{"--simulate", "/tmp/m", "x"}));
+    EXPECT_EQ(TrayBundle::arguments({"--show-results", "--simulate"}, here),
+              (Arguments{"--show-results", "--simulate"}));
+}
+
 TEST(RebuiltOnNotice, MakesTheValueAgainAtTheFirstUseAfterANotice) {
     int made = 0;
     RebuiltOnNotice<int> formatter([&] { return ++made; });
