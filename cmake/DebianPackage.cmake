@@ -29,11 +29,13 @@ set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "tray utility that tells why streaming video plays black")
 set(CPACK_PACKAGE_DESCRIPTION
-    "Copy-protected streaming video sometimes plays sound over a black picture: something holds the
-screen-capture machinery open (a recorder, a screen-sharing call, a remote-desktop server), or the
-picture leaves the computer through a mirrored display. Framewell lives in the tray, looks at the
-running apps, PipeWire's screen casts and the displays every five seconds, and tells which of them
-to check. It never opens a network connection.")
+    "Copy-protected streaming video sometimes plays sound over a black picture:
+something holds the screen-capture machinery open (a recorder, a
+screen-sharing call, a remote-desktop server), or the picture leaves the
+computer through a mirrored display. Framewell lives in the tray, looks at
+the running apps, PipeWire's screen casts and the displays every five
+seconds, and tells which of them to check. It never opens a network
+connection.")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
