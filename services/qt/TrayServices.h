@@ -2,7 +2,7 @@
 
 #include "services/MainQueue.h"
 #include "services/Pasteboard.h"
-#include "SingleInstance.h"
+#include "services/SingleInstance.h"
 #include "TrayAppearance.h"
 #include "TrayIcon.h"
 #include "WindowSystem.h"
