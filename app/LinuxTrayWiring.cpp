@@ -5,7 +5,7 @@
 #include "services/qt/linux/SessionPasteboard.h"
 #include "services/qt/linux/LinuxTrayIcon.h"
 #include "services/qt/QtMainQueue.h"
-#include "services/qt/TrayServices.h"
+#include "services/tray/TrayServices.h"
 #include "ui/shell/FramewellApp.h"
 
 namespace framewell {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "services/qt/TrayIcon.h"
+#include "services/tray/TrayIcon.h"
 
 namespace framewell::testing {
 

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "engine/FramewellEngine.h"
-#include "services/qt/TrayAppearance.h"
-#include "services/qt/TrayIcon.h"
-#include "services/qt/WindowSystem.h"
+#include "services/tray/TrayAppearance.h"
+#include "services/tray/TrayIcon.h"
+#include "services/tray/WindowSystem.h"
 #include "TrayIconPainter.h"
 #include "ui/viewmodel/IconPresence.h"
 #include "ui/viewmodel/InterfaceWords.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "services/qt/ToolkitTrayIcon.h"
-#include "services/qt/TrayIcon.h"
+#include "services/tray/TrayIcon.h"
 #include "StatusNotifierItem.h"
 
 #include <memory>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "DbusMenuObject.h"
-#include "services/qt/TrayIcon.h"
+#include "services/tray/TrayIcon.h"
 #include "services/qt/TrayMenu.h"
 #include "StatusNotifierTypes.h"
 
