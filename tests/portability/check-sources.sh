@@ -31,7 +31,7 @@ layer_table='
   qt          services/qt/          text model contracts posix xcbreply wlclipboard
   viewmodel   ui/viewmodel/         text model contracts
   ui          ui/                   text model contracts engine viewmodel qt
-  app         app/ ui/tools/        text model contracts engine posix backend qt viewmodel ui
+  app         app/                  text model contracts engine posix backend qt viewmodel ui
   tests       tests/ bench/ fuzz/   *
 '
 
@@ -80,8 +80,6 @@ platform_headers=('unistd\.h' 'sys/' 'pthread\.h' 'spawn\.h' 'fcntl\.h' 'poll\.h
     'X11/' 'xcb/' 'dbus/' 'services/(posix|linux|macos)/')
 platform_macros=(__linux__ __gnu_linux__ __APPLE__ __MACH__ __unix__ __FreeBSD__ _WIN32 _WIN64 'TARGET_OS_[A-Z_]+'
     'Q_OS_[A-Z0-9_]+')
-# A tool of the interface that writes a settings file of its own.
-portable_allowed=('ui/tools/RenderScreenshots\.cpp:')
 
 # Every C++ and Objective-C++ file but build trees and test data, as file:line:code with comments dropped.
 listing=$(find . \( -path ./.git -o -path ./build -o -path './build-*' -o -path ./tests/data \) -prune -o \
@@ -115,11 +113,10 @@ report "missing from the Mac's libc++ for macOS 13" "$(join "${libcxx_missing[@]
 report "missing from the Mac's libc++ for macOS 13" "$include<($(join "${libcxx_missing_headers[@]}"))>" \
     "$everywhere" "$nothing"
 layers="^($(join "${portable_layers[@]}"))"
-portable_except="^($(join "${portable_allowed[@]}"))"
 report "a platform header in a portable layer" "$include[<\"]($(join "${platform_headers[@]}"))" "$layers" \
-    "$portable_except"
+    "$nothing"
 report "a platform macro in a portable layer" "$word($(join "${platform_macros[@]}"))([^A-Za-z0-9_]|$)" \
-    "$layers" "$portable_except"
+    "$layers" "$nothing"
 
 # The layer table, applied to every quoted or angled include of a path that a row names. An include that
 # climbs ("../") would reach a layer past the build's include roots, so a file that may not include
