@@ -12,8 +12,8 @@ cd "$root"
 # names ("-": none, "*": any). Each file and each included path belongs to the row whose pattern fits it
 # most closely (services/posix/ before services/*/). A "*" stands for one name, and in a folder pattern
 # each folder it stands for is a layer of its own: one backend does not include another.
-# The contracts sit below the engine, which is written against them; a backend implements them and never
-# sees the engine or the interface. The build holds each library to the layers it links
+# The contracts sit below the engine and the interface, which are written against them; a backend
+# implements them and never sees the engine or the interface. The build holds each library to the layers it links
 # (cmake/IncludeRoots.cmake); this table also keeps apart the layers that one program links together.
 # (The table is one quoted string: no apostrophes in it.)
 layer_table='
@@ -21,6 +21,8 @@ layer_table='
   text        text/                 -
   model       model/                text
   contracts   services/*.h          text model
+  # The tray and window-system contracts of the interface, in Qt value types (QIcon, QColor).
+  tray        services/tray/        text model contracts
   engine      engine/               text model contracts
   posix       services/posix/       text model contracts
   backend     services/*/           text model contracts posix
@@ -28,10 +30,11 @@ layer_table='
   xcbreply    services/linux/x11/XcbReply.h   -
   # The Wayland clipboard by data control: the Qt backend sets it under XWayland, also without it.
   wlclipboard services/linux/wayland/DataControlClipboard.h   -
-  qt          services/qt/          text model contracts posix xcbreply wlclipboard
+  qt          services/qt/          text model contracts tray posix xcbreply wlclipboard
   viewmodel   ui/viewmodel/         text model contracts
-  ui          ui/                   text model contracts engine viewmodel qt
-  app         app/                  text model contracts engine posix backend qt viewmodel ui
+  # The interface is written against the contracts alone: the tray wiring in app/ hands it the backends.
+  ui          ui/                   text model contracts tray engine viewmodel
+  app         app/                  text model contracts tray engine posix backend qt viewmodel ui
   tests       tests/ bench/ fuzz/   *
 '
 
@@ -73,7 +76,7 @@ libcxx_missing=('std::chars_format' 'std::jthread' 'std::stop_token' 'std::stop_
 libcxx_missing_headers=(format print memory_resource stop_token)
 
 # The portable layers include no platform header and test no platform macro at all.
-portable_layers=(model/ engine/ text/ ui/)
+portable_layers=(model/ engine/ text/ ui/ services/tray/)
 platform_headers=('unistd\.h' 'sys/' 'pthread\.h' 'spawn\.h' 'fcntl\.h' 'poll\.h' 'signal\.h' 'dlfcn\.h'
     'libproc\.h' 'mach/' 'dispatch/' 'windows\.h'
     '(Cocoa|AppKit|Foundation|CoreFoundation|CoreGraphics|ApplicationServices|ServiceManagement)/'

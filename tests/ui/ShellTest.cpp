@@ -1,4 +1,5 @@
 #include "QtTestApp.h"
+#include "RecordingTrayIcon.h"
 #include "services/posix/ThreadSerialQueue.h"
 #include "tests/engine/HangingChildProcesses.h"
 #include "tests/support/EngineHarness.h"
@@ -31,14 +32,16 @@ namespace {
 
 using testing::EngineHarness;
 using testing::qtApp;
+using testing::RecordingTrayIcon;
 
-// The tray item without a tray (the offscreen platform has none): the icon's wanted state still shows
-// in the toolkit's tray icon's visibility, tooltip and icon.
+// The tray item on a desktop without a tray: the icon's wanted state still shows in its visibility,
+// tooltip and icon.
 struct Tray {
     explicit Tray(const std::string& machine) : fixture(machine) {
         qtApp();
         fixture.create();
-        item = std::make_unique<FramewellTrayItem>(fixture.engine, fixture.mainQueue);
+        item = std::make_unique<FramewellTrayItem>(fixture.engine, fixture.mainQueue,
+                                                   std::make_unique<RecordingTrayIcon>(TrayIcon::Host::none));
         item->onNoTrayHost = [this] { ++noHost; };
         fixture.settle();
     }

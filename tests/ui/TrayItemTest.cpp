@@ -24,8 +24,7 @@ struct Item {
         fixture.create();
         auto recording = std::make_unique<RecordingTrayIcon>();
         icon = recording.get();
-        item = std::make_unique<FramewellTrayItem>(fixture.engine, fixture.mainQueue, nullptr,
-                                                   std::move(recording));
+        item = std::make_unique<FramewellTrayItem>(fixture.engine, fixture.mainQueue, std::move(recording));
         fixture.settle();
     }
     // Past the start-up reveal, with a scan or two since.

@@ -37,7 +37,7 @@ int FramewellApp::run(Services services, const TrayServices& tray, int& argc, ch
     FramewellAppDelegate delegate(services, windows);
     std::unique_ptr<TrayIcon> icon = tray.makeTrayIcon(QStringLiteral("Framewell"));
     std::unique_ptr<TrayAppearance> appearance = tray.makeAppearance(&TrayIconPainter::glyphFor, *icon);
-    FramewellTrayItem item(delegate.engine(), services.mainQueue, std::move(appearance), std::move(icon),
+    FramewellTrayItem item(delegate.engine(), services.mainQueue, std::move(icon), std::move(appearance),
                            windows);
     auto quit = [] { QCoreApplication::quit(); };
     delegate.onQuitApplication = quit;
