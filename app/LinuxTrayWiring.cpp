@@ -1,9 +1,9 @@
 #include "GuiEntry.h"
 #include "services/qt/linux/LinuxSingleInstance.h"
 #include "services/qt/linux/LinuxTrayAppearance.h"
-#include "services/qt/linux/LinuxWindowSystem.h"
-#include "services/qt/linux/SessionPasteboard.h"
 #include "services/qt/linux/LinuxTrayIcon.h"
+#include "services/qt/linux/LinuxWindowSystem.h"
+#include "services/qt/linux/SessionClipboard.h"
 #include "services/qt/QtMainQueue.h"
 #include "services/tray/TrayServices.h"
 #include "ui/shell/FramewellApp.h"
@@ -18,7 +18,7 @@ int runGui(Services services, int& argc, char** argv) {
     const TrayServices tray{
         .claimInstance = [] { return LinuxSingleInstance::claim(); },
         .makeMainQueue = [] { return std::make_shared<QtMainQueue>(); },
-        .makePasteboard = [] { return std::make_shared<SessionPasteboard>(); },
+        .makeClipboard = [] { return std::make_shared<SessionClipboard>(); },
         .makeTrayIcon = [](const QString& title) { return std::make_unique<LinuxTrayIcon>(title); },
         .makeAppearance =
             [](TrayAppearance::GlyphForPanel glyphForPanel, const TrayIcon& icon) {

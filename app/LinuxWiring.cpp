@@ -13,8 +13,8 @@
 #include "services/linux/x11/X11Workspace.h"
 #include "services/linux/xdg/XdgAutostartLoginItem.h"
 #include "services/linux/xdg/XdgDirectories.h"
+#include "services/posix/HeadlessClipboard.h"
 #include "services/posix/HeadlessDesktop.h"
-#include "services/posix/HeadlessPasteboard.h"
 #include "services/posix/JsonFileUserDefaults.h"
 #include "services/posix/PosixChildProcesses.h"
 #include "services/posix/PosixSignals.h"
@@ -78,7 +78,7 @@ Services commandLineServices(MachineServices machine, std::shared_ptr<MainQueue>
             std::make_shared<JsonFileUserDefaults>(XdgDirectories::framewellFile("settings.json"), warn),
         .loginItem = std::make_shared<XdgAutostartLoginItem>(XdgAutostartLoginItem::defaultEntryFile(),
                                                              XdgAutostartLoginItem::ownExecutable()),
-        .pasteboard = std::make_shared<HeadlessPasteboard>(),
+        .clipboard = std::make_shared<HeadlessClipboard>(),
         .mainQueue = std::move(mainQueue),
         .makeSerialQueue = LinuxSerialQueue::factory(),
         .desktopActivation = std::make_shared<SessionDesktopActivation>(),

@@ -4,7 +4,7 @@
 #include "services/macos/MacFolders.h"
 #include "services/macos/MacFrameworks.h"
 #include "services/macos/MacSerialQueue.h"
-#include "services/posix/HeadlessPasteboard.h"
+#include "services/posix/HeadlessClipboard.h"
 #include "services/posix/PosixChildProcesses.h"
 #include "services/posix/PosixSignals.h"
 #include "services/posix/PosixUserCatalogFile.h"
@@ -38,7 +38,7 @@ Services commandLineServices(MachineServices machine, std::shared_ptr<MainQueue>
         .dates = MacFrameworks::dates(),
         .defaults = MacFrameworks::defaults(),
         .loginItem = MacFrameworks::loginItem(),
-        .pasteboard = std::make_shared<HeadlessPasteboard>(),
+        .clipboard = std::make_shared<HeadlessClipboard>(),
         .mainQueue = std::move(mainQueue),
         .makeSerialQueue = MacSerialQueue::factory(),
         // LaunchServices hands a later launch's reopen to the running copy itself.

@@ -8,7 +8,7 @@
 #include "services/icu/IcuDateFormatter.h"
 #include "services/linux/kernel/LinuxSerialQueue.h"
 #include "services/manual/ManualLoginItem.h"
-#include "services/posix/HeadlessPasteboard.h"
+#include "services/posix/HeadlessClipboard.h"
 #include "services/posix/JsonFileUserDefaults.h"
 #include "services/posix/RunLoopMainQueue.h"
 #include "services/simulated/SimulatedMachine.h"
@@ -53,7 +53,7 @@ int main(int argc, char** argv) {
         .dates = std::make_shared<IcuDateFormatter>(),
         .defaults = std::make_shared<JsonFileUserDefaults>(std::filesystem::path()),
         .loginItem = std::make_shared<ManualLoginItem>(),
-        .pasteboard = std::make_shared<HeadlessPasteboard>(),
+        .clipboard = std::make_shared<HeadlessClipboard>(),
         .mainQueue = timing,
         .makeSerialQueue = LinuxSerialQueue::factory(),
     });

@@ -255,10 +255,10 @@ void FramewellEngine::toggleMute(const std::string& name) {
 }
 
 void FramewellEngine::copyReport() {
-    Pasteboard& pasteboard = *state_->services.pasteboard;
-    pasteboard.clearContents();
+    Clipboard& clipboard = *state_->services.clipboard;
+    clipboard.clearContents();
     const DiagnosticSnapshot& shown = state_->snapshot;
-    pasteboard.setString(
+    clipboard.setString(
         shown.plainEnglishReport(state_->services.dates->mediumDateShortTime(shown.checkedAt)));
 }
 

@@ -262,9 +262,9 @@ TEST(PopoverView, OneMutedAppComesBackAloneWithItsOwnUnmute) {
 TEST(PopoverView, CopyReportPutsTheReportOnTheClipboardAndShowsCopiedFor1Point8Seconds) {
     Popover p("blocking-mac");
     p.click(p.view->footer()->copyButton());
-    ASSERT_TRUE(p.fixture.pasteboard->contents().has_value());
+    ASSERT_TRUE(p.fixture.clipboard->contents().has_value());
     const DiagnosticSnapshot& shown = p.fixture.engine->snapshot();
-    EXPECT_EQ(*p.fixture.pasteboard->contents(),
+    EXPECT_EQ(*p.fixture.clipboard->contents(),
               shown.plainEnglishReport(p.fixture.dates->mediumDateShortTime(shown.checkedAt)));
     EXPECT_EQ(p.copyTitle(), "Copied!");
     p.fixture.mainQueue->advance(1.7);

@@ -343,10 +343,10 @@ TEST(FramewellApp, ALaterLaunchHandsOverBeforeAnythingOfTheToolkitIsMade) {
                 ++toolkitAsks;
                 return std::shared_ptr<MainQueue>();
             },
-        .makePasteboard =
+        .makeClipboard =
             [&] {
                 ++toolkitAsks;
-                return std::shared_ptr<Pasteboard>();
+                return std::shared_ptr<Clipboard>();
             },
         .makeTrayIcon =
             [&](const QString&) {
@@ -459,8 +459,8 @@ TEST(ResultsWindow, ThePlatformsKeysCopyScanCloseAndQuit) {
     target->setFocus(Qt::TabFocusReason);
 
     QTest::keyClick(target, Qt::Key_C, Qt::ControlModifier);
-    ASSERT_TRUE(shell.fixture.pasteboard->contents().has_value());
-    EXPECT_EQ(shell.fixture.pasteboard->contents()->rfind("Framewell Report (", 0), 0u);
+    ASSERT_TRUE(shell.fixture.clipboard->contents().has_value());
+    EXPECT_EQ(shell.fixture.clipboard->contents()->rfind("Framewell Report (", 0), 0u);
     EXPECT_EQ(window->view()->footer()->copyButton()->text(), "Copied!");
 
     std::size_t scans = shell.fixture.scans->pendingCount();

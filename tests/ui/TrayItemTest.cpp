@@ -105,8 +105,8 @@ TEST(TrayMenu, EveryEntryDoesWhatItSays) {
     item.icon->onMenuEntry(1); // Check now
     EXPECT_EQ(item.fixture.scans->pendingCount(), scans + 1);
     item.icon->onMenuEntry(2); // Copy report
-    ASSERT_TRUE(item.fixture.pasteboard->contents());
-    EXPECT_EQ(item.fixture.pasteboard->contents()->rfind("Framewell Report (", 0), 0u);
+    ASSERT_TRUE(item.fixture.clipboard->contents());
+    EXPECT_EQ(item.fixture.clipboard->contents()->rfind("Framewell Report (", 0), 0u);
     item.icon->onMenuEntry(3); // a separator does nothing
     item.icon->onMenuEntry(0);
     item.icon->onMenuEntry(4);

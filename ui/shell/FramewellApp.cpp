@@ -31,7 +31,7 @@ int FramewellApp::run(Services services, const TrayServices& tray, int& argc, ch
     QApplication::setQuitOnLastWindowClosed(false);
 
     services.mainQueue = tray.makeMainQueue();
-    services.pasteboard = tray.makePasteboard();
+    services.clipboard = tray.makeClipboard();
 
     std::shared_ptr<WindowSystem> windows = tray.makeWindowSystem();
     FramewellAppDelegate delegate(services, windows);
