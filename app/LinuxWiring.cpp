@@ -2,7 +2,6 @@
 #include "services/icu/IcuDateFormatter.h"
 #include "services/linux/GraphicalSession.h"
 #include "services/linux/kernel/LinuxProcessInfo.h"
-#include "services/linux/kernel/LinuxSerialQueue.h"
 #include "services/linux/kernel/ProcProcessTable.h"
 #include "services/linux/pipewire/PipeWireScreenCasts.h"
 #include "services/linux/SessionDesktopActivation.h"
@@ -19,6 +18,7 @@
 #include "services/posix/PosixChildProcesses.h"
 #include "services/posix/PosixSignals.h"
 #include "services/posix/PosixUserCatalogFile.h"
+#include "services/posix/ThreadSerialQueue.h"
 #include "text/UnicodeText.h"
 
 #include <cstdlib>
@@ -80,7 +80,7 @@ Services commandLineServices(MachineServices machine, std::shared_ptr<MainQueue>
                                                              XdgAutostartLoginItem::ownExecutable()),
         .clipboard = std::make_shared<HeadlessClipboard>(),
         .mainQueue = std::move(mainQueue),
-        .makeSerialQueue = LinuxSerialQueue::factory(),
+        .makeSerialQueue = ThreadSerialQueue::factory(),
         .desktopActivation = std::make_shared<SessionDesktopActivation>(),
         .warn = warn,
     };

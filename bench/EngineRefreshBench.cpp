@@ -6,11 +6,11 @@
 
 #include "engine/FramewellEngine.h"
 #include "services/icu/IcuDateFormatter.h"
-#include "services/linux/kernel/LinuxSerialQueue.h"
 #include "services/manual/ManualLoginItem.h"
 #include "services/posix/HeadlessClipboard.h"
 #include "services/posix/JsonFileUserDefaults.h"
 #include "services/posix/RunLoopMainQueue.h"
+#include "services/posix/ThreadSerialQueue.h"
 #include "services/simulated/SimulatedMachine.h"
 #include "TimingMainQueue.h"
 
@@ -55,7 +55,7 @@ int main(int argc, char** argv) {
         .loginItem = std::make_shared<ManualLoginItem>(),
         .clipboard = std::make_shared<HeadlessClipboard>(),
         .mainQueue = timing,
-        .makeSerialQueue = LinuxSerialQueue::factory(),
+        .makeSerialQueue = ThreadSerialQueue::factory(),
     });
 
     // Requests made while a scan still waits are served by it, so scans are counted as they are
