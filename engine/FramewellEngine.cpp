@@ -2,7 +2,6 @@
 
 #include "CulpritScan.h"
 #include "EngineSettings.h"
-#include "EtimeFormat.h"
 #include "ScanScheduler.h"
 #include "SnapshotChanges.h"
 #include "UserCatalogSource.h"
@@ -260,10 +259,6 @@ void FramewellEngine::copyReport() {
     const DiagnosticSnapshot& shown = state_->snapshot;
     clipboard.setString(
         shown.plainEnglishReport(state_->services.dates->mediumDateShortTime(shown.checkedAt)));
-}
-
-std::string FramewellEngine::formatEtime(std::string_view etime) {
-    return framewell::formatEtime(etime);
 }
 
 } // namespace framewell
