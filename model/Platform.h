@@ -1,6 +1,5 @@
 #pragma once
 
-#include <optional>
 #include <string_view>
 
 namespace framewell {
@@ -16,16 +15,6 @@ enum class Platform {
 // "macos" or "linux": how machine files spell it.
 constexpr std::string_view platformName(Platform platform) {
     return platform == Platform::linuxDesktop ? "linux" : "macos";
-}
-
-constexpr std::optional<Platform> platformNamed(std::string_view name) {
-    if (name == "macos") {
-        return Platform::mac;
-    }
-    if (name == "linux") {
-        return Platform::linuxDesktop;
-    }
-    return std::nullopt;
 }
 
 } // namespace framewell
