@@ -37,11 +37,6 @@ public:
     Result scan(const std::set<std::string>& muted, const std::vector<KnownWatcher>& userWatchers = {},
                 ProfilerCache* profilerCache = nullptr) const;
 
-    DiagnosticSnapshot performScan(const std::set<std::string>& muted,
-                                   const std::vector<KnownWatcher>& userWatchers = {}) const {
-        return scan(muted, userWatchers).snapshot;
-    }
-
     // At or above this %CPU the screen-capture daemon counts as busy.
     static constexpr double captureDaemonBusyThreshold = 0.35;
 
