@@ -28,8 +28,6 @@ public:
     ActionButton* quitButton() const { return quit_; }
     ActionButton* revealButton() const { return reveal_; }
     ActionButton* muteButton() const { return mute_; }
-    TextLabel* nameLabel() const { return name_; }
-    TextLabel* headlineLabel() const { return headline_; }
 
 private:
     TextLabel* name_;

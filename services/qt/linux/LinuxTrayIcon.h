@@ -27,8 +27,6 @@ public:
     std::optional<QRect> geometry() const override;
     Host host() const override;
 
-    const StatusNotifierItem& statusNotifierItem() const { return item_; }
-
 private:
     bool onStatusNotifier() const { return item_.hostPresent(); }
     void follow();

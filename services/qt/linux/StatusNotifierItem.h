@@ -31,7 +31,6 @@ public:
     ~StatusNotifierItem() override;
 
     // False without a session bus: the item then never has a host.
-    bool onBus() const { return onBus_; }
     // A watcher runs and has a StatusNotifier host registered with it.
     bool hostPresent() const { return hostPresent_; }
     // The item is registered with the watcher now.
