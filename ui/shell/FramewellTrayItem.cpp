@@ -11,9 +11,10 @@ FramewellTrayItem::FramewellTrayItem(std::shared_ptr<FramewellEngine> engine,
                                      std::unique_ptr<TrayAppearance> appearance,
                                      std::shared_ptr<WindowSystem> windows)
     : engine_(std::move(engine)), mainQueue_(std::move(mainQueue)),
-      words_(InterfaceWords::of(engine_->platform())), menu_(trayMenuEntries(words_)), icon_(std::move(icon)),
-      update_(mainQueue_, [this] { updateNow(); }), presence_(mainQueue_, [this] { updateNow(); }),
-      windows_(std::move(windows)), appearance_(std::move(appearance)) {
+      words_(InterfaceWords::of(engine_->profile().platform)), menu_(trayMenuEntries(words_)),
+      icon_(std::move(icon)), update_(mainQueue_, [this] { updateNow(); }),
+      presence_(mainQueue_, [this] { updateNow(); }), windows_(std::move(windows)),
+      appearance_(std::move(appearance)) {
     icon_->onActivated = [this](const TrayIcon::Activation& activation) {
         if (activation.at) {
             lastClick_ = activation.at;
