@@ -1,8 +1,8 @@
 #pragma once
 
 #include "DbusMenuObject.h"
-#include "services/tray/TrayIcon.h"
 #include "services/qt/TrayMenu.h"
+#include "services/tray/TrayIcon.h"
 #include "StatusNotifierTypes.h"
 
 #include <functional>
