@@ -1,6 +1,6 @@
 #include "MacFrameworks.h"
 
-#include "AppKitPasteboard.h"
+#include "AppKitClipboard.h"
 #include "AppKitWorkspaceCalls.h"
 #include "AppleFrameworks.h"
 #include "AppServiceCalls.h"
@@ -27,8 +27,8 @@ std::shared_ptr<DateFormatter> MacFrameworks::dates() {
     return std::make_shared<CoreFoundationDates>();
 }
 
-std::shared_ptr<Pasteboard> MacFrameworks::pasteboard() {
-    return std::make_shared<AppKitPasteboard>();
+std::shared_ptr<Clipboard> MacFrameworks::clipboard() {
+    return std::make_shared<AppKitClipboard>();
 }
 
 std::shared_ptr<LoginItem> MacFrameworks::loginItem() {

@@ -4,6 +4,7 @@
 
 #include "services/icu/IcuDateFormatter.h"
 #include "services/macos/CoreFoundationDates.h"
+#include "services/macos/MacSingleInstance.h"
 #include "services/macos/PreferencesCalls.h"
 #include "services/macos/PreferencesDefaults.h"
 #include "services/macos/ReopenEvents.h"
@@ -96,6 +97,12 @@ TEST(ReopenEvents, TakesTheEventAndGivesItBack) {
     }
     ReopenEvents again([&] { ++reopened; });
     EXPECT_EQ(reopened, 0);
+
+    // LaunchServices keeps one copy: every launch is the first, and serves the event.
+    MacSingleInstance instance;
+    EXPECT_EQ(instance.role(), SingleInstance::Role::first);
+    EXPECT_TRUE(instance.note().empty());
+    EXPECT_NE(instance.serve([&](const LaunchContext&) { ++reopened; }), nullptr);
 }
 
 } // namespace

@@ -1,17 +1,17 @@
-#include "AppKitPasteboard.h"
+#include "AppKitClipboard.h"
 
 #include "AppleFrameworks.h"
 #include "CoreFoundationText.h"
 
 namespace framewell {
 
-void AppKitPasteboard::clearContents() {
+void AppKitClipboard::clearContents() {
     @autoreleasepool {
         [NSPasteboard.generalPasteboard clearContents];
     }
 }
 
-bool AppKitPasteboard::setString(const std::string& text) {
+bool AppKitClipboard::setString(const std::string& text) {
     @autoreleasepool {
         const Owned<CFStringRef> string = CoreFoundationText::string(text);
         return string && [NSPasteboard.generalPasteboard setString:(__bridge NSString*)string.get()
