@@ -1,8 +1,10 @@
+#include "LinuxWiring.h"
+
 #include "PlatformWiring.h"
+#include "ProgramLayout.h"
 #include "services/icu/IcuDateFormatter.h"
 #include "services/linux/GraphicalSession.h"
 #include "services/linux/kernel/LinuxProcessInfo.h"
-#include "services/linux/kernel/LinuxSerialQueue.h"
 #include "services/linux/kernel/ProcProcessTable.h"
 #include "services/linux/pipewire/PipeWireScreenCasts.h"
 #include "services/linux/SessionDesktopActivation.h"
@@ -10,15 +12,17 @@
 #include "services/linux/wayland/WaylandOutputDisplays.h"
 #include "services/linux/wayland/WaylandSocket.h"
 #include "services/linux/x11/RandrDisplays.h"
+#include "services/linux/x11/X11Socket.h"
 #include "services/linux/x11/X11Workspace.h"
 #include "services/linux/xdg/XdgAutostartLoginItem.h"
 #include "services/linux/xdg/XdgDirectories.h"
+#include "services/posix/HeadlessClipboard.h"
 #include "services/posix/HeadlessDesktop.h"
-#include "services/posix/HeadlessPasteboard.h"
 #include "services/posix/JsonFileUserDefaults.h"
 #include "services/posix/PosixChildProcesses.h"
 #include "services/posix/PosixSignals.h"
 #include "services/posix/PosixUserCatalogFile.h"
+#include "services/posix/ThreadSerialQueue.h"
 #include "text/UnicodeText.h"
 
 #include <cstdlib>
@@ -43,7 +47,12 @@ MachineServices realMachine() {
         // Connects on the first scan, whatever the desktop: PipeWire runs without one too.
         .screenCasts = std::make_shared<PipeWireScreenCasts>(processInfo),
     };
-    if (XcbConnection::open()) {
+    // An X server that takes the connection and never sends its setup would hold XCB for ever: the probe
+    // bounds that wait.
+    const char* display = std::getenv("DISPLAY");
+    const X11Socket::State x11 =
+        display && *display ? X11Socket::probe(display) : X11Socket::State::unreachable;
+    if ((x11 == X11Socket::State::answers || x11 == X11Socket::State::cannotTell) && XcbConnection::open()) {
         machine.workspace = std::make_shared<X11Workspace>(
             signals, DesktopEntryIndex::Locations::fromEnvironment(), FileManagerReveal::fromEnvironment());
         machine.displays = std::make_shared<RandrDisplays>();
@@ -68,6 +77,11 @@ MachineServices realMachine() {
     return machine;
 }
 
+std::optional<std::filesystem::path> loginProgram() {
+    auto self = ownExecutable();
+    return self ? std::optional(ProgramLayout::launcherOf(*self)) : std::nullopt;
+}
+
 Services commandLineServices(MachineServices machine, std::shared_ptr<MainQueue> mainQueue) {
     // The line may quote a path or a file's content: kept to one printable line.
     auto warn = [](const std::string& line) { std::cerr << "framewell: " << text::printable(line) << "\n"; };
@@ -77,10 +91,10 @@ Services commandLineServices(MachineServices machine, std::shared_ptr<MainQueue>
         .defaults =
             std::make_shared<JsonFileUserDefaults>(XdgDirectories::framewellFile("settings.json"), warn),
         .loginItem = std::make_shared<XdgAutostartLoginItem>(XdgAutostartLoginItem::defaultEntryFile(),
-                                                             XdgAutostartLoginItem::ownExecutable()),
-        .pasteboard = std::make_shared<HeadlessPasteboard>(),
+                                                             loginProgram()),
+        .clipboard = std::make_shared<HeadlessClipboard>(),
         .mainQueue = std::move(mainQueue),
-        .makeSerialQueue = LinuxSerialQueue::factory(),
+        .makeSerialQueue = ThreadSerialQueue::factory(),
         .desktopActivation = std::make_shared<SessionDesktopActivation>(),
         .warn = warn,
     };

@@ -3,12 +3,9 @@
 #include "CatalogSelection.h"
 #include "CommandMatches.h"
 #include "DisplayChecks.h"
-#include "model/DiagnosisWords.h"
-#include "PlatformChecks.h"
 #include "ProcessTable.h"
 #include "ScanFindings.h"
 #include "Verdict.h"
-#include "WatcherCatalog.h"
 
 #include <algorithm>
 #include <unordered_map>
@@ -65,7 +62,8 @@ CheckState captureServiceState(const PlatformChecks& checks, bool tableRead, boo
 
 CulpritScan::CulpritScan(MachineServices machine, Clock clock)
     : machine_(std::move(machine)), clock_(std::move(clock)),
-      matches_(std::make_shared<CommandMatches>(knownWatchers(machine_.platform))) {
+      profile_(&PlatformProfile::of(machine_.platform)),
+      matches_(std::make_shared<CommandMatches>(profile_->catalog)) {
 }
 
 CulpritScan::Result CulpritScan::scan(const std::set<std::string>& muted,
@@ -96,7 +94,7 @@ CulpritScan::Matched CulpritScan::match(const Reading& reading, const std::set<s
     const std::vector<ProcessRow>& rows = reading.table ? reading.table->rows : noRows;
     const std::vector<std::shared_ptr<const CommandMatches::Match>> matches = matches_->of(rows);
     Matched matched;
-    for (std::size_t i = 0; PlatformChecks::of(machine_.platform).captureDaemon && i < rows.size(); ++i) {
+    for (std::size_t i = 0; profile_->checks.captureDaemon && i < rows.size(); ++i) {
         if (matches[i]->daemon) {
             matched.daemonCpu = std::max(matched.daemonCpu, rows[i].cpu);
         }
@@ -113,7 +111,7 @@ CulpritScan::Matched CulpritScan::match(const Reading& reading, const std::set<s
                         .muted = muted,
                         .captureDaemonBusy = matched.daemonCpu >= captureDaemonBusyThreshold,
                         .castReceivers = castReceivers,
-                        .words = DiagnosisWords::of(machine_.platform)});
+                        .words = profile_->words});
     const std::int32_t ownPid = machine_.processInfo->ownPid();
     for (std::size_t i = 0; i < rows.size(); ++i) {
         if (rows[i].pid != ownPid && !matches[i]->excluded) {
@@ -149,7 +147,7 @@ CulpritScan::Result CulpritScan::assemble(Reading reading, Matched matched,
     // nothing runs.
     const bool tableRead = reading.table.has_value();
     DisplayCheckResult displays =
-        checkDisplays(*machine_.displays, *machine_.childProcesses, machine_.platform, profilerCache);
+        checkDisplays(*machine_.displays, *machine_.childProcesses, *profile_, profilerCache);
     DiagnosticSnapshot snapshot{
         .checkedAt = clock_(),
         .overall = WatchSeverity::clear,
@@ -159,9 +157,9 @@ CulpritScan::Result CulpritScan::assemble(Reading reading, Matched matched,
         .standbyFindings = std::move(standby),
         .displayIssues = std::move(displays.issues),
         .processTable = tableRead ? ProcessTableState::read : ProcessTableState::unreadable,
-        .platform = machine_.platform,
-        .captureService = captureServiceState(PlatformChecks::of(machine_.platform), tableRead,
-                                              reading.daemonRowUnread, reading.casts),
+        .platform = profile_->platform,
+        .captureService =
+            captureServiceState(profile_->checks, tableRead, reading.daemonRowUnread, reading.casts),
         .displayList = displays.displayList,
         .systemProfiler = displays.systemProfiler,
         .screenCasts = std::move(reading.casts),

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/DiagnosticSnapshot.h"
+#include "PlatformProfile.h"
 #include "ProfilerCache.h"
 #include "services/Services.h"
 #include "WatcherCatalog.h"
@@ -20,8 +21,9 @@ class CommandMatches;
 // Reads nothing but its arguments and the machine services, so it may run on any thread; the engine calls
 // it on its scan queue. A scan reads the machine (the process table, with the CPU of the processes that a
 // catalog entry matches, the screen casts and the running applications), matches each process against
-// the built-in catalog first, then against the user's entries, so a built-in match always wins, and
-// assembles the findings, the display checks and the verdict into a snapshot.
+// the built-in catalog of the machine's platform (PlatformProfile) first, then against the user's entries,
+// so a built-in match always wins, and assembles the findings, the display checks and the verdict into a
+// snapshot.
 class CulpritScan {
 public:
     using Clock = std::function<std::chrono::system_clock::time_point()>;
@@ -39,10 +41,8 @@ public:
     Result scan(const std::set<std::string>& muted, const std::vector<KnownWatcher>& userWatchers = {},
                 ProfilerCache* profilerCache = nullptr) const;
 
-    DiagnosticSnapshot performScan(const std::set<std::string>& muted,
-                                   const std::vector<KnownWatcher>& userWatchers = {}) const {
-        return scan(muted, userWatchers).snapshot;
-    }
+    // The profile of the machine's platform, taken once when the scan is built.
+    const PlatformProfile& profile() const { return *profile_; }
 
     // At or above this %CPU the screen-capture daemon counts as busy.
     static constexpr double captureDaemonBusyThreshold = 0.35;
@@ -58,6 +58,7 @@ private:
 
     MachineServices machine_;
     Clock clock_;
+    const PlatformProfile* profile_;
     std::shared_ptr<CommandMatches> matches_; // shared by copies; it serves any thread
 };
 

@@ -2,7 +2,6 @@
 
 #include "CulpritScan.h"
 #include "EngineSettings.h"
-#include "EtimeFormat.h"
 #include "ScanScheduler.h"
 #include "SnapshotChanges.h"
 #include "UserCatalogSource.h"
@@ -26,7 +25,7 @@ struct FramewellEngine::State {
         : services(std::move(given)), scan(services.machine),
           userCatalog(services.machine.userCatalog, services.warn),
           snapshot(
-              DiagnosticSnapshot::placeholder(std::chrono::system_clock::now(), services.machine.platform)),
+              DiagnosticSnapshot::placeholder(std::chrono::system_clock::now(), scan.profile().platform)),
           settings(services.defaults, [&engine](EngineProperty property) { engine.willChange(property); }),
           scheduler(scan, services.mainQueue, services.makeSerialQueue(scanQueueLabel),
                     {
@@ -144,8 +143,8 @@ void FramewellEngine::markFirstRunHintShown() {
     state_->settings.markFirstRunHintShown();
 }
 
-Platform FramewellEngine::platform() const {
-    return state_->services.machine.platform;
+const PlatformProfile& FramewellEngine::profile() const {
+    return state_->scan.profile();
 }
 
 void FramewellEngine::publish(DiagnosticSnapshot snapshot, std::map<std::int32_t, ProcessStartTime> starts,
@@ -255,15 +254,11 @@ void FramewellEngine::toggleMute(const std::string& name) {
 }
 
 void FramewellEngine::copyReport() {
-    Pasteboard& pasteboard = *state_->services.pasteboard;
-    pasteboard.clearContents();
+    Clipboard& clipboard = *state_->services.clipboard;
+    clipboard.clearContents();
     const DiagnosticSnapshot& shown = state_->snapshot;
-    pasteboard.setString(
+    clipboard.setString(
         shown.plainEnglishReport(state_->services.dates->mediumDateShortTime(shown.checkedAt)));
-}
-
-std::string FramewellEngine::formatEtime(std::string_view etime) {
-    return framewell::formatEtime(etime);
 }
 
 } // namespace framewell

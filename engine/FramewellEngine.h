@@ -3,6 +3,7 @@
 #include "EngineProperty.h"
 #include "model/DiagnosticSnapshot.h"
 #include "model/MachineChange.h"
+#include "PlatformProfile.h"
 #include "services/Services.h"
 
 #include <cstdint>
@@ -12,7 +13,6 @@
 #include <memory>
 #include <set>
 #include <string>
-#include <string_view>
 
 namespace framewell {
 
@@ -57,8 +57,9 @@ public:
     // stored settings taken over first.
     void markFirstRunHintShown();
 
-    // The platform of the machine looked at, whose words the views speak.
-    Platform platform() const;
+    // The profile of the machine looked at (its catalog, checks and words), taken once when the engine is
+    // built; the views speak the words of its platform. Any thread.
+    const PlatformProfile& profile() const;
 
     // Called before each assignment to a property. The observer stays registered while the returned
     // token lives.
@@ -96,9 +97,6 @@ public:
     // that is not muted (any more: the settings file may have been edited) changes nothing.
     void unmute(const std::string& name);
     void copyReport();
-
-    // The short uptime text of a ps elapsed time ("<1m", "7m", "2h 5m", "3d 4h"). Any thread.
-    static std::string formatEtime(std::string_view etime);
 
     // The label of the serial queue that scans run on.
     static constexpr const char* scanQueueLabel = "com.veldtcraft.framewell.scan";

@@ -34,7 +34,7 @@ DiagnosticSnapshot scan(std::string ps, std::vector<SimulatedApp> apps = {}, std
     MachineFiles files = macWith(std::move(ps));
     files.apps = std::move(apps);
     files.ownPid = ownPid;
-    return CulpritScan(SimulatedMachine::fromFiles(std::move(files))->services()).performScan(muted);
+    return CulpritScan(SimulatedMachine::fromFiles(std::move(files))->services()).scan(muted).snapshot;
 }
 
 std::vector<std::string> ids(const std::vector<CulpritFinding>& findings) {
@@ -235,7 +235,7 @@ TEST(Scan, VerdictFromDaemonFindingsAndDisplays) {
 
     MachineFiles mirrored = macWith("3 90.0 00:01 /Applications/Kap.app/k\n");
     mirrored.displays = {{.id = 1, .inMirrorSet = true}};
-    DiagnosticSnapshot s = CulpritScan(SimulatedMachine::fromFiles(mirrored)->services()).performScan({});
+    DiagnosticSnapshot s = CulpritScan(SimulatedMachine::fromFiles(mirrored)->services()).scan({}).snapshot;
     EXPECT_EQ(s.overall, WatchSeverity::blocking);
     EXPECT_EQ(s.summaryHeadline(), "Display Mirroring is turned on");
 }
@@ -245,7 +245,7 @@ TEST(Scan, NoProcessTableStillChecksDisplaysAndStampsTheEnd) {
     files.profilerOutput = "Sidecar Display:\n";
     auto stamp = std::chrono::system_clock::time_point(std::chrono::seconds(1766137260));
     DiagnosticSnapshot s =
-        CulpritScan(SimulatedMachine::fromFiles(files)->services(), [&] { return stamp; }).performScan({});
+        CulpritScan(SimulatedMachine::fromFiles(files)->services(), [&] { return stamp; }).scan({}).snapshot;
     EXPECT_FALSE(s.captureDaemonBusy);
     EXPECT_TRUE(s.activeFindings.empty() && s.standbyFindings.empty());
     ASSERT_EQ(s.displayIssues.size(), 1u);
@@ -295,7 +295,7 @@ TEST(Scan, ChecksThatCouldNotLookNeverReadAsClear) {
             files.profilerOutput.reset();
         }
         const DiagnosticSnapshot s =
-            CulpritScan(SimulatedMachine::fromFiles(files)->services()).performScan({});
+            CulpritScan(SimulatedMachine::fromFiles(files)->services()).scan({}).snapshot;
         EXPECT_EQ(s.overall, c.overall) << c.what;
         EXPECT_EQ(s.displayList, c.displayList) << c.what;
         EXPECT_EQ(s.systemProfiler, c.systemProfiler) << c.what;
@@ -313,7 +313,7 @@ TEST(Scan, ALinuxCaptureIsNotReadAsAMacWhoseProfilerFailed) {
     folder.write("ps.txt", "    1  0.0 01:00:00 systemd\n 2300  0.4    09:00 Xorg\n");
     auto scanAs = [&](const char* platform) {
         folder.write("machine.json", std::string(R"({"ownPid": 1, "platform": ")") + platform + "\"}");
-        return CulpritScan(SimulatedMachine::load(folder.path())->services()).performScan({});
+        return CulpritScan(SimulatedMachine::load(folder.path())->services()).scan({}).snapshot;
     };
     const DiagnosticSnapshot linuxScan = scanAs("linux");
     EXPECT_EQ(linuxScan.overall, WatchSeverity::clear);
@@ -337,7 +337,7 @@ TEST(Scan, AScreenCastIsWatchedAndItsAppIsActive) {
         files.profilerOutput.reset();
         files.apps = {app(20, "Firefox Web Browser")};
         files.screenCasts = std::move(casts);
-        return CulpritScan(SimulatedMachine::fromFiles(std::move(files))->services()).performScan(muted);
+        return CulpritScan(SimulatedMachine::fromFiles(std::move(files))->services()).scan(muted).snapshot;
     };
     auto cast = [](std::string app, std::int32_t pid) {
         return ScreenCast{
@@ -411,7 +411,7 @@ TEST(Scan, MeasuresWhatTheCatalogsMayFindAndMatchesTheExecutable) {
                                              .activeCpuThreshold = 2.0,
                                              .explanation = "It records.",
                                              .fixHint = "Quit it."}};
-    const DiagnosticSnapshot s = CulpritScan(machine).performScan({}, user);
+    const DiagnosticSnapshot s = CulpritScan(machine).scan({}, user).snapshot;
     EXPECT_EQ(table->measured,
               (std::vector<std::string>{"/usr/bin/obs", "/usr/bin/bash", "/opt/vidcap/vidcap"}));
     EXPECT_EQ(ids(s.activeFindings), (std::vector<std::string>{"OBS Studio-12"}));
@@ -422,7 +422,7 @@ TEST(Scan, MeasuresWhatTheCatalogsMayFindAndMatchesTheExecutable) {
     auto quiet = std::make_shared<testing::FixedProcessTable>(
         std::vector<ProcessRow>{{.pid = 10, .cpu = 0.0, .etime = "01:00", .command = "/usr/bin/bash"}});
     machine.processTable = quiet;
-    const DiagnosticSnapshot clear = CulpritScan(machine).performScan({});
+    const DiagnosticSnapshot clear = CulpritScan(machine).scan({}).snapshot;
     EXPECT_TRUE(quiet->measured.empty());
     EXPECT_EQ(clear.processTable, ProcessTableState::read);
     EXPECT_EQ(clear.overall, WatchSeverity::clear);

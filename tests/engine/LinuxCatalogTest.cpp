@@ -19,8 +19,9 @@ std::vector<std::string> findingsFor(Platform platform, const std::vector<std::s
     MachineFiles files;
     files.psOutput = psTableText(rows);
     files.platform = platform;
-    DiagnosticSnapshot snapshot =
-        CulpritScan(SimulatedMachine::fromFiles(std::move(files))->services()).performScan({}, userWatchers);
+    DiagnosticSnapshot snapshot = CulpritScan(SimulatedMachine::fromFiles(std::move(files))->services())
+                                      .scan({}, userWatchers)
+                                      .snapshot;
     std::vector<std::string> names;
     for (const CulpritFinding& finding : snapshot.activeFindings) {
         names.push_back(finding.name);
@@ -145,8 +146,6 @@ TEST(LinuxCatalogTest, EachPlatformHasItsOwnCatalogAndTheUsersEntriesApplyOnBoth
     EXPECT_EQ(findingsFor(Platform::linuxDesktop, commands),
               std::vector<std::string>{"SimpleScreenRecorder"});
     EXPECT_EQ(findingsFor(Platform::mac, commands), std::vector<std::string>{"Loom"});
-    EXPECT_EQ(knownWatchers(Platform::mac).size(), 14u);
-    EXPECT_EQ(&knownWatchers(Platform::mac), &knownWatchers());
 
     const std::vector<KnownWatcher> mine = {{.matchSubstrings = {"/opt/mycapture/"},
                                              .displayName = "My Capture",

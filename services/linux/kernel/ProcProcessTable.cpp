@@ -117,10 +117,17 @@ std::optional<ProcessTableReading> ProcProcessTable::read(const CpuSelection& se
     reading.rows.reserve(wanted.size());
     for (std::size_t i = 0; i < wanted.size(); ++i) {
         const auto& process = measured.processes[i];
-        // Its stat line, read for the count, also tells whether it ended or runs another program now.
-        Identity* identity =
-            process ? identities_.recheck(proc.fd(), wanted[i].pid, process->stat, measured.countedAt)
-                    : nullptr;
+        // Its stat line, read for the count, also tells whether it ended or runs another program now, or is
+        // another process: then the pid counter was set back (or went full circle) while a listing was
+        // kept, and the next read lists afresh.
+        Identity* identity = nullptr;
+        if (process && process->anotherProcess) {
+            listing_.reset();
+            identity =
+                identities_.replace(proc.fd(), wanted[i].pid, process->stat, measured.countedAt, reads_);
+        } else if (process) {
+            identity = identities_.recheck(proc.fd(), wanted[i].pid, process->stat, measured.countedAt);
+        }
         if (!identity || identity->kind != ProcessIdentities::Kind::process) {
             if (!process) {
                 identities_.forget(wanted[i].pid);

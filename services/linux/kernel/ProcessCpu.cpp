@@ -7,19 +7,13 @@ namespace framewell {
 
 namespace {
 
-// The stat line of `process` if it is still that process and has not ended.
-std::optional<ProcStat> countOf(int procFolder, const ProcessCpu::Process& process) {
-    auto stat = readProcStat(procFolder, (std::to_string(process.pid) + "/stat").c_str());
-    if (!stat || stat->startTicks != process.startTicks) {
-        return std::nullopt;
-    }
-    return stat;
+std::optional<ProcStat> statOf(int procFolder, const ProcessCpu::Process& process) {
+    return readProcStat(procFolder, (std::to_string(process.pid) + "/stat").c_str());
 }
 
 } // namespace
 
-double ProcessCpu::percent(const Process& process, const ProcStat& stat, const std::optional<Count>& earlier,
-                           double now) const {
+double ProcessCpu::percent(const ProcStat& stat, const std::optional<Count>& earlier, double now) const {
     const auto hz = static_cast<double>(options_.ticksPerSecond);
     double used = 0;
     if (earlier) {
@@ -29,7 +23,7 @@ double ProcessCpu::percent(const Process& process, const ProcStat& stat, const s
     } else {
         // Its whole life lies within the interval. A life shorter than one tick is one tick, the
         // resolution of both counts.
-        const double life = std::max(now - static_cast<double>(process.startTicks) / hz, 1 / hz);
+        const double life = std::max(now - static_cast<double>(stat.startTicks) / hz, 1 / hz);
         used = 100 * static_cast<double>(stat.cpuTicks) / hz / life;
     }
     // The counts and the clock disagree by up to a tick at each end, which over half a second is 4 % of a
@@ -79,10 +73,11 @@ ProcessCpu::Reading ProcessCpu::measure(int procFolder, std::uint64_t read,
     }
     if (!afresh.empty()) {
         for (std::size_t i : afresh) {
-            if (auto stat = countOf(procFolder, processes[i])) {
+            auto stat = statOf(procFolder, processes[i]);
+            if (stat && stat->startTicks == processes[i].startTicks) {
                 earlier[i] = Count{.time = now, .ticks = stat->cpuTicks};
             } else {
-                gone[i] = true;
+                gone[i] = true; // or another's now, which the next read lists
             }
         }
         waitUntil = std::max(waitUntil, now + options_.shortWindow);
@@ -97,14 +92,15 @@ ProcessCpu::Reading ProcessCpu::measure(int procFolder, std::uint64_t read,
     kept.reserve(count);
     for (std::size_t i = 0; i < count; ++i) {
         const Process& process = processes[i];
-        auto stat = gone[i] ? std::nullopt : countOf(procFolder, process);
+        auto stat = gone[i] ? std::nullopt : statOf(procFolder, process);
         if (!stat) {
             continue;
         }
-        const double cpu = percent(process, *stat, overLife[i] ? std::nullopt : earlier[i], now);
-        Counts counts{.startTicks = process.startTicks, .counts = {}};
+        const bool another = stat->startTicks != process.startTicks;
+        const double cpu = percent(*stat, another || overLife[i] ? std::nullopt : earlier[i], now);
+        Counts counts{.startTicks = stat->startTicks, .counts = {}};
         if (auto known = counts_.find(process.pid);
-            known != counts_.end() && known->second.startTicks == process.startTicks) {
+            known != counts_.end() && known->second.startTicks == stat->startTicks) {
             counts.counts = std::move(known->second.counts);
         }
         counts.counts.push_back(Count{.time = now, .ticks = stat->cpuTicks});
@@ -112,7 +108,7 @@ ProcessCpu::Reading ProcessCpu::measure(int procFolder, std::uint64_t read,
             counts.counts.pop_front();
         }
         kept.insert_or_assign(process.pid, std::move(counts));
-        reading.processes[i] = Measured{.cpu = cpu, .stat = std::move(*stat)};
+        reading.processes[i] = Measured{.cpu = cpu, .stat = std::move(*stat), .anotherProcess = another};
     }
     counts_ = std::move(kept);
     reads_.push_back(ReadTime{.read = read, .time = now});

@@ -41,12 +41,15 @@ public:
     struct Measured {
         double cpu;    // unrounded
         ProcStat stat; // the stat line of the last count
+        // The pid was given to another process since it was listed: this is that one, measured over its
+        // life.
+        bool anotherProcess = false;
     };
 
     struct Reading {
         double countedAt; // when the last counts were taken
-        // One for each process asked about, in that order; nothing for one that has ended (or whose pid
-        // was given to another process) since it was listed.
+        // One for each process asked about, in that order; nothing for one that has ended since it was
+        // listed.
         std::vector<std::optional<Measured>> processes;
     };
 
@@ -73,8 +76,7 @@ private:
         double time;
     };
 
-    double percent(const Process& process, const ProcStat& stat, const std::optional<Count>& earlier,
-                   double now) const;
+    double percent(const ProcStat& stat, const std::optional<Count>& earlier, double now) const;
 
     const Options options_;
     std::unordered_map<std::int32_t, Counts> counts_;

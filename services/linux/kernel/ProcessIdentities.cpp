@@ -114,6 +114,15 @@ ProcessIdentities::Identity* ProcessIdentities::recheck(int procFolder, std::int
     return &identity;
 }
 
+ProcessIdentities::Identity* ProcessIdentities::replace(int procFolder, std::int32_t pid,
+                                                        const ProcStat& stat, double now,
+                                                        std::uint64_t update) {
+    auto it = known_.find(pid);
+    // The folder's inode is the old one's until the next listing, which tells it afresh.
+    const std::uint64_t inode = it != known_.end() ? it->second.inode : 0;
+    return &known_.insert_or_assign(pid, fresh(procFolder, pid, inode, stat, now, update)).first->second;
+}
+
 bool ProcessIdentities::due(const Identity& identity, double now, std::size_t& budget) const {
     if (identity.kind != Kind::process || identity.selected) {
         return false;

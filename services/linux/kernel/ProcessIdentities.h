@@ -73,6 +73,10 @@ public:
 
     // A process found to have ended since it was listed.
     void forget(std::int32_t pid) { known_.erase(pid); }
+    // The process that a stat line read since shows under `pid`, where the pid has been given to another
+    // process since it was listed: what it runs, read now.
+    Identity* replace(int procFolder, std::int32_t pid, const ProcStat& stat, double now,
+                      std::uint64_t update);
     // The processes known, the kernel's threads and ended ones included: as many as the pids of the
     // latest listing that are still there.
     std::size_t size() const { return known_.size(); }

@@ -418,6 +418,13 @@ TEST(ProcProcessTableTest, NoListingWhileNoPidWasGivenOut) {
     h.proc.folder.write("loadavg", "0.10 0.20 0.30 1/91 21\n");
     h.now += 5;
     EXPECT_EQ(pidsOf(h.read(obs)), std::vector<std::int32_t>{21});
+    // Pid 21 given to another process, the counter set back (as CRIU may): its count tells, at once.
+    h.proc.add(21, {.commandName = "obs", .exe = "/opt/obs/bin/obs", .cpuTicks = 50, .startTicks = 101450});
+    h.now += 5;
+    auto rows = h.read(obs);
+    ASSERT_EQ(pidsOf(rows), std::vector<std::int32_t>{21});
+    EXPECT_EQ(rows.at(21).command, "/opt/obs/bin/obs");
+    EXPECT_DOUBLE_EQ(rows.at(21).cpu, 50.0) << "over its life of one second";
     // Two minutes on, whatever the counter says: it may have gone full circle.
     h.proc.add(22, {.commandName = "obs", .exe = "/usr/bin/obs", .startTicks = 100200});
     h.now += 121;
