@@ -8,10 +8,14 @@ namespace framewell {
 // Reopen on a Linux session, X11 or Wayland. A later launch's context is the X11 one (startup id and time,
 // X11DesktopActivation) with the Wayland launcher's activation token ($XDG_ACTIVATION_TOKEN), which the
 // running instance hands to the compositor for its window itself (LaunchActivation, through the toolkit's
-// connection). Bringing a window forward here is the X11 part's: under Wayland it finds no X window of
-// this process and does nothing.
+// connection). A launch that was handed no token while a compositor runs (a terminal, a script) asks the
+// compositor for one of its own (WaylandActivationToken), for the application `appId`. Bringing a window
+// forward here is the X11 part's: under Wayland it finds no X window of this process and does nothing.
 class SessionDesktopActivation final : public DesktopActivation {
 public:
+    // The Wayland app id of the running instance's windows: its desktop file's name.
+    static constexpr const char* appId = "framewell";
+
     LaunchContext launchContext() override;
     void bringForward(std::uint64_t nativeWindow, const LaunchContext& context) override;
 

@@ -1,10 +1,14 @@
 #include "services/linux/wayland/DataControlClipboard.h"
+#include "services/linux/wayland/WaylandActivationToken.h"
 #include "services/linux/wayland/WaylandOutputDisplays.h"
 #include "tests/desktop/SwaySession.h"
 #include "tests/support/WaitUntil.h"
 
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <thread>
+#include <unistd.h>
 
 namespace framewell {
 namespace {
@@ -112,6 +116,37 @@ TEST_F(WaylandSession, NothingAnswersOnADeadSocket) {
     EXPECT_FALSE(nowhere.isInMirrorSet(WaylandOutputDisplays::idOf("HEADLESS-1")));
     DataControlClipboard clipboard(socket() + "-gone");
     EXPECT_FALSE(clipboard.set(std::string("x")));
+}
+
+TEST_F(WaylandSession, ALaunchWithoutATokenGetsOneOfItsOwn) {
+    std::optional<std::string> token = WaylandActivationToken::request("framewell", socket());
+    ASSERT_TRUE(token);
+    EXPECT_FALSE(token->empty());
+    EXPECT_NE(WaylandActivationToken::request("framewell", socket()), token) << "each request its own";
+    EXPECT_EQ(WaylandActivationToken::request("framewell", socket() + "-gone"), std::nullopt);
+}
+
+// A compositor that takes the connection and never answers (hung, or stopped in a debugger) holds a
+// launch no longer than the request's patience.
+TEST(WaylandActivationToken, ASilentCompositorGivesNoneInTime) {
+    const std::string path = ::testing::TempDir() + "silent-wayland-" + std::to_string(::getpid());
+    ::unlink(path.c_str());
+    const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(path.size(), sizeof address.sun_path);
+    std::copy(path.begin(), path.end(), address.sun_path);
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(listener, 4), 0);
+
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(WaylandActivationToken::request("framewell", path, 200ms), std::nullopt);
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_GE(took, 200ms);
+    EXPECT_LT(took, 1s);
+    ::close(listener);
+    ::unlink(path.c_str());
 }
 
 } // namespace
