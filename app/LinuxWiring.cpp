@@ -1,8 +1,10 @@
+#include "LinuxWiring.h"
+
 #include "PlatformWiring.h"
+#include "ProgramLayout.h"
 #include "services/icu/IcuDateFormatter.h"
 #include "services/linux/GraphicalSession.h"
 #include "services/linux/kernel/LinuxProcessInfo.h"
-#include "services/linux/kernel/LinuxSerialQueue.h"
 #include "services/linux/kernel/ProcProcessTable.h"
 #include "services/linux/pipewire/PipeWireScreenCasts.h"
 #include "services/linux/SessionDesktopActivation.h"
@@ -13,12 +15,13 @@
 #include "services/linux/x11/X11Workspace.h"
 #include "services/linux/xdg/XdgAutostartLoginItem.h"
 #include "services/linux/xdg/XdgDirectories.h"
+#include "services/posix/HeadlessClipboard.h"
 #include "services/posix/HeadlessDesktop.h"
-#include "services/posix/HeadlessPasteboard.h"
 #include "services/posix/JsonFileUserDefaults.h"
 #include "services/posix/PosixChildProcesses.h"
 #include "services/posix/PosixSignals.h"
 #include "services/posix/PosixUserCatalogFile.h"
+#include "services/posix/ThreadSerialQueue.h"
 #include "text/UnicodeText.h"
 
 #include <cstdlib>
@@ -68,6 +71,11 @@ MachineServices realMachine() {
     return machine;
 }
 
+std::optional<std::filesystem::path> loginProgram() {
+    auto self = ownExecutable();
+    return self ? std::optional(ProgramLayout::launcherOf(*self)) : std::nullopt;
+}
+
 Services commandLineServices(MachineServices machine, std::shared_ptr<MainQueue> mainQueue) {
     // The line may quote a path or a file's content: kept to one printable line.
     auto warn = [](const std::string& line) { std::cerr << "framewell: " << text::printable(line) << "\n"; };
@@ -77,10 +85,10 @@ Services commandLineServices(MachineServices machine, std::shared_ptr<MainQueue>
         .defaults =
             std::make_shared<JsonFileUserDefaults>(XdgDirectories::framewellFile("settings.json"), warn),
         .loginItem = std::make_shared<XdgAutostartLoginItem>(XdgAutostartLoginItem::defaultEntryFile(),
-                                                             XdgAutostartLoginItem::ownExecutable()),
-        .pasteboard = std::make_shared<HeadlessPasteboard>(),
+                                                             loginProgram()),
+        .clipboard = std::make_shared<HeadlessClipboard>(),
         .mainQueue = std::move(mainQueue),
-        .makeSerialQueue = LinuxSerialQueue::factory(),
+        .makeSerialQueue = ThreadSerialQueue::factory(),
         .desktopActivation = std::make_shared<SessionDesktopActivation>(),
         .warn = warn,
     };

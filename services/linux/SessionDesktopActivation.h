@@ -11,12 +11,15 @@ namespace framewell {
 // connection). A launch that was handed no token while a compositor runs (a terminal, a script) asks the
 // compositor for one of its own (WaylandActivationToken), for the application `appId`. Bringing a window
 // forward here is the X11 part's: under Wayland it finds no X window of this process and does nothing.
+// So is ending the first launch's notification: a Wayland compositor ends it when the token is used for a
+// window or has timed out, and a tray app shows no window to use it on.
 class SessionDesktopActivation final : public DesktopActivation {
 public:
     // The Wayland app id of the running instance's windows: its desktop file's name.
     static constexpr const char* appId = "framewell";
 
     LaunchContext launchContext() override;
+    void endOwnLaunch() override;
     void bringForward(std::uint64_t nativeWindow, const LaunchContext& context) override;
 
 private:

@@ -93,8 +93,10 @@ protected:
             .displays = std::make_shared<HeadlessDisplays>(),
             .signals = signals,
             .userCatalog = std::make_shared<FixedUserCatalogFile>(
-                "watchers.json",
-                UserCatalogFile::Contents{.state = UserCatalogFile::Contents::State::read, .bytes = catalog}),
+                "watchers.json", UserCatalogFile::Contents{.state = UserCatalogFile::Contents::State::read,
+                                                           .bytes = catalog,
+                                                           .problem = {},
+                                                           .version = {}}),
             .processTable = std::make_shared<ProcProcessTable>(),
         };
         h_.create();
@@ -188,8 +190,8 @@ TEST_F(MachinePopover, AWindowlessProgramOfTheUsersOwnIsShownInItsFolderAndQuitB
     EXPECT_EQ(found.appURL, FileUrl::fromPath(busy.string()));
     FindingCard* card = view_->findingCard(found.id);
     ASSERT_NE(card, nullptr);
-    click(card->finderButton());
-    EXPECT_EQ(card->finderButton()->text(), "Show in Folder");
+    click(card->revealButton());
+    EXPECT_EQ(card->revealButton()->text(), "Show in Folder");
     const fs::path opened = h_.folder / "bin" / "xdg-open.opened";
     EXPECT_TRUE(testing::waitUntil([&] { return fs::exists(opened); }, 5s)) << "no reveal";
     EXPECT_EQ(testing::TemporaryFolder::read(opened), busy.parent_path().string());

@@ -1,4 +1,5 @@
 #include "QtTestApp.h"
+#include "RecordingTrayIcon.h"
 #include "services/posix/ThreadSerialQueue.h"
 #include "tests/engine/HangingChildProcesses.h"
 #include "tests/support/EngineHarness.h"
@@ -31,14 +32,16 @@ namespace {
 
 using testing::EngineHarness;
 using testing::qtApp;
+using testing::RecordingTrayIcon;
 
-// The tray item without a tray (the offscreen platform has none): the icon's wanted state still shows
-// in the toolkit's tray icon's visibility, tooltip and icon.
+// The tray item on a desktop without a tray: the icon's wanted state still shows in its visibility,
+// tooltip and icon.
 struct Tray {
     explicit Tray(const std::string& machine) : fixture(machine) {
         qtApp();
         fixture.create();
-        item = std::make_unique<FramewellTrayItem>(fixture.engine, fixture.mainQueue);
+        item = std::make_unique<FramewellTrayItem>(fixture.engine, fixture.mainQueue,
+                                                   std::make_unique<RecordingTrayIcon>(TrayIcon::Host::none));
         item->onNoTrayHost = [this] { ++noHost; };
         fixture.settle();
     }
@@ -199,6 +202,7 @@ TEST(PopoverPanel, PlacedByTheWindowSystemItNeverGrowsWhileOpenAndFitsAgainAtThe
 // Records what the shell asks of the desktop.
 struct RecordingActivation : DesktopActivation {
     LaunchContext launchContext() override { return {}; }
+    void endOwnLaunch() override {}
     void bringForward(std::uint64_t window, const LaunchContext& context) override {
         brought.emplace_back(window, context);
     }
@@ -307,7 +311,8 @@ TEST(FramewellAppDelegate, QuittingDuringAHangingScanEndsTheScanFirst) {
 }
 
 // A launch that finds another instance running: it hands over with its own launch context and leaves,
-// having asked the platform for nothing that lives on the toolkit's event loop.
+// having asked the platform for nothing that lives on the toolkit's event loop, and leaves the end of its
+// launch's notification to the running instance, which ends it with the window it brings forward.
 TEST(FramewellApp, ALaterLaunchHandsOverBeforeAnythingOfTheToolkitIsMade) {
     struct Later final : SingleInstance {
         Role role() const override { return Role::later; }
@@ -324,7 +329,9 @@ TEST(FramewellApp, ALaterLaunchHandsOverBeforeAnythingOfTheToolkitIsMade) {
         LaunchContext launchContext() override {
             return {.startupId = "launcher-2_TIME9", .timestamp = 9, .activationToken = {}};
         }
+        void endOwnLaunch() override { ++ended; }
         void bringForward(std::uint64_t, const LaunchContext&) override {}
+        int ended = 0;
     };
     std::vector<LaunchContext> handedOver;
     int toolkitAsks = 0;
@@ -340,10 +347,10 @@ TEST(FramewellApp, ALaterLaunchHandsOverBeforeAnythingOfTheToolkitIsMade) {
                 ++toolkitAsks;
                 return std::shared_ptr<MainQueue>();
             },
-        .makePasteboard =
+        .makeClipboard =
             [&] {
                 ++toolkitAsks;
-                return std::shared_ptr<Pasteboard>();
+                return std::shared_ptr<Clipboard>();
             },
         .makeTrayIcon =
             [&](const QString&) {
@@ -365,8 +372,10 @@ TEST(FramewellApp, ALaterLaunchHandsOverBeforeAnythingOfTheToolkitIsMade) {
     char name[] = "framewell";
     char* argv[] = {name, nullptr};
     Services services;
-    services.desktopActivation = std::make_shared<Launching>();
+    auto launching = std::make_shared<Launching>();
+    services.desktopActivation = launching;
     EXPECT_EQ(FramewellApp::run(std::move(services), tray, argc, argv), 0);
+    EXPECT_EQ(launching->ended, 0);
     ASSERT_EQ(handedOver.size(), 1u);
     EXPECT_EQ(handedOver[0],
               (LaunchContext{.startupId = "launcher-2_TIME9", .timestamp = 9, .activationToken = {}}));
@@ -456,8 +465,8 @@ TEST(ResultsWindow, ThePlatformsKeysCopyScanCloseAndQuit) {
     target->setFocus(Qt::TabFocusReason);
 
     QTest::keyClick(target, Qt::Key_C, Qt::ControlModifier);
-    ASSERT_TRUE(shell.fixture.pasteboard->contents().has_value());
-    EXPECT_EQ(shell.fixture.pasteboard->contents()->rfind("Framewell Report (", 0), 0u);
+    ASSERT_TRUE(shell.fixture.clipboard->contents().has_value());
+    EXPECT_EQ(shell.fixture.clipboard->contents()->rfind("Framewell Report (", 0), 0u);
     EXPECT_EQ(window->view()->footer()->copyButton()->text(), "Copied!");
 
     std::size_t scans = shell.fixture.scans->pendingCount();

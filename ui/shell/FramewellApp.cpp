@@ -22,22 +22,25 @@ int FramewellApp::run(Services services, const TrayServices& tray, int& argc, ch
                                                              : LaunchContext{});
     }
 
+    if (services.desktopActivation) {
+        services.desktopActivation->endOwnLaunch();
+    }
     QApplication app(argc, argv);
     QApplication::setApplicationName("framewell");
     QApplication::setApplicationDisplayName("Framewell");
-    QApplication::setDesktopFileName("framewell");
+    QApplication::setDesktopFileName(QStringLiteral(FRAMEWELL_APP_ID));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/framewell.svg")));
     // A tray application keeps running with every window closed.
     QApplication::setQuitOnLastWindowClosed(false);
 
     services.mainQueue = tray.makeMainQueue();
-    services.pasteboard = tray.makePasteboard();
+    services.clipboard = tray.makeClipboard();
 
     std::shared_ptr<WindowSystem> windows = tray.makeWindowSystem();
     FramewellAppDelegate delegate(services, windows);
     std::unique_ptr<TrayIcon> icon = tray.makeTrayIcon(QStringLiteral("Framewell"));
     std::unique_ptr<TrayAppearance> appearance = tray.makeAppearance(&TrayIconPainter::glyphFor, *icon);
-    FramewellTrayItem item(delegate.engine(), services.mainQueue, std::move(appearance), std::move(icon),
+    FramewellTrayItem item(delegate.engine(), services.mainQueue, std::move(icon), std::move(appearance),
                            windows);
     auto quit = [] { QCoreApplication::quit(); };
     delegate.onQuitApplication = quit;

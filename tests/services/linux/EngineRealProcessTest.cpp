@@ -1,9 +1,9 @@
 #include "services/linux/kernel/LinuxProcessInfo.h"
-#include "services/linux/kernel/LinuxSerialQueue.h"
 #include "services/linux/kernel/ProcProcessTable.h"
 #include "services/posix/HeadlessDesktop.h"
 #include "services/posix/PosixChildProcesses.h"
 #include "services/posix/PosixSignals.h"
+#include "services/posix/ThreadSerialQueue.h"
 #include "tests/support/EngineHarness.h"
 #include "tests/support/SleepingChild.h"
 #include "tests/support/WaitUntil.h"
@@ -220,7 +220,7 @@ TEST(EngineExitTest, StoppingWhileTheFirstScanReadsTheProcessTableEndsItAtOnce) 
         .signals = std::make_shared<PosixSignals>(),
         .processTable = table,
     };
-    h.serialQueues = LinuxSerialQueue::factory();
+    h.serialQueues = ThreadSerialQueue::factory();
     h.create();
     ASSERT_TRUE(testing::waitUntil([&] { return table->reading.load(); }, std::chrono::seconds(5)));
 
