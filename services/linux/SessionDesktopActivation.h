@@ -16,7 +16,7 @@ namespace framewell {
 class SessionDesktopActivation final : public DesktopActivation {
 public:
     // The Wayland app id of the running instance's windows: its desktop file's name.
-    static constexpr const char* appId = "framewell";
+    static constexpr const char* appId = FRAMEWELL_APP_ID;
 
     LaunchContext launchContext() override;
     void endOwnLaunch() override;

@@ -119,11 +119,11 @@ TEST_F(WaylandSession, NothingAnswersOnADeadSocket) {
 }
 
 TEST_F(WaylandSession, ALaunchWithoutATokenGetsOneOfItsOwn) {
-    std::optional<std::string> token = WaylandActivationToken::request("framewell", socket());
+    std::optional<std::string> token = WaylandActivationToken::request(FRAMEWELL_APP_ID, socket());
     ASSERT_TRUE(token);
     EXPECT_FALSE(token->empty());
-    EXPECT_NE(WaylandActivationToken::request("framewell", socket()), token) << "each request its own";
-    EXPECT_EQ(WaylandActivationToken::request("framewell", socket() + "-gone"), std::nullopt);
+    EXPECT_NE(WaylandActivationToken::request(FRAMEWELL_APP_ID, socket()), token) << "each request its own";
+    EXPECT_EQ(WaylandActivationToken::request(FRAMEWELL_APP_ID, socket() + "-gone"), std::nullopt);
 }
 
 // A compositor that takes the connection and never answers (hung, or stopped in a debugger) holds a
@@ -141,7 +141,7 @@ TEST(WaylandActivationToken, ASilentCompositorGivesNoneInTime) {
     ASSERT_EQ(::listen(listener, 4), 0);
 
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(WaylandActivationToken::request("framewell", path, 200ms), std::nullopt);
+    EXPECT_EQ(WaylandActivationToken::request(FRAMEWELL_APP_ID, path, 200ms), std::nullopt);
     const auto took = std::chrono::steady_clock::now() - start;
     EXPECT_GE(took, 200ms);
     EXPECT_LT(took, 1s);
