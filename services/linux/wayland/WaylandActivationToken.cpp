@@ -1,8 +1,15 @@
 #include "WaylandActivationToken.h"
 
+#include "services/linux/BoundedSocket.h"
+#include "WaylandSocket.h"
+
 #include <cerrno>
+#include <cstddef>
+#include <cstdlib>
 #include <cstring>
 #include <poll.h>
+#include <sys/un.h>
+#include <unistd.h>
 #include <wayland-client.h>
 #include <wayland-protocols/xdg-activation-v1.h>
 
@@ -103,12 +110,39 @@ bool roundtrip(wl_display* display, Clock::time_point deadline) {
 
 } // namespace
 
+// A connection to the compositor at `displayName`, made by the deadline: a compositor that is stopped
+// with its backlog full would hold libwayland's own connect for ever.
+wl_display* connectBy(const std::string& displayName, Clock::time_point deadline) {
+    const char* runtimeDir = std::getenv("XDG_RUNTIME_DIR");
+    std::optional<std::string> path = WaylandSocket::path(displayName, runtimeDir ? runtimeDir : "");
+    sockaddr_un address{};
+    if (!path || path->size() >= sizeof address.sun_path) {
+        return nullptr;
+    }
+    address.sun_family = AF_UNIX;
+    path->copy(address.sun_path, path->size());
+    BoundedSocket socket(deadline);
+    const auto length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + path->size() + 1);
+    if (socket.connect(reinterpret_cast<const sockaddr*>(&address), length) !=
+        BoundedSocket::Connect::connected) {
+        return nullptr;
+    }
+    const int fd = socket.release();
+    wl_display* display = wl_display_connect_to_fd(fd);
+    if (!display) {
+        ::close(fd);
+    }
+    return display;
+}
+
 std::optional<std::string> WaylandActivationToken::request(std::string_view appId,
                                                            const std::string& displayName,
                                                            std::chrono::milliseconds wait) {
     const auto deadline = Clock::now() + wait;
     Request request;
-    request.display = wl_display_connect(displayName.empty() ? nullptr : displayName.c_str());
+    const char* fromEnvironment = std::getenv("WAYLAND_DISPLAY");
+    request.display = connectBy(
+        displayName.empty() && fromEnvironment ? std::string(fromEnvironment) : displayName, deadline);
     if (!request.display) {
         return std::nullopt;
     }
