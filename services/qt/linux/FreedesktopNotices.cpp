@@ -35,7 +35,8 @@ namespace {
 const char* const interfaceName = FreedesktopNotices::service;
 
 // On a later turn, unless `context` has gone by then.
-void later(QObject* context, std::function<void(DesktopNotices::Outcome)> ended, DesktopNotices::Outcome outcome) {
+void later(QObject* context, std::function<void(DesktopNotices::Outcome)> ended,
+           DesktopNotices::Outcome outcome) {
     QTimer::singleShot(0, context, [ended = std::move(ended), outcome] { ended(outcome); });
 }
 
@@ -43,12 +44,6 @@ void later(QObject* context, std::function<void(DesktopNotices::Outcome)> ended,
 
 FreedesktopNotices::FreedesktopNotices(QDBusConnection bus)
     : bus_(std::move(bus)), signals_(std::make_unique<Signals>(*this)) {
-    if (bus_.isConnected()) {
-        bus_.connect(service, path, interfaceName, "ActionInvoked", signals_.get(),
-                     SLOT(actionInvoked(uint, QString)));
-        bus_.connect(service, path, interfaceName, "NotificationClosed", signals_.get(),
-                     SLOT(notificationClosed(uint, uint)));
-    }
 }
 
 FreedesktopNotices::~FreedesktopNotices() {
@@ -58,7 +53,22 @@ FreedesktopNotices::~FreedesktopNotices() {
         close << id;
         bus_.send(close);
     }
-    if (bus_.isConnected()) {
+    listen(false);
+}
+
+// The service's signals tell of every program's notices: they are listened to only while one of ours is
+// up, so that the others wake nothing here.
+void FreedesktopNotices::listen(bool on) {
+    if (on == listening_) {
+        return;
+    }
+    listening_ = on;
+    if (on) {
+        bus_.connect(service, path, interfaceName, "ActionInvoked", signals_.get(),
+                     SLOT(actionInvoked(uint, QString)));
+        bus_.connect(service, path, interfaceName, "NotificationClosed", signals_.get(),
+                     SLOT(notificationClosed(uint, uint)));
+    } else {
         bus_.disconnect(service, path, interfaceName, "ActionInvoked", signals_.get(),
                         SLOT(actionInvoked(uint, QString)));
         bus_.disconnect(service, path, interfaceName, "NotificationClosed", signals_.get(),
@@ -96,14 +106,18 @@ void FreedesktopNotices::notify(const QString& title, const QString& body, const
     const QString entry = QStringLiteral(FRAMEWELL_APP_ID);
     QVariantMap hints{{QStringLiteral("desktop-entry"), entry},
                       {QStringLiteral("urgency"), QVariant::fromValue<uchar>(1)}};
+    listen(true); // before the notice can be answered
+    ++sending_;
     QDBusMessage notice = QDBusMessage::createMethodCall(service, path, interfaceName, "Notify");
     notice << QStringLiteral("Framewell") << uint(0) << entry << title << body << keyed << hints << int(0);
     auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(notice), signals_.get());
     QObject::connect(watcher, &QDBusPendingCallWatcher::finished, signals_.get(),
                      [this, watcher, ended = std::move(ended)]() mutable {
                          watcher->deleteLater();
+                         --sending_;
                          QDBusPendingReply<uint> reply = *watcher;
                          if (reply.isError()) {
+                             listen(sending_ > 0 || !shown_.empty());
                              ended({.kind = Outcome::Kind::notShown});
                              return;
                          }
@@ -118,6 +132,7 @@ void FreedesktopNotices::end(uint id, Outcome outcome) {
     }
     std::function<void(Outcome)> ended = std::move(it->second);
     shown_.erase(it);
+    listen(sending_ > 0 || !shown_.empty());
     if (outcome.kind == Outcome::Kind::chosen) {
         // Some services keep a notice up after a button was pressed.
         QDBusMessage close =
