@@ -4,6 +4,7 @@
 #include "QtTestApp.h"
 #include "services/qt/ToolkitTrayIcon.h"
 #include "tests/desktop/DiesWithTest.h"
+#include "tests/desktop/PrivateBus.h"
 #include "tests/desktop/XServer.h"
 #include "tests/support/EngineHarness.h"
 #include "ui/shell/FirstRunHint.h"
@@ -21,9 +22,12 @@ namespace {
 
 using testing::ChildProcess;
 
-// One X server and one application on it for the whole process (Qt allows one application object).
+// One X server and one application on it for the whole process (Qt allows one application object), on
+// a session bus of its own, as a desktop session has one: without one, the toolkit's look for a
+// StatusNotifier tray would have the bus library launch a bus daemon for the X display.
 struct Desktop {
     std::unique_ptr<testing::XServer> server;
+    std::unique_ptr<testing::PrivateBus> bus;
     std::string whyNot;
 };
 
@@ -31,7 +35,9 @@ Desktop& desktop() {
     static Desktop* d = [] {
         auto* made = new Desktop;
         made->server = testing::XServer::startXvfb(made->whyNot, "1024x768");
-        if (made->server) {
+        made->bus = made->server ? testing::PrivateBus::start("", made->whyNot) : nullptr;
+        if (made->server && made->bus) {
+            qputenv("DBUS_SESSION_BUS_ADDRESS", QByteArray::fromStdString(made->bus->address()));
             qputenv("DISPLAY", QByteArray::fromStdString(made->server->display()));
             qputenv("QT_QPA_PLATFORM", "xcb");
             testing::qtApp();
@@ -54,8 +60,8 @@ class FirstRunHintPlacement : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(FirstRunHintPlacement, TheNoteOpensUnderTheIconWhereTheTrayTellsIt) {
     Desktop& d = desktop();
-    if (!d.server) {
-        GTEST_SKIP() << "no X server: " << d.whyNot;
+    if (!d.server || !d.bus) {
+        GTEST_SKIP() << "no X server or session bus: " << d.whyNot;
     }
     std::string whyNot;
     auto tray =
