@@ -108,6 +108,7 @@ CulpritScan::Matched CulpritScan::match(const Reading& reading, const std::set<s
         }
     }
     ScanFindings found({.apps = reading.apps,
+                        .workspace = *machine_.workspace,
                         .muted = muted,
                         .captureDaemonBusy = matched.daemonCpu >= captureDaemonBusyThreshold,
                         .castReceivers = castReceivers,

@@ -9,7 +9,10 @@ namespace framewell {
 
 namespace {
 
-CulpritFinding finding(const ProcessRow& row, const RunningApplication* app, const std::string& name,
+// `ownExecutable`: for a process that is no application, its executable where the platform acts on the
+// user's own such processes (Workspace::ownProcessExecutable): revealed, and quit by signal.
+CulpritFinding finding(const ProcessRow& row, const RunningApplication* app,
+                       const std::optional<FileUrl>& ownExecutable, const std::string& name,
                        const KnownWatcher& watcher, bool likely, const DiagnosisWords& words) {
     return CulpritFinding{
         .id = name + "-" + std::to_string(row.pid),
@@ -17,14 +20,14 @@ CulpritFinding finding(const ProcessRow& row, const RunningApplication* app, con
         .processName = std::string(text::lastPathComponent(row.command)),
         .pid = row.pid,
         .bundleId = app ? app->bundleIdentifier : std::nullopt,
-        .appURL = app ? app->bundleURL : std::nullopt,
+        .appURL = app ? app->bundleURL : ownExecutable,
         .cpuPercent = row.cpu,
         .uptime = formatEtime(row.etime),
         .severity = likely ? WatchSeverity::watch : WatchSeverity::clear,
         .headline = std::string(likely ? words.activeFindingHeadline : words.standbyFindingHeadline),
         .plainExplanation = watcher.explanation,
         .fixHint = watcher.fixHint,
-        .canQuit = app != nullptr && app->activationPolicy == ActivationPolicy::regular,
+        .canQuit = app ? app->activationPolicy == ActivationPolicy::regular : ownExecutable.has_value(),
     };
 }
 
@@ -42,7 +45,9 @@ bool ScanFindings::offer(const ProcessRow& row, const KnownWatcher& watcher) {
     const bool likely = row.cpu >= watcher.activeCpuThreshold ||
                         (watcher.activeWhenCaptureDaemonBusy && scene_.captureDaemonBusy) ||
                         watcher.activeWhileRunning || scene_.castReceivers.contains(row.pid);
-    CulpritFinding found = finding(row, app, name, watcher, likely, scene_.words);
+    const std::optional<FileUrl> ownExecutable =
+        app ? std::nullopt : scene_.workspace.ownProcessExecutable(row.pid);
+    CulpritFinding found = finding(row, app, ownExecutable, name, watcher, likely, scene_.words);
     auto [it, inserted] = byName_.try_emplace(found.name, found);
     if (!inserted && (it->second.severity < found.severity || it->second.cpuPercent < found.cpuPercent)) {
         it->second = std::move(found);

@@ -23,6 +23,7 @@ class ScanFindings {
 public:
     struct Scene {
         const std::unordered_map<std::int32_t, RunningApplication>& apps; // by pid
+        Workspace& workspace; // for the executable of a process of the user's own that is no application
         const std::set<std::string>& muted;
         bool captureDaemonBusy;
         const std::set<std::int32_t>& castReceivers; // processes that receive a screen cast

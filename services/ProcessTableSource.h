@@ -57,6 +57,11 @@ public:
         auto reading = read(AllCpu{});
         return reading ? std::optional(std::move(reading->rows)) : std::nullopt;
     }
+
+    // The program is on its way out: a read that waits ends at once and gives nothing (a table that could
+    // not be read), and so does every read after. A source whose reads never wait needs to do nothing.
+    // Any thread.
+    virtual void stop() {}
 };
 
 } // namespace framewell

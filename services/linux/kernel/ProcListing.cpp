@@ -25,7 +25,8 @@ std::optional<std::int32_t> pidNamed(const char* name) {
 
 } // namespace
 
-std::optional<std::vector<ProcListing::Entry>> ProcListing::list(int procFolder, std::size_t limit) {
+std::optional<std::vector<ProcListing::Entry>> ProcListing::list(int procFolder, std::size_t limit,
+                                                                 const std::atomic<bool>* stop) {
     // A folder of its own: the listing's position is not shared with the caller's descriptor.
     const int folder = ::openat(procFolder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     DIR* dir = folder < 0 ? nullptr : ::fdopendir(folder);
@@ -51,6 +52,10 @@ std::optional<std::vector<ProcListing::Entry>> ProcListing::list(int procFolder,
         }
         if (entries.size() == limit) {
             tooMany = true;
+            break;
+        }
+        if (stop && stop->load(std::memory_order_relaxed)) {
+            failed = true;
             break;
         }
         entries.push_back(Entry{.pid = *pid, .inode = static_cast<std::uint64_t>(entry->d_ino)});

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -23,9 +24,10 @@ public:
     };
 
     // The pids in the open folder `procFolder` (/proc), in increasing order, each with its folder's inode
-    // number; nothing when it cannot be listed, lists no process or more than `limit`. One read of the
-    // folder, a few calls for thousands of processes.
-    static std::optional<std::vector<Entry>> list(int procFolder, std::size_t limit);
+    // number; nothing when it cannot be listed, lists no process or more than `limit`, or once `stop`
+    // holds true. One read of the folder, a few calls for thousands of processes.
+    static std::optional<std::vector<Entry>> list(int procFolder, std::size_t limit,
+                                                  const std::atomic<bool>* stop = nullptr);
 
     // The children of kthreadd (pid 2), in increasing order: the kernel's own threads, all but kthreadd
     // itself, from one file (/proc/2/task/2/children) instead of one stat file each. Its user-mode helpers

@@ -5,7 +5,6 @@
 #include <cmath>
 #include <ctime>
 #include <fcntl.h>
-#include <thread>
 #include <unistd.h>
 
 namespace framewell {
@@ -39,7 +38,7 @@ ProcProcessTable::ProcProcessTable(Options options)
                                              .recheckPeriod = options_.recheckPeriod,
                                              .ticksPerSecond = options_.ticksPerSecond}),
       cpu_(ProcessCpu::Options{.clock = options_.clock,
-                               .sleep = options_.sleep,
+                               .sleep = [this](double seconds) { pause(seconds); },
                                .shortWindow = options_.shortWindow,
                                .longestWindow = options_.longestWindow,
                                .ticksPerSecond = options_.ticksPerSecond}) {
@@ -51,8 +50,21 @@ double ProcProcessTable::bootClock() {
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
 }
 
-void ProcProcessTable::sleepFor(double seconds) {
-    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+void ProcProcessTable::stop() {
+    {
+        const std::lock_guard lock(stopMutex_);
+        stopped_ = true;
+    }
+    stopping_.notify_all();
+}
+
+void ProcProcessTable::pause(double seconds) {
+    if (options_.sleep) {
+        options_.sleep(seconds);
+        return;
+    }
+    std::unique_lock lock(stopMutex_);
+    stopping_.wait_for(lock, std::chrono::duration<double>(seconds), [this] { return stopped_.load(); });
 }
 
 std::uint64_t ProcProcessTable::clockTicksPerSecond() {
@@ -67,7 +79,7 @@ const std::vector<ProcListing::Entry>* ProcProcessTable::listing(int procFolder,
     if (listing_ && lastPid && lastPid == listedLastPid_ && now - listedAt_ < options_.listingPeriod) {
         return &*listing_;
     }
-    listing_ = ProcListing::list(procFolder, options_.processLimit);
+    listing_ = ProcListing::list(procFolder, options_.processLimit, &stopped_);
     listedLastPid_ = lastPid;
     listedAt_ = now;
     return listing_ ? &*listing_ : nullptr;
@@ -75,6 +87,9 @@ const std::vector<ProcListing::Entry>* ProcProcessTable::listing(int procFolder,
 
 std::optional<ProcessTableReading> ProcProcessTable::read(const CpuSelection& selection) {
     const std::lock_guard lock(mutex_);
+    if (stopped_) {
+        return std::nullopt;
+    }
     const Folder proc(::open(options_.procRoot.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (proc.fd() < 0) {
         return std::nullopt;
@@ -86,7 +101,10 @@ std::optional<ProcessTableReading> ProcProcessTable::read(const CpuSelection& se
     }
     ++reads_;
     using Identity = ProcessIdentities::Identity;
-    const std::vector<Identity*> running = identities_.update(proc.fd(), *listed, now, reads_);
+    const std::vector<Identity*> running = identities_.update(proc.fd(), *listed, now, reads_, &stopped_);
+    if (stopped_) {
+        return std::nullopt; // a first read reads thousands of commands
+    }
     if (identities_.size() < listing_->size()) {
         // Some have ended since they were listed: a kept listing holds them no longer.
         std::erase_if(*listing_,
@@ -111,6 +129,9 @@ std::optional<ProcessTableReading> ProcProcessTable::read(const CpuSelection& se
         }
     }
     const ProcessCpu::Reading measured = cpu_.measure(proc.fd(), reads_, wanted);
+    if (stopped_) {
+        return std::nullopt; // its wait was cut short: the counts measure nothing
+    }
 
     const auto hz = static_cast<double>(options_.ticksPerSecond);
     ProcessTableReading reading{.rows = {}, .processCount = running.size()};

@@ -4,6 +4,8 @@
 #include "ProcessIdentities.h"
 #include "services/ProcessTableSource.h"
 
+#include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -25,9 +27,10 @@ class ProcProcessTable final : public ProcessTableSource {
 public:
     struct Options {
         std::filesystem::path procRoot = "/proc";
-        // Seconds on the clock of the start times in /proc (CLOCK_BOOTTIME), and a pause on that clock.
+        // Seconds on the clock of the start times in /proc (CLOCK_BOOTTIME), and a pause on that clock;
+        // none: the table's own, which stop() cuts short.
         std::function<double()> clock = bootClock;
-        std::function<void(double seconds)> sleep = sleepFor;
+        std::function<void(double seconds)> sleep = {};
         double shortWindow = 0.5;
         double longestWindow = 6;
         std::uint64_t ticksPerSecond = clockTicksPerSecond();
@@ -44,16 +47,23 @@ public:
     explicit ProcProcessTable(Options options);
 
     std::optional<ProcessTableReading> read(const CpuSelection& selection) override;
+    // Ends a read under way at its next step (a listing, the reading of commands, the wait for a second
+    // count), and every read after, with nothing.
+    void stop() override;
 
     static double bootClock();
-    static void sleepFor(double seconds);
     static std::uint64_t clockTicksPerSecond();
 
 private:
     // The listing to read this time: the kept one while no pid was given out since, else a new one.
     const std::vector<ProcListing::Entry>* listing(int procFolder, double now);
+    // Waits `seconds`, or less once stop() is called.
+    void pause(double seconds);
 
     std::mutex mutex_;
+    std::mutex stopMutex_; // apart from mutex_, which a read holds while it waits
+    std::condition_variable stopping_;
+    std::atomic<bool> stopped_ = false; // also read by the listing and the identities, which end early on it
     const Options options_;
     std::uint64_t reads_ = 0;
     std::optional<std::vector<ProcListing::Entry>> listing_;

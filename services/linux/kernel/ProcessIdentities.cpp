@@ -160,7 +160,7 @@ void ProcessIdentities::checkHelpers(int procFolder, const std::vector<Identity*
 
 std::vector<ProcessIdentities::Identity*>
 ProcessIdentities::update(int procFolder, const std::vector<ProcListing::Entry>& listed, double now,
-                          std::uint64_t update) {
+                          std::uint64_t update, const std::atomic<bool>* stop) {
     std::vector<const ProcListing::Entry*> unknown;
     std::vector<std::int32_t> toCheck;
     std::size_t budget = options_.recheckBudget;
@@ -178,6 +178,9 @@ ProcessIdentities::update(int procFolder, const std::vector<ProcListing::Entry>&
     const std::vector<std::int32_t>* kernel =
         unknown.size() >= kernelListWorth ? kernelThreads(procFolder) : nullptr;
     for (const ProcListing::Entry* entry : unknown) {
+        if (stop && stop->load(std::memory_order_relaxed)) {
+            return {}; // the rest is read by a later update
+        }
         identify(procFolder, *entry, kernel, now, update);
     }
     for (std::int32_t pid : toCheck) {

@@ -3,6 +3,7 @@
 #include "ProcListing.h"
 #include "ProcStat.h"
 
+#include <atomic>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -62,9 +63,10 @@ public:
 
     // Brings the processes up to date with `listed`, read from `procFolder` at boot-clock time `now`, in
     // update number `update` (increasing). Returns the processes that run, in the listing's order (the
-    // kernel's threads and ended ones left out); the pointers hold until the next update.
+    // kernel's threads and ended ones left out); the pointers hold until the next update. Once `stop`
+    // holds true it reads no more, and returns nothing.
     std::vector<Identity*> update(int procFolder, const std::vector<ProcListing::Entry>& listed, double now,
-                                  std::uint64_t update);
+                                  std::uint64_t update, const std::atomic<bool>* stop = nullptr);
 
     // A stat line read since for process `pid` (for its CPU): marks it ended, or reads its command again
     // when it runs another program. Nothing, and the process forgotten, when the line is another
