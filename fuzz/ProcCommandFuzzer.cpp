@@ -1,8 +1,9 @@
 // The /proc command rules on a process folder made of arbitrary parts: its stat line and status, its
 // executable link, its argument block and the .flatpak-info of its sandbox, written into a folder of the
 // target's own that stands for /proc/PID. The command the table shows is one line that a table can hold,
-// the executable wins where it is what the kernel names the process by, and only a running leader of a
-// thread group with that start is ever taken for the process a pid was seen as.
+// the executable wins where it is what the kernel names the process by (and is told, for the catalog to
+// match, whatever the command), and only a running leader of a thread group with that start is ever taken
+// for the process a pid was seen as.
 #include "Require.h"
 #include "services/linux/kernel/LinuxProcessInfo.h"
 #include "services/linux/kernel/ProcessCommand.h"
@@ -85,6 +86,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         ProcessCommand::commandNameNames(used.commandName, text::lastPathComponent(target))) {
         require(command.path() == target, "the executable the kernel names the process by is its command");
     }
+    require(command.executable() == target,
+            "the executable is what the link names, for a process of the user's");
 
     const std::optional<ProcessStartTime> start = LinuxProcessInfo(procRoot()).startTime(pid, asked);
     if (start) {

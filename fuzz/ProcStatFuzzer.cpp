@@ -20,7 +20,8 @@ using fuzz::require;
 
 bool same(const ProcStat& a, const ProcStat& b) {
     return a.commandName == b.commandName && a.state == b.state && a.parentPid == b.parentPid &&
-           a.flags == b.flags && a.cpuTicks == b.cpuTicks && a.startTicks == b.startTicks;
+           a.flags == b.flags && a.cpuTicks == b.cpuTicks && a.threads == b.threads &&
+           a.startTicks == b.startTicks;
 }
 
 // The bytes in a file of their own (in memory), read back through readProcStat.
@@ -53,21 +54,26 @@ void checkKernelLine(FuzzedDataProvider& input) {
     const auto user = input.ConsumeIntegral<std::uint32_t>();
     const auto system = input.ConsumeIntegral<std::uint32_t>();
     written.cpuTicks = std::uint64_t(user) + system;
+    written.threads = input.ConsumeIntegralInRange<std::uint32_t>(1, 100000);
     written.startTicks = input.ConsumeIntegral<std::uint64_t>();
     // proc(5): pid (comm) state ppid pgrp session tty_nr tpgid flags minflt cminflt majflt cmajflt utime
     // stime cutime cstime priority nice num_threads itrealvalue starttime, then 30 more.
     std::string line = std::to_string(input.ConsumeIntegralInRange<int>(1, 4194304)) + " (" +
                        written.commandName + ") " + written.state + " " + std::to_string(written.parentPid) +
                        " 1 1 0 -1 " + std::to_string(written.flags) + " 0 0 0 0 " + std::to_string(user) +
-                       " " + std::to_string(system) + " 0 0 20 0 1 0 " + std::to_string(written.startTicks);
+                       " " + std::to_string(system) + " 0 0 20 0 " + std::to_string(written.threads) + " 0 " +
+                       std::to_string(written.startTicks);
     for (int field = 23; field <= 52; ++field) {
         line += " " + std::to_string(input.ConsumeIntegral<std::uint16_t>());
     }
     line += "\n";
     const std::optional<ProcStat> parsed = ProcStat::parse(line);
     require(parsed && same(*parsed, written), "a kernel's line gives back every field, whatever the name");
-    require(parsed->hasEnded() == (written.state == 'Z' || written.state == 'X' || written.state == 'x'),
-            "ended exactly in the states of a process that is gone");
+    const bool leaderOnly = written.state == 'Z' && written.threads > 1;
+    require(parsed->hasEnded() ==
+                (!leaderOnly && (written.state == 'Z' || written.state == 'X' || written.state == 'x')),
+            "ended exactly in the states of a process that is gone, a leader gone before its threads not");
+    require(parsed->leaderEndedBeforeOthers() == leaderOnly, "a leader gone before its threads is told");
 }
 
 } // namespace
