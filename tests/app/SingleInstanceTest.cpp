@@ -144,8 +144,8 @@ TEST(SingleInstance, LaunchesAtTheSameMomentLeaveOneRunningAndTheOthersExitZero)
         SimultaneousLaunches launches(8, binary, {"--simulate", idleMac}, session.env());
         launches.open();
         std::vector<int> statuses = launches.endedWithin(15s, 7);
-        std::this_thread::sleep_for(500ms); // a second instance would have stayed, or any other that ends
-        std::vector<int> late = launches.endedWithin(0ms, 1);
+        // A second instance would have stayed; any other that ends does so within half a second.
+        std::vector<int> late = launches.endedWithin(500ms, 1);
         statuses.insert(statuses.end(), late.begin(), late.end());
         EXPECT_EQ(launches.running(), 1u) << "round " << round;
         EXPECT_EQ(statuses, std::vector<int>(7, 0)) << "round " << round;
@@ -261,7 +261,8 @@ TEST(SingleInstance, AFallbackFolderSquattedByAnotherUserIsRefusedAndTheLaunchSt
                              "another launch starts another copy\n";
     EXPECT_TRUE(waitFor([&] { return session.read("first.log").find(line) != std::string::npos; }, 10s))
         << session.read("first.log");
-    std::this_thread::sleep_for(500ms);
+    // Nothing else follows: it keeps running and never knocks at the squatter's socket.
+    EXPECT_FALSE(waitFor([&] { return !first->running() || answered.load() > 0; }, 500ms));
     EXPECT_TRUE(first->running());
     EXPECT_EQ(answered.load(), 0);
     // With no runtime folder to give it, the toolkit has a private one for this run alone.
@@ -318,8 +319,18 @@ TEST(SingleInstance, AFloodOfIdleConnectionsLeavesTheRunningOneAnsweringAndScann
     ASSERT_TRUE(first);
     const std::string socketPath = (session.home / "run" / "framewell.socket").string();
     ASSERT_TRUE(waitFor([&] { return fs::exists(socketPath); }, 10s));
-    std::this_thread::sleep_for(500ms);
-    const int baseline = descriptorsOf(first->pid());
+    // Its start opens descriptors after the socket (the first scan's, the toolkit's): the baseline is the
+    // count once it holds still for a quarter of a second.
+    int baseline = descriptorsOf(first->pid());
+    int stillFor = 0;
+    waitFor(
+        [&] {
+            const int now = descriptorsOf(first->pid());
+            stillFor = now == baseline ? stillFor + 1 : 0;
+            baseline = now;
+            return stillFor >= 5;
+        },
+        5s);
 
     sockaddr_un address{};
     address.sun_family = AF_UNIX;

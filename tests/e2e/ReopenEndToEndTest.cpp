@@ -71,8 +71,7 @@ TEST(ReopenEndToEnd, ALaterLaunchBringsTheWindowBackFromTheDockAnotherDesktopAnd
     userClicksTheBackground();
     launchAgain("e2e-reopen-minimised.log");
     EXPECT_TRUE(TestDesktop::waitFor(inFront, 5s)) << "from the dock: " << describe();
-    std::this_thread::sleep_for(300ms);
-    desktop.screenshot().save(QString::fromStdString(session.artifact("e2e-reopen-from-dock.png")));
+    desktop.settledScreenshot().save(QString::fromStdString(session.artifact("e2e-reopen-from-dock.png")));
 
     // Left behind on the first desktop while the user works on the third.
     desktop.run({"xdotool", "set_desktop", "2"});
@@ -85,8 +84,8 @@ TEST(ReopenEndToEnd, ALaterLaunchBringsTheWindowBackFromTheDockAnotherDesktopAnd
     EXPECT_TRUE(TestDesktop::waitFor(inFront, 5s)) << "from another desktop: " << describe();
     EXPECT_EQ(desktop.currentDesktop(), 2); // the window came to the user, not the user to the window
     EXPECT_EQ(desktop.textProperty(window->id, "_NET_STARTUP_ID"), "e2e-launcher-2");
-    std::this_thread::sleep_for(300ms);
-    desktop.screenshot().save(QString::fromStdString(session.artifact("e2e-reopen-other-desktop.png")));
+    desktop.settledScreenshot().save(
+        QString::fromStdString(session.artifact("e2e-reopen-other-desktop.png")));
 
     // Closed with the window manager's close key: hidden (the toolkit may give it a new native window when
     // it comes back), and shown again.
@@ -95,8 +94,7 @@ TEST(ReopenEndToEnd, ALaterLaunchBringsTheWindowBackFromTheDockAnotherDesktopAnd
     userClicksTheBackground();
     launchAgain("e2e-reopen-closed.log");
     EXPECT_TRUE(TestDesktop::waitFor(inFront, 5s)) << "after closing: " << describe();
-    std::this_thread::sleep_for(300ms);
-    desktop.screenshot().save(QString::fromStdString(session.artifact("e2e-reopen-closed.png")));
+    desktop.settledScreenshot().save(QString::fromStdString(session.artifact("e2e-reopen-closed.png")));
     EXPECT_TRUE(session.app->running());
 }
 

@@ -190,6 +190,25 @@ QImage TestDesktop::screenshot() const {
     return screenshot(QRect(0, 0, attributes.width, attributes.height));
 }
 
+bool TestDesktop::selectionOwned(const std::string& name) const {
+    const Atom selection = XInternAtom(display_, name.c_str(), False);
+    return XGetSelectionOwner(display_, selection) != None;
+}
+
+QImage TestDesktop::settledScreenshot(std::chrono::milliseconds timeout) const {
+    QImage last = screenshot();
+    waitFor(
+        [&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            QImage next = screenshot();
+            const bool same = next == last;
+            last = std::move(next);
+            return same;
+        },
+        timeout);
+    return last;
+}
+
 QImage TestDesktop::screenshot(const QRect& area) const {
     XImage* image = XGetImage(display_, DefaultRootWindow(display_), area.x(), area.y(),
                               static_cast<unsigned>(area.width()), static_cast<unsigned>(area.height()),

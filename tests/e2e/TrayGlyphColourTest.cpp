@@ -265,7 +265,8 @@ TEST(TrayGlyphColour, AStatusNotifierIconFollowsADarkThemeToldThroughXSettings) 
     if (!settings) {
         GTEST_SKIP() << "no xsettingsd (scripts/install-deps test installs it): " << why;
     }
-    std::this_thread::sleep_for(300ms); // it takes the selection
+    ASSERT_TRUE(TestDesktop::waitFor([&] { return desktop.selectionOwned("_XSETTINGS_S0"); }, 5s))
+        << "xsettingsd took no selection";
     auto bus = PrivateBus::start("", why);
     ASSERT_TRUE(bus) << why;
     auto host = ChildProcess::start(

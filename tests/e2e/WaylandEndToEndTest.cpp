@@ -275,8 +275,8 @@ TEST_F(WaylandDesktop, ALaterLaunchWithAnActivationTokenBringsTheWindowToTheFron
     ASSERT_TRUE(other && other->readLine(10s) == "ready");
     ASSERT_TRUE(waitUntil([&] { return !windowOf(app->pid())->focused; }, 5s));
     ASSERT_TRUE(session_->run({FRAMEWELL_BINARY}, env));
-    std::this_thread::sleep_for(1s);
-    EXPECT_FALSE(windowOf(app->pid())->focused);
+    EXPECT_FALSE(waitUntil([&] { return windowOf(app->pid())->focused; }, 1s))
+        << "a launch without a token took the focus";
 
     // The launcher's token, as a launcher hands it to the program it starts.
     std::optional<std::string> token = session_->run({FRAMEWELL_ACTIVATION_TOKEN});
