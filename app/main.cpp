@@ -9,8 +9,10 @@
 #include "services/simulated/SimulatedMachine.h"
 #include "text/UnicodeText.h"
 
+#include <charconv>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <optional>
@@ -98,6 +100,23 @@ void complain(std::string_view line) {
 // own limit (20 s for a run of ps) and what follows it, never an endless wait, whatever an environment
 // variable points the program at (a display that never answers, a time zone file that is a FIFO).
 constexpr std::chrono::seconds reportTimeLimit{30};
+
+// The limit, shortened by FRAMEWELL_REPORT_SECONDS (a whole number of seconds from 1), so that a test of
+// the deadline need not wait out all of it; never lengthened.
+std::chrono::seconds reportLimit() {
+    const char* given = std::getenv("FRAMEWELL_REPORT_SECONDS");
+    if (given == nullptr) {
+        return reportTimeLimit;
+    }
+    const std::string_view text(given);
+    long seconds = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seconds);
+    if (error != std::errc() || end != text.data() + text.size() || seconds < 1 ||
+        seconds >= reportTimeLimit.count()) {
+        return reportTimeLimit;
+    }
+    return std::chrono::seconds(seconds);
+}
 
 // 0 once `text` is all on standard output; else 1, after one line saying why.
 int writeReport(std::string_view text) {
@@ -194,8 +213,9 @@ int main(int argc, char** argv) {
 
     std::optional<framewell::RunDeadline> deadline;
     if (line.report && !line.capture) {
-        deadline.emplace(reportTimeLimit,
-                         "framewell: the report took longer than " + std::to_string(reportTimeLimit.count()) +
+        const std::chrono::seconds limit = reportLimit();
+        deadline.emplace(limit,
+                         "framewell: the report took longer than " + std::to_string(limit.count()) +
                              " s and was stopped",
                          1);
     }

@@ -150,7 +150,8 @@ TEST_F(ReportCommandTest, ATimeZoneThatIsAFifoDoesNotHoldTheReport) {
 }
 
 // Whatever the run waits for (here an X server that takes the connection and never answers, on the word
-// of DISPLAY), the report ends within its 30 s: one line and exit 1.
+// of DISPLAY), the report ends within its time limit (30 s; 2 s here, through FRAMEWELL_REPORT_SECONDS):
+// one line and exit 1. A limit given that way can only shorten it.
 TEST_F(ReportCommandTest, ARunThatWaitsPastItsDeadlineIsStoppedWithOneLine) {
     const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
     ASSERT_GE(listener, 0);
@@ -166,19 +167,30 @@ TEST_F(ReportCommandTest, ARunThatWaitsPastItsDeadlineIsStoppedWithOneLine) {
     }
     ASSERT_LT(display, 200) << "no free X display port";
     ASSERT_EQ(::listen(listener, 4), 0);
+    const std::string silentDisplay = "DISPLAY=127.0.0.1:" + std::to_string(display);
     const auto start = std::chrono::steady_clock::now();
     const CommandRun run(
         FRAMEWELL_BINARY, {"--report"},
-        {"XDG_CONFIG_HOME=" + config.path().string(), "DISPLAY=127.0.0.1:" + std::to_string(display)},
+        {"XDG_CONFIG_HOME=" + config.path().string(), silentDisplay, "FRAMEWELL_REPORT_SECONDS=2"},
         CommandRun::Output::file, std::chrono::seconds(60));
     const auto took = std::chrono::steady_clock::now() - start;
-    ::close(listener);
     ASSERT_FALSE(run.timedOut);
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.output, "");
-    EXPECT_EQ(run.errors, "framewell: the report took longer than 30 s and was stopped\n");
-    EXPECT_GE(took, std::chrono::seconds(30));
-    EXPECT_LT(took, std::chrono::seconds(35));
+    EXPECT_EQ(run.errors, "framewell: the report took longer than 2 s and was stopped\n");
+    EXPECT_GE(took, std::chrono::seconds(2));
+    EXPECT_LT(took, std::chrono::seconds(7));
+
+    // What is no whole number of seconds from 1 leaves the 30 s: the run outlives the second and a half
+    // that the test waits for it (one read as "1" would not).
+    for (const char* given : {"1.5", "1s", "0", "-1"}) {
+        const CommandRun ignored(FRAMEWELL_BINARY, {"--report"},
+                                 {"XDG_CONFIG_HOME=" + config.path().string(), silentDisplay,
+                                  std::string("FRAMEWELL_REPORT_SECONDS=") + given},
+                                 CommandRun::Output::file, std::chrono::milliseconds(1500));
+        EXPECT_TRUE(ignored.timedOut) << given;
+    }
+    ::close(listener);
 }
 
 } // namespace
