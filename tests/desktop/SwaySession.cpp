@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace framewell::testing {
 
@@ -134,7 +135,16 @@ std::unique_ptr<SwaySession> SwaySession::start(const Options& options, std::str
     const fs::path env = session->runtimeDir() / "session.env";
     if (!waitUntil([&] { return fs::exists(env) || !session->compositor_->running(); }, 15s) ||
         !fs::exists(env)) {
-        whyNot = "sway did not start (its log: " + (session->root_ / "sway.log").string() + ")";
+        // The folder goes with the session: the log's last lines go with the reason.
+        std::ifstream log(session->root_ / "sway.log");
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(log, line);) {
+            lines.push_back(line);
+        }
+        whyNot = session->compositor_->running() ? "sway did not start within 15 s" : "sway ended";
+        for (std::size_t i = lines.size() > 5 ? lines.size() - 5 : 0; i < lines.size(); ++i) {
+            whyNot += "\n  " + lines[i];
+        }
         return nullptr;
     }
     std::ifstream in(env);

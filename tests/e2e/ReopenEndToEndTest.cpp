@@ -88,9 +88,18 @@ TEST(ReopenEndToEnd, ALaterLaunchBringsTheWindowBackFromTheDockAnotherDesktopAnd
         QString::fromStdString(session.artifact("e2e-reopen-other-desktop.png")));
 
     // Closed with the window manager's close key: hidden (the toolkit may give it a new native window when
-    // it comes back), and shown again.
-    desktop.run({"xdotool", "key", "alt+F4"});
-    ASSERT_TRUE(TestDesktop::waitFor([&] { return !results() || !window->viewable; }, 5s)) << describe();
+    // it comes back), and shown again. The key goes to the window that has the keyboard's focus; as with
+    // the minimise above, the activation that comes with the first drawing can undo a close made at once,
+    // and the user would close it again.
+    bool closed = false;
+    for (int attempt = 0; attempt < 3 && !closed; ++attempt) {
+        ASSERT_TRUE(TestDesktop::waitFor([&] { return results() && desktop.hasInputFocus(window->id); }, 5s))
+            << describe();
+        desktop.run({"xdotool", "key", "alt+F4"});
+        auto gone = [&] { return !results() || !window->viewable; };
+        closed = TestDesktop::waitFor(gone, 3s) && !TestDesktop::waitFor([&] { return !gone(); }, 500ms);
+    }
+    ASSERT_TRUE(closed) << describe();
     userClicksTheBackground();
     launchAgain("e2e-reopen-closed.log");
     EXPECT_TRUE(TestDesktop::waitFor(inFront, 5s)) << "after closing: " << describe();

@@ -174,6 +174,28 @@ long TestDesktop::currentDesktop() const {
     return values.empty() ? -1 : values.front();
 }
 
+bool TestDesktop::hasInputFocus(unsigned long window) const {
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(display_, &focus, &revert);
+    const Window root = DefaultRootWindow(display_);
+    while (focus != 0 && focus != PointerRoot && focus != root) {
+        if (focus == window) {
+            return true;
+        }
+        Window top = 0, parent = 0, *children = nullptr;
+        unsigned count = 0;
+        if (!XQueryTree(display_, focus, &top, &parent, &children, &count)) {
+            return false;
+        }
+        if (children) {
+            XFree(children);
+        }
+        focus = parent;
+    }
+    return false;
+}
+
 unsigned long TestDesktop::activeWindow() const {
     auto values = cardinals(display_, DefaultRootWindow(display_), "_NET_ACTIVE_WINDOW");
     return values.empty() ? 0 : static_cast<unsigned long>(values.front());

@@ -70,6 +70,9 @@ public:
     std::string textProperty(unsigned long window, const std::string& name) const;
     long currentDesktop() const;
     unsigned long activeWindow() const;
+    // Whether the keyboard's focus is in `window` (it or a window inside it): the window manager names a
+    // window active before the focus reaches it.
+    bool hasInputFocus(unsigned long window) const;
 
     // Runs a short X client (xdotool, xclip) on this display and returns its standard output.
     std::string run(std::vector<std::string> argv) const;
