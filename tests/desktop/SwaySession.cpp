@@ -63,9 +63,15 @@ std::unique_ptr<SwaySession> SwaySession::start(const Options& options, std::str
     session->gid_ = ::getgid();
     if (session->uid_ == 0) {
         // Sway will not run as root: a system user of its own, with no home and no login.
-        if (!userIds(throwawayUser) &&
-            !runQuietly({"/usr/sbin/useradd", "--system", "--no-create-home", "--home-dir", "/nonexistent",
-                         "--shell", "/usr/sbin/nologin", throwawayUser})) {
+        // Tests start sessions at the same time: on a fresh machine several make the user at once, and
+        // useradd fails for all but one (the user exists, or /etc/passwd is locked meanwhile).
+        if (!waitUntil(
+                [] {
+                    return userIds(throwawayUser) ||
+                           runQuietly({"/usr/sbin/useradd", "--system", "--no-create-home", "--home-dir",
+                                       "/nonexistent", "--shell", "/usr/sbin/nologin", throwawayUser});
+                },
+                15s)) {
             whyNot = std::string("cannot make the throwaway user ") + throwawayUser + " that runs sway";
             return nullptr;
         }
