@@ -112,7 +112,9 @@ TEST(TrayGlyphColour, FirstPictureStandsOutOnLightAndDarkXEmbedStrips) {
             app = home.start(desktop, noBus);
         } else {
             app = home.start(desktop, noBus);
-            std::this_thread::sleep_for(700ms);
+            // Its reopen socket is served once its tray icon is made: then comes the host.
+            ASSERT_TRUE(TestDesktop::waitFor(
+                [&] { return std::filesystem::exists(home.root / "run" / "framewell.socket"); }, 10s));
             ASSERT_TRUE(desktop.startTray(why, c.tint)) << why;
         }
         ASSERT_TRUE(app);
