@@ -1,6 +1,7 @@
 // The tray app's one-instance rule with the real program: real processes, real sockets, real files. The
 // interface runs on Qt's offscreen platform (a later launch needs no display), with runtime and settings
 // folders of the test's own.
+#include "tests/desktop/DiesWithTest.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/TemporaryFolder.h"
 
@@ -29,6 +30,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using testing::ChildProcess;
+using testing::diesWithTest;
 using testing::TemporaryFolder;
 
 const std::string binary = FRAMEWELL_BINARY;
@@ -51,8 +53,9 @@ struct Session {
     std::unique_ptr<ChildProcess> launch(const std::vector<std::string>& arguments,
                                          bool withRuntimeDir = true,
                                          const std::string& log = "/dev/null") const {
-        return ChildProcess::start(binary, arguments,
-                                   {.environment = env(withRuntimeDir), .output = log, .errors = log});
+        return ChildProcess::start(
+            binary, arguments,
+            diesWithTest({.environment = env(withRuntimeDir), .output = log, .errors = log}));
     }
     std::string read(const std::string& name) const {
         std::ifstream in(home / name);
@@ -94,7 +97,7 @@ public:
         };
         for (int i = 0; i < count; ++i) {
             std::string why;
-            auto child = ChildProcess::start(program, arguments, options, why);
+            auto child = ChildProcess::start(program, arguments, diesWithTest(options), why);
             EXPECT_TRUE(child) << why;
             if (child) {
                 children_.push_back(std::move(child));
@@ -179,9 +182,9 @@ TEST(SingleInstance, TheToolkitUsesTheRuntimeFolderFramewellChoseAndMakesNoneOfI
             ::chmod((session.home / "run").c_str(), 0755);
         }
         const std::string log = (session.home / "first.log").string();
-        auto first =
-            ChildProcess::start(binary, {"--simulate", idleMac},
-                                {.environment = session.env(openRuntimeDir), .output = log, .errors = log});
+        auto first = ChildProcess::start(
+            binary, {"--simulate", idleMac},
+            diesWithTest({.environment = session.env(openRuntimeDir), .output = log, .errors = log}));
         ASSERT_TRUE(first);
         const std::string folder = "framewell-" + std::to_string(::geteuid());
         // The socket is made once the toolkit has started.
@@ -212,7 +215,8 @@ TEST(SingleInstance, ALaterLaunchThatIsNotAnsweredSaysSoInOneLineAndExitsOne) {
         }
     }
     const std::string log = (session.home / "later.log").string();
-    auto later = ChildProcess::start(binary, {}, {.environment = env, .output = log, .errors = log});
+    auto later =
+        ChildProcess::start(binary, {}, diesWithTest({.environment = env, .output = log, .errors = log}));
     ASSERT_TRUE(later);
     EXPECT_EQ(later->waitForExit(20s), std::optional<int>(1));
     EXPECT_EQ(session.read("later.log"), "framewell: Framewell is already running, but did not answer at " +
@@ -312,10 +316,10 @@ TEST(SingleInstance, AFloodOfIdleConnectionsLeavesTheRunningOneAnsweringAndScann
     // Few descriptors, as for a process with many files open, so that a flood would exhaust them at once;
     // and this machine itself, so that every scan reads /proc.
     auto first = ChildProcess::start(binary, {},
-                                     {.environment = session.env(),
-                                      .output = "/dev/null",
-                                      .errors = "/dev/null",
-                                      .execThrough = {"prlimit", "--nofile=64:64", "--"}});
+                                     diesWithTest({.environment = session.env(),
+                                                   .output = "/dev/null",
+                                                   .errors = "/dev/null",
+                                                   .execThrough = {"prlimit", "--nofile=64:64", "--"}}));
     ASSERT_TRUE(first);
     const std::string socketPath = (session.home / "run" / "framewell.socket").string();
     ASSERT_TRUE(waitFor([&] { return fs::exists(socketPath); }, 10s));
