@@ -2,7 +2,7 @@
 
 #include "InstanceLock.h"
 #include "RuntimeFolder.h"
-#include "services/qt/SingleInstance.h"
+#include "services/SingleInstance.h"
 
 #include <optional>
 #include <string>
