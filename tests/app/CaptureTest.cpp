@@ -6,13 +6,16 @@
 #include "tests/support/TemporaryFolder.h"
 #include "tests/support/WaitUntil.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
 #include <nlohmann/json.hpp>
 #include <regex>
+#include <sstream>
 #include <unistd.h>
+#include <vector>
 
 namespace framewell {
 namespace {
@@ -90,12 +93,33 @@ protected:
         return run;
     }
 
-    // The report without its date line and with every process's CPU share and uptime masked: ps prints
-    // CPU time over elapsed time, which moves between two runs even for an idle process.
+    // The report without its date line, with every process's CPU share and uptime masked (ps prints CPU
+    // time over elapsed time, which moves between two runs even for an idle process) and each list in the
+    // order of its names (a list follows the CPU shares: two busy apps may change places).
     static std::string comparable(const std::string& report) {
         EXPECT_TRUE(report.starts_with("Framewell Report (")) << report;
         std::string rest = report.substr(report.find('\n') + 1);
-        return std::regex_replace(rest, std::regex(R"(\([0-9]+\.[0-9]% CPU(, up [^)]*)?\))"), "(…)");
+        rest = std::regex_replace(rest, std::regex(R"(\([0-9]+\.[0-9]% CPU(, up [^)]*)?\))"), "(…)");
+        std::istringstream lines(rest);
+        std::string sorted;
+        std::vector<std::string> list;
+        auto endList = [&] {
+            std::sort(list.begin(), list.end());
+            for (const std::string& entry : list) {
+                sorted += entry + "\n";
+            }
+            list.clear();
+        };
+        for (std::string line; std::getline(lines, line);) {
+            if (line.starts_with("- ")) {
+                list.push_back(line);
+                continue;
+            }
+            endList();
+            sorted += line + "\n";
+        }
+        endList();
+        return sorted;
     }
 
     // A capture of this machine replays as the live report of the same moment. Its apps may start or end
