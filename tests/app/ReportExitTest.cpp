@@ -195,8 +195,9 @@ TEST(CommandLine, ReportLeavesNoScanOrToolRunningWhenItExits) {
     bool scanUnderWay = false;
     for (int attempt = 1; attempt <= 4 && !scanUnderWay; ++attempt) {
         SCOPED_TRACE("attempt " + std::to_string(attempt));
-        // Client 0 is the start's look for a display; client 1 the first scan's.
-        SlowDisplay display("/tmp/.X11-unix/X" + server->display().substr(1), 1, 6s);
+        // The start probes the display (client 0) and opens it through XCB (client 1); client 2 is the
+        // first scan's.
+        SlowDisplay display("/tmp/.X11-unix/X" + server->display().substr(1), 2, 6s);
         testing::TemporaryFolder runtime("runtime");
         SilentPipeWire pipewire(runtime.path());
 
