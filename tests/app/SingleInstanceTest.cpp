@@ -212,13 +212,20 @@ TEST(SingleInstance, ATemporaryFolderThatDoesNotExistFallsBackToTheSystemsOwn) {
     env.back() = "TMPDIR=" + (session.home / "no-such-folder").string();
     const std::string log = (session.home / "first.log").string();
     std::string why;
+    // A checkout under /tmp (a fresh clone there) stays in sight: the program and its machine folder are
+    // mounted again from the old /tmp, which is kept at /mnt in this namespace alone.
+    env.push_back("KEEP_SOURCE=" + std::string(FRAMEWELL_SOURCE_DIR));
+    env.push_back("KEEP_BINARY=" + fs::path(binary).parent_path().string());
+    const char* script = "mount --bind /tmp /mnt && mount -t tmpfs -o mode=1777 tmpfs /tmp && "
+                         "for kept in \"$KEEP_SOURCE\" \"$KEEP_BINARY\"; do case $kept in /tmp/*) "
+                         "mkdir -p \"$kept\" && mount --bind \"/mnt/${kept#/tmp/}\" \"$kept\" || exit 1;; "
+                         "esac; done && exec \"$0\" \"$@\"";
     auto first = ChildProcess::start(
         binary, {"--simulate", idleMac},
         {.environment = env,
          .output = log,
          .errors = log,
-         .execThrough = {"unshare", "--mount", "--propagation", "private", "/bin/sh", "-c",
-                         "mount -t tmpfs -o mode=1777 tmpfs /tmp && exec \"$0\" \"$@\""}},
+         .execThrough = {"unshare", "--mount", "--propagation", "private", "/bin/sh", "-c", script}},
         why);
     ASSERT_TRUE(first) << why;
     // The program's own view of the files, through its root in /proc.
