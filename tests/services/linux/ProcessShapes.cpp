@@ -1,7 +1,7 @@
 // Processes of the shapes that /proc shows unusually, for the tests of the process table. Prints "ready"
 // once it has its shape, then runs until it is ended (at most a minute, should its test not end it).
-//   leader-exits             a thread spins on a core while the main thread ends (pthread_exit): the
-//                            leader reads `Z` in /proc/PID/stat while the process runs
+//   leader-exits             a thread spins on a core while the main thread ends (as by pthread_exit):
+//                            the leader reads `Z` in /proc/PID/stat while the process runs
 //   renamed NAME ARGUMENT    names its thread NAME (the kernel's command name) and rewrites its first
 //                            argument into ARGUMENT, no longer than the path it was started by
 //   waits                    as it was started
@@ -10,6 +10,7 @@
 #include <pthread.h>
 #include <string>
 #include <sys/prctl.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace {
@@ -36,7 +37,9 @@ int main(int argc, char** argv) {
             return 1;
         }
         ready();
-        pthread_exit(nullptr);
+        // What pthread_exit does to the process, without its unwinding of main's frame (which a libc++
+        // build does not survive): the main thread alone ends.
+        ::syscall(SYS_exit, 0);
     }
     if (argc == 4 && std::strcmp(argv[1], "renamed") == 0) {
         const std::size_t room = std::strlen(argv[0]);
