@@ -37,6 +37,8 @@ public:
     bool temporarilyRevealed() const;
     bool quietWhenClear() const;
     const std::set<std::string>& mutedNames() const;
+    // The muted names as a list shows them: in the order of the user's language (Services::names).
+    std::vector<std::string> mutedNamesInOrder() const;
     bool launchAtLogin() const;
     // What changed on the machine between consecutive scans, newest first, at most twenty; in memory only.
     // Told to observers before each publish that adds to it (before `snapshot` is assigned).
