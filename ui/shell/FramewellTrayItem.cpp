@@ -82,8 +82,8 @@ void FramewellTrayItem::updateNow() {
         icon_->setIcon(TrayIconPainter::icon(model, look_));
         shownLook_ = look_;
     }
-    if (!shown_ || shown_->accessibleName != model.accessibleName) {
-        icon_->setToolTip(QString::fromStdString(model.accessibleName));
+    if (!shown_ || shown_->toolTip != model.toolTip) {
+        icon_->setToolTip(QString::fromStdString(model.toolTip));
     }
     shown_ = model;
     bool visible =
