@@ -26,7 +26,24 @@ void ActionButton::setTitle(const std::string& title) {
         setText(value);
         setAccessibleName(value);
         updateGeometry();
+        tellTitleIfElided();
     }
+}
+
+void ActionButton::resizeEvent(QResizeEvent* event) {
+    QAbstractButton::resizeEvent(event);
+    tellTitleIfElided();
+}
+
+void ActionButton::tellTitleIfElided() {
+    const bool ours = tipIsTitle_ && toolTip() == titleTip_;
+    if (!ours && !toolTip().isEmpty()) {
+        tipIsTitle_ = false;
+        return; // a tooltip of its own ("Ignore this app in future alerts")
+    }
+    tipIsTitle_ = titleElided();
+    titleTip_ = tipIsTitle_ ? text() : QString();
+    setToolTip(titleTip_);
 }
 
 void ActionButton::setTint(const QColor& tint) {
