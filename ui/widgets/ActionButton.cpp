@@ -144,7 +144,12 @@ void ActionButton::paintEvent(QPaintEvent*) {
         QColor faceColour = theme.isDark() ? QColor(255, 255, 255, down ? 60 : 40)
                                            : (down ? QColor(0xE4, 0xE4, 0xE4) : QColor(Qt::white));
         painter.fillPath(shape, faceColour);
-        painter.strokePath(shape, QPen(theme.primaryAt(0.22), 0.8));
+        // A whole pixel on the pixel grid (the face's edges lie half a pixel in), in the outline colour of
+        // a control made opaque over the card: a hairline never reaches its colour in pixels, a translucent
+        // one drawn over the face's own edge comes out paler, and the face alone stands out from the card
+        // hardly at all.
+        const QColor card = theme.flatten(theme.primaryAt(0.05));
+        painter.strokePath(shape, QPen(Contrast::over(theme.controlOutline(), card), 1.0));
         label = theme.primary();
         break;
     }

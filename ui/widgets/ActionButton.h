@@ -39,6 +39,9 @@ public:
     bool titleElided() const;
     // Where the title or the symbol is drawn, inside the face.
     QRect labelRect() const;
+    // The drawn face, whose edge a bordered button outlines.
+    QRect faceRect() const;
+    Kind kind() const { return kind_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -49,7 +52,6 @@ private:
 
     QMargins padding() const;
     QSize faceSize() const;
-    QRect faceRect() const;
     static QSize targetFor(QSize face);
 
     Kind kind_;
