@@ -173,7 +173,8 @@ void ActionButton::paintEvent(QPaintEvent*) {
         painter.setPen(label);
         painter.setFont(font());
         QString shown = fontMetrics().elidedText(text(), Qt::ElideRight, content.width());
-        painter.drawText(content, Qt::AlignCenter | Qt::TextSingleLine, shown);
+        // Unclipped: an underscore (an app named gpu_screen_recorder) reaches below the font's descent.
+        painter.drawText(content, Qt::AlignCenter | Qt::TextSingleLine | Qt::TextDontClip, shown);
     }
 
     ring_->paint(painter, face, 5);
