@@ -119,6 +119,10 @@ std::vector<QImage> StatusNotifierClient::iconPixmaps() const {
 }
 
 QString StatusNotifierClient::toolTipTitle() const {
+    return toolTip().first;
+}
+
+std::pair<QString, QString> StatusNotifierClient::toolTip() const {
     QVariant value = property(QStringLiteral("ToolTip"));
     if (!value.canConvert<QDBusArgument>()) {
         return {};
@@ -138,7 +142,7 @@ QString StatusNotifierClient::toolTipTitle() const {
     tip.endArray();
     tip >> title >> text;
     tip.endStructure();
-    return title;
+    return {title, text};
 }
 
 std::vector<StatusNotifierClient::MenuEntry> StatusNotifierClient::menu() const {
