@@ -259,11 +259,11 @@ void FramewellEngine::toggleMute(const std::string& name) {
     refresh();
 }
 
-void FramewellEngine::copyReport() {
+bool FramewellEngine::copyReport() {
     Clipboard& clipboard = *state_->services.clipboard;
     clipboard.clearContents();
     const DiagnosticSnapshot& shown = state_->snapshot;
-    clipboard.setString(
+    return clipboard.setString(
         shown.plainEnglishReport(state_->services.dates->mediumDateShortTime(shown.checkedAt)));
 }
 

@@ -98,7 +98,9 @@ public:
     // Takes `name` out of the muted names as they are stored now, saves them and requests a scan; a name
     // that is not muted (any more: the settings file may have been edited) changes nothing.
     void unmute(const std::string& name);
-    void copyReport();
+    // Puts the report of the latest snapshot on the clipboard, after clearing it; false when the clipboard
+    // did not take it.
+    bool copyReport();
 
     // The label of the serial queue that scans run on.
     static constexpr const char* scanQueueLabel = "com.veldtcraft.framewell.scan";

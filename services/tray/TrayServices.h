@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Notifications.h"
 #include "services/Clipboard.h"
 #include "services/MainQueue.h"
 #include "services/SingleInstance.h"
@@ -40,6 +41,10 @@ struct TrayServices {
     // Then: what the window system lets the panel and the results window do (where the panel goes, and a
     // later launch's activation token).
     std::function<std::shared_ptr<WindowSystem>()> makeWindowSystem;
+    // Then: the desktop's notifications, for what a choice in the tray's menu did out of sight of any
+    // window (Copy report), from the application of desktop entry `desktopEntry`. Null where the desktop
+    // has none to offer.
+    std::function<std::shared_ptr<Notifications>(const QString& desktopEntry)> makeNotifications;
 };
 
 } // namespace framewell

@@ -4,17 +4,20 @@
 #include "PopoverPanel.h"
 #include "ui/widgets/PopoverView.h"
 
+#include <QToolTip>
+
 namespace framewell {
 
 FramewellTrayItem::FramewellTrayItem(std::shared_ptr<FramewellEngine> engine,
                                      std::shared_ptr<MainQueue> mainQueue, std::unique_ptr<TrayIcon> icon,
                                      std::unique_ptr<TrayAppearance> appearance,
-                                     std::shared_ptr<WindowSystem> windows)
+                                     std::shared_ptr<WindowSystem> windows,
+                                     std::shared_ptr<Notifications> notifications)
     : engine_(std::move(engine)), mainQueue_(std::move(mainQueue)),
       words_(InterfaceWords::of(engine_->profile().platform)), menu_(trayMenuEntries(words_)),
       icon_(std::move(icon)), update_(mainQueue_, [this] { updateNow(); }),
       presence_(mainQueue_, [this] { updateNow(); }), windows_(std::move(windows)),
-      appearance_(std::move(appearance)) {
+      notifications_(std::move(notifications)), appearance_(std::move(appearance)) {
     icon_->onActivated = [this](const TrayIcon::Activation& activation) {
         if (activation.at) {
             lastClick_ = activation.at;
@@ -135,7 +138,7 @@ void FramewellTrayItem::chooseMenuEntry(TrayMenuAction action) {
         engine_->refresh();
         break;
     case TrayMenuAction::copyReport:
-        engine_->copyReport();
+        tellCopied(engine_->copyReport());
         break;
     case TrayMenuAction::about:
         if (onAbout) {
@@ -147,6 +150,33 @@ void FramewellTrayItem::chooseMenuEntry(TrayMenuAction action) {
             onQuitApplication();
         }
         break;
+    }
+}
+
+// The panel's footer says "Copied!", but the menu's Copy report happens with no window of ours in sight.
+void FramewellTrayItem::tellCopied(bool copied) {
+    const Notifications::Notice notice{
+        .summary =
+            QString::fromStdString(std::string(copied ? words_.copiedNotice : words_.copyFailedNotice)),
+        .body = QString::fromStdString(
+            std::string(copied ? words_.copiedNoticeBody : words_.copyFailedNoticeBody)),
+        // Names every icon theme has: what was done, rather than who did it (the notice names Framewell).
+        .icon = copied ? QStringLiteral("edit-copy") : QStringLiteral("dialog-warning"),
+        .showForMs = copiedTipMs,
+    };
+    std::weak_ptr<void> alive = alive_;
+    auto unless = [this, alive, summary = notice.summary](bool shown) {
+        if (shown || !alive.lock()) {
+            return;
+        }
+        if (std::optional<QRect> where = icon_->geometry()) {
+            QToolTip::showText(where->bottomLeft(), summary, nullptr, {}, copiedTipMs);
+        }
+    };
+    if (notifications_) {
+        notifications_->show(notice, unless);
+    } else {
+        unless(false);
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/FramewellEngine.h"
+#include "services/tray/Notifications.h"
 #include "services/tray/TrayAppearance.h"
 #include "services/tray/TrayIcon.h"
 #include "services/tray/WindowSystem.h"
@@ -38,10 +39,12 @@ public:
     static constexpr double hostWaitSeconds = 4.0;
 
     // `icon` is the platform's (TrayServices::makeTrayIcon), never null. Without `windows` the panel opens
-    // next to the pointer.
+    // next to the pointer. The menu's Copy report is told as a desktop notification (`notifications`),
+    // else as a tooltip beside the icon where its host tells where it is.
     FramewellTrayItem(std::shared_ptr<FramewellEngine> engine, std::shared_ptr<MainQueue> mainQueue,
                       std::unique_ptr<TrayIcon> icon, std::unique_ptr<TrayAppearance> appearance = nullptr,
-                      std::shared_ptr<WindowSystem> windows = nullptr);
+                      std::shared_ptr<WindowSystem> windows = nullptr,
+                      std::shared_ptr<Notifications> notifications = nullptr);
     ~FramewellTrayItem() override;
 
     std::function<void()> onNoTrayHost;
@@ -65,9 +68,13 @@ public:
     // Draws the engine's current state on the tray item now; normally the item does this by itself.
     void updateNow();
 
+    // How long the tooltip that tells of a copy stays, where no notification does.
+    static constexpr int copiedTipMs = 2500;
+
 private:
     void chooseLook();
     bool keepForHint();
+    void tellCopied(bool copied);
 
     std::shared_ptr<FramewellEngine> engine_;
     std::shared_ptr<MainQueue> mainQueue_;
@@ -86,6 +93,7 @@ private:
         std::make_shared<int>(0); // lets the wait for a host see that the item went
     std::shared_ptr<void> observation_;
     std::shared_ptr<WindowSystem> windows_;
+    std::shared_ptr<Notifications> notifications_;
     std::unique_ptr<TrayAppearance> appearance_; // last: gone before what its callback touches
 };
 

@@ -9,7 +9,8 @@ namespace {
 // Each text is written once: in `shared` when every platform says it alike, else in each platform's own
 // table (which gives nothing else); the asserts below keep it so. A Mac has the design's texts byte for
 // byte; the lines of Recent changes, the texts of a scan that could not look, what the tray's count counts,
-// a quit under way, the muted apps' group, the tray's menu, the About box and the first-run hint are ours.
+// a quit under way, the muted apps' group, the tray's menu and its notices, the About box and the first-run
+// hint are ours.
 //
 // A text that every platform says alike: its field in InterfaceWords.h and in `fields` below, its words
 // in `shared`. A text that differs: its field in both places, and its words in every platform's table
@@ -88,6 +89,10 @@ constexpr WordTables<InterfaceWords, InterfaceWords::textCount>::Fields fields{
     &InterfaceWords::menuCopyReport,
     &InterfaceWords::menuAbout,
     &InterfaceWords::menuQuit,
+    &InterfaceWords::copiedNotice,
+    &InterfaceWords::copiedNoticeBody,
+    &InterfaceWords::copyFailedNotice,
+    &InterfaceWords::copyFailedNoticeBody,
     &InterfaceWords::aboutTitle,
     &InterfaceWords::aboutName,
     &InterfaceWords::aboutVersion,
@@ -164,6 +169,10 @@ constexpr InterfaceWords shared{
     .menuCopyReport = "Copy report",
     .menuAbout = "About Framewell",
     .menuQuit = "Quit Framewell",
+    .copiedNotice = "Report copied",
+    .copiedNoticeBody = "The plain-text report is on the clipboard, ready to paste.",
+    .copyFailedNotice = "Report not copied",
+    .copyFailedNoticeBody = "The clipboard did not take the report. Try Copy report again.",
     .aboutTitle = "About Framewell",
     .aboutName = "Framewell",
     .aboutVersion = "Version {}",

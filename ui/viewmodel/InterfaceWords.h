@@ -99,6 +99,11 @@ struct InterfaceWords {
     std::string_view menuCopyReport;
     std::string_view menuAbout;
     std::string_view menuQuit;
+    // The notice that the menu's Copy report did (or could not do) its work.
+    std::string_view copiedNotice;
+    std::string_view copiedNoticeBody;
+    std::string_view copyFailedNotice;
+    std::string_view copyFailedNoticeBody;
     std::string_view aboutTitle;
     std::string_view aboutName;
     std::string_view aboutVersion; // {}: the version
@@ -109,7 +114,7 @@ struct InterfaceWords {
     std::string_view hintKeepShown; // the button that turns hiding off
     std::string_view hintDismiss;
 
-    static constexpr std::size_t textCount = 79;
+    static constexpr std::size_t textCount = 83;
     // Every text above, for checks that hold for all of them.
     std::array<std::string_view, textCount> texts() const;
 
