@@ -284,8 +284,19 @@ void expectFitted(TextLabel* label, QWidget* within, const QString& text, bool e
 }
 
 // A name with no space to break at ends in "…" inside its card, where it used to run past the edge; the
-// quit button's title too.
+// quit button's title too, and the card stays as tall as its rows (a title wider than the card once made
+// the card's least width its own, and the card's height was reckoned for that width). In the desktop font
+// of the README's pictures, where the card showed the fault.
 TEST(PopoverView, ANameWithoutSpacesThatDoesNotFitEndsInAnEllipsisAndTellsItselfWhole) {
+    qtApp();
+    const QFont before = QApplication::font();
+    QFont font("DejaVu Sans");
+    font.setPointSize(10);
+    QApplication::setFont(font);
+    struct PutBack {
+        QFont font;
+        ~PutBack() { QApplication::setFont(font); }
+    } putBack{before};
     Popover p("linux-mirrored", true);
     const QString name = "com.dec05eba.gpu_screen_recorder_gtk.nightly_build";
     FindingCard* card = p.card(name.toStdString() + "-4410");
@@ -296,6 +307,10 @@ TEST(PopoverView, ANameWithoutSpacesThatDoesNotFitEndsInAnEllipsisAndTellsItself
     EXPECT_LE(quit->mapTo(card, QPoint(quit->width(), 0)).x(), card->width());
     EXPECT_EQ(quit->toolTip(), "Quit " + name);
     EXPECT_EQ(quit->accessibleName(), "Quit " + name);
+    for (QWidget* row : {static_cast<QWidget*>(quit), static_cast<QWidget*>(card->revealButton()),
+                         static_cast<QWidget*>(card->muteButton())}) {
+        EXPECT_LE(row->geometry().bottom(), card->height()) << row->accessibleName().toStdString();
+    }
     EXPECT_EQ(card->muteButton()->toolTip(), "Ignore this app in future alerts")
         << "a tooltip of its own stays";
 

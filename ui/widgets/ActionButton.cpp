@@ -17,7 +17,9 @@ ActionButton::ActionButton(Kind kind, const QFont& font, QWidget* parent)
     new ReturnPresses(this);
     setFont(font);
     setCursor(Qt::PointingHandCursor);
-    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    // Never wider than its title needs; narrower where a layout has no more room, down to
+    // minimumSizeHint. A fixed width would make a long title the least width of the card around it.
+    setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
 }
 
 void ActionButton::setTitle(const std::string& title) {
