@@ -51,6 +51,8 @@ public:
     std::optional<RunningApplication> applicationWithPid(std::int32_t pid) override;
     bool terminate(const RunningApplication& app) override;
     bool forceTerminate(const RunningApplication& app) override;
+    // Nothing: the Mac's interface acts on applications alone; another process gets only Mute.
+    std::optional<FileUrl> ownProcessExecutable(std::int32_t) override { return std::nullopt; }
     bool revealInFileManager(const FileUrl& item) override;
 
     // The entry for what AppKit told, or nothing for an application without a process.

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Notifications.h"
 #include "services/Clipboard.h"
 #include "services/MainQueue.h"
+#include "DesktopNotices.h"
 #include "services/SingleInstance.h"
 #include "TrayAppearance.h"
 #include "TrayIcon.h"
@@ -41,10 +41,9 @@ struct TrayServices {
     // Then: what the window system lets the panel and the results window do (where the panel goes, and a
     // later launch's activation token).
     std::function<std::shared_ptr<WindowSystem>()> makeWindowSystem;
-    // Then: the desktop's notifications, for what a choice in the tray's menu did out of sight of any
-    // window (Copy report), from the application of desktop entry `desktopEntry`. Null where the desktop
-    // has none to offer.
-    std::function<std::shared_ptr<Notifications>(const QString& desktopEntry)> makeNotifications;
+    // Then: the desktop's notices, for a note that cannot go beside the icon because nothing tells where
+    // the icon is. Its result is null where the platform has none.
+    std::function<std::unique_ptr<DesktopNotices>()> makeNotices;
 };
 
 } // namespace framewell

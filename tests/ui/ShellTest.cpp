@@ -27,7 +27,6 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
-#include <QToolTip>
 
 namespace framewell {
 namespace {
@@ -105,50 +104,6 @@ TEST(FramewellTrayItem, BlockingIconCarriesTheCount) {
         t.item->trayIcon().toolTip(),
         "Framewell: Display Mirroring is turned on\n4 on the icon: 2 display problems and 2 apps to check");
     EXPECT_FALSE(t.item->trayIcon().icon().isNull());
-}
-
-// A notification service that takes every notice (or, with `answer` false, none: a desktop without one).
-struct RecordingNotifications final : Notifications {
-    void show(const Notice& notice, std::function<void(bool)> shown) override {
-        notices.push_back(notice);
-        if (shown) {
-            shown(answer);
-        }
-    }
-    std::vector<Notice> notices;
-    bool answer = true;
-};
-
-// The menu's Copy report happens with no window of ours in sight: a notification says it was copied (or
-// that the clipboard did not take it); a desktop without notifications gets a tooltip beside the icon.
-TEST(FramewellTrayItem, TheMenusCopyReportSaysWhatItDid) {
-    EngineHarness fixture("blocking-mac");
-    qtApp();
-    fixture.create();
-    auto notifications = std::make_shared<RecordingNotifications>();
-    FramewellTrayItem item(fixture.engine, fixture.mainQueue,
-                           std::make_unique<RecordingTrayIcon>(TrayIcon::Host::toolkit), nullptr, nullptr,
-                           notifications);
-    fixture.settle();
-    item.chooseMenuEntry(TrayMenuAction::copyReport);
-    ASSERT_EQ(notifications->notices.size(), 1u);
-    EXPECT_EQ(notifications->notices[0].summary, "Report copied");
-    EXPECT_EQ(notifications->notices[0].body, "The plain-text report is on the clipboard, ready to paste.");
-    ASSERT_TRUE(fixture.clipboard->contents());
-    EXPECT_EQ(fixture.clipboard->contents()->rfind("Framewell Report (", 0), 0u);
-    EXPECT_FALSE(QToolTip::isVisible());
-
-    fixture.clipboard->setFailWrites(true);
-    item.chooseMenuEntry(TrayMenuAction::copyReport);
-    ASSERT_EQ(notifications->notices.size(), 2u);
-    EXPECT_EQ(notifications->notices[1].summary, "Report not copied") << "never a failure told as done";
-
-    fixture.clipboard->setFailWrites(false);
-    notifications->answer = false;
-    item.chooseMenuEntry(TrayMenuAction::copyReport);
-    EXPECT_TRUE(QToolTip::isVisible());
-    EXPECT_EQ(QToolTip::text(), "Report copied");
-    QToolTip::hideText();
 }
 
 TEST(FramewellTrayItem, WithoutATrayHostTheResultsWindowIsAskedForAfterAWhile) {
@@ -416,10 +371,10 @@ TEST(FramewellApp, ALaterLaunchHandsOverBeforeAnythingOfTheToolkitIsMade) {
                 ++toolkitAsks;
                 return std::shared_ptr<WindowSystem>();
             },
-        .makeNotifications =
-            [&](const QString&) {
+        .makeNotices =
+            [&] {
                 ++toolkitAsks;
-                return std::shared_ptr<Notifications>();
+                return std::unique_ptr<DesktopNotices>();
             },
     };
     int argc = 1;

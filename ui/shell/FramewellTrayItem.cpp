@@ -12,12 +12,12 @@ FramewellTrayItem::FramewellTrayItem(std::shared_ptr<FramewellEngine> engine,
                                      std::shared_ptr<MainQueue> mainQueue, std::unique_ptr<TrayIcon> icon,
                                      std::unique_ptr<TrayAppearance> appearance,
                                      std::shared_ptr<WindowSystem> windows,
-                                     std::shared_ptr<Notifications> notifications)
+                                     std::unique_ptr<DesktopNotices> notices)
     : engine_(std::move(engine)), mainQueue_(std::move(mainQueue)),
       words_(InterfaceWords::of(engine_->profile().platform)), menu_(trayMenuEntries(words_)),
       icon_(std::move(icon)), update_(mainQueue_, [this] { updateNow(); }),
       presence_(mainQueue_, [this] { updateNow(); }), windows_(std::move(windows)),
-      notifications_(std::move(notifications)), appearance_(std::move(appearance)) {
+      appearance_(std::move(appearance)), notices_(std::move(notices)) {
     icon_->onActivated = [this](const TrayIcon::Activation& activation) {
         if (activation.at) {
             lastClick_ = activation.at;
@@ -97,9 +97,17 @@ void FramewellTrayItem::updateNow() {
     icon_->setShown(visible);
 }
 
+namespace {
+
+QString qText(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+} // namespace
+
 // The icon is about to hide for the first time: it stays while it tells the user why, once.
 bool FramewellTrayItem::keepForHint() {
-    if (hint_ && hint_->isVisible()) {
+    if (hintNoticed_ || (hint_ && hint_->isVisible())) {
         return true;
     }
     if (!icon_->isShown() || icon_->host() == TrayIcon::Host::none || engine_->firstRunHintShown()) {
@@ -107,16 +115,41 @@ bool FramewellTrayItem::keepForHint() {
     }
     if (!hint_) {
         hint_ = std::make_unique<FirstRunHint>(words_);
-        hint_->onAnswered = [this](bool keepShown) {
-            engine_->markFirstRunHintShown();
-            if (keepShown) {
-                engine_->setQuietWhenClear(false);
-            }
-            updateNow();
-        };
+        hint_->onAnswered = [this](bool keepShown) { answerHint(keepShown); };
     }
-    hint_->openAt(icon_->geometry(), lastClick_);
+    const bool followsPointer = !windows_ || windows_->panelFollowsPointer();
+    const std::optional<QRect> icon = icon_->geometry();
+    const std::optional<QPoint> click = followsPointer ? lastClick_ : std::nullopt;
+    if (icon || click || !notices_) {
+        hint_->openAt(icon, click);
+        return true;
+    }
+    hintNoticed_ = true;
+    notices_->show(qText(words_.hintTitle), qText(words_.hintBody),
+                   {qText(words_.hintKeepShown), qText(words_.hintDismiss)},
+                   [this](DesktopNotices::Outcome outcome) {
+                       hintNoticed_ = false;
+                       switch (outcome.kind) {
+                       case DesktopNotices::Outcome::Kind::chosen:
+                           answerHint(outcome.action == 0);
+                           break;
+                       case DesktopNotices::Outcome::Kind::closed:
+                           answerHint(false); // seen, and let go: as OK
+                           break;
+                       case DesktopNotices::Outcome::Kind::notShown:
+                           hint_->openAt(std::nullopt, std::nullopt);
+                           break;
+                       }
+                   });
     return true;
+}
+
+void FramewellTrayItem::answerHint(bool keepShown) {
+    engine_->markFirstRunHintShown();
+    if (keepShown) {
+        engine_->setQuietWhenClear(false);
+    }
+    updateNow();
 }
 
 void FramewellTrayItem::chooseLook() {
@@ -155,29 +188,27 @@ void FramewellTrayItem::chooseMenuEntry(TrayMenuAction action) {
 
 // The panel's footer says "Copied!", but the menu's Copy report happens with no window of ours in sight.
 void FramewellTrayItem::tellCopied(bool copied) {
-    const Notifications::Notice notice{
-        .summary =
-            QString::fromStdString(std::string(copied ? words_.copiedNotice : words_.copyFailedNotice)),
-        .body = QString::fromStdString(
-            std::string(copied ? words_.copiedNoticeBody : words_.copyFailedNoticeBody)),
-        // Names every icon theme has: what was done, rather than who did it (the notice names Framewell).
-        .icon = copied ? QStringLiteral("edit-copy") : QStringLiteral("dialog-warning"),
-        .showForMs = copiedTipMs,
+    auto text = [](std::string_view words) {
+        return QString::fromUtf8(words.data(), static_cast<qsizetype>(words.size()));
     };
+    const QString title = text(copied ? words_.copiedNotice : words_.copyFailedNotice);
+    const QString body = text(copied ? words_.copiedNoticeBody : words_.copyFailedNoticeBody);
     std::weak_ptr<void> alive = alive_;
-    auto unless = [this, alive, summary = notice.summary](bool shown) {
+    auto unlessShown = [this, alive, title](bool shown) {
         if (shown || !alive.lock()) {
             return;
         }
         if (std::optional<QRect> where = icon_->geometry()) {
-            QToolTip::showText(where->bottomLeft(), summary, nullptr, {}, copiedTipMs);
+            QToolTip::showText(where->bottomLeft(), title, nullptr, {}, copiedTipMs);
         }
     };
-    if (notifications_) {
-        notifications_->show(notice, unless);
-    } else {
-        unless(false);
+    if (!notices_) {
+        unlessShown(false);
+        return;
     }
+    // Names every icon theme has: what was done, rather than who did it (the notice names Framewell).
+    notices_->flash(title, body, copied ? QStringLiteral("edit-copy") : QStringLiteral("dialog-warning"),
+                    copiedTipMs, unlessShown);
 }
 
 void FramewellTrayItem::togglePanel(std::optional<QPoint> at) {
