@@ -1,5 +1,4 @@
 #include "services/qt/linux/FreedesktopNotices.h"
-
 #include "tests/desktop/NotificationServer.h"
 #include "tests/desktop/PrivateBus.h"
 #include "tests/desktop/XServer.h"
@@ -43,7 +42,8 @@ TEST(FreedesktopNoticesFlash, TheDesktopsServiceShowsEachInPlaceOfTheLast) {
     auto bus = PrivateBus::start("", why);
     ASSERT_TRUE(bus) << why;
     {
-        FreedesktopNotices notices(QDBusConnection::connectToBus(QString::fromStdString(bus->address()), "flash"));
+        FreedesktopNotices notices(
+            QDBusConnection::connectToBus(QString::fromStdString(bus->address()), "flash"));
         EXPECT_EQ(flashed(notices, "Nobody listens"), false);
 
         auto server = NotificationServer::start(x->display(), bus->address(), why);
