@@ -60,8 +60,8 @@ CheckState captureServiceState(const PlatformChecks& checks, bool tableRead, boo
 
 } // namespace
 
-CulpritScan::CulpritScan(MachineServices machine, Clock clock)
-    : machine_(std::move(machine)), clock_(std::move(clock)),
+CulpritScan::CulpritScan(MachineServices machine, Clock clock, std::shared_ptr<const NameCollation> names)
+    : machine_(std::move(machine)), clock_(std::move(clock)), names_(std::move(names)),
       profile_(&PlatformProfile::of(machine_.platform)),
       matches_(std::make_shared<CommandMatches>(profile_->catalog)) {
 }
@@ -120,6 +120,7 @@ CulpritScan::Matched CulpritScan::match(const Reading& reading, const std::set<s
         }
     }
     matched.findings = found.takeSorted();
+    names_.orderTies(matched.findings);
     matched.names = found.matchedNames();
     return matched;
 }
