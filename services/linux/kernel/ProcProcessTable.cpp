@@ -2,6 +2,7 @@
 
 #include "model/PsTableText.h"
 
+#include <algorithm>
 #include <cmath>
 #include <ctime>
 #include <fcntl.h>
@@ -136,6 +137,16 @@ std::optional<ProcessTableReading> ProcProcessTable::read(const CpuSelection& se
     const auto hz = static_cast<double>(options_.ticksPerSecond);
     ProcessTableReading reading{.rows = {}, .processCount = running.size()};
     reading.rows.reserve(wanted.size());
+    auto row = [&](const Identity& identity, double cpu) {
+        const double life = measured.countedAt - static_cast<double>(identity.startTicks) / hz;
+        reading.rows.push_back(ProcessRow{
+            .pid = identity.pid,
+            .cpu = psCpuValue(cpu),
+            .etime = psElapsedTime(static_cast<std::int64_t>(std::floor(life))),
+            .command = identity.text,
+            .executable = identity.executable,
+        });
+    };
     for (std::size_t i = 0; i < wanted.size(); ++i) {
         const auto& process = measured.processes[i];
         // Its stat line, read for the count, also tells whether it ended or runs another program now, or is
@@ -159,14 +170,24 @@ std::optional<ProcessTableReading> ProcProcessTable::read(const CpuSelection& se
         if (!selected(*identity)) {
             continue;
         }
-        const double life = measured.countedAt - static_cast<double>(identity->startTicks) / hz;
-        reading.rows.push_back(ProcessRow{
-            .pid = identity->pid,
-            .cpu = psCpuValue(process->cpu),
-            .etime = psElapsedTime(static_cast<std::int64_t>(std::floor(life))),
-            .command = identity->text,
-            .executable = identity->executable,
-        });
+        row(*identity, process->cpu);
+    }
+    // A read that waited for its counts (the first, a single report): a young process may have become the
+    // app meanwhile (a launcher's exec), which the read tells as the table did before it waited.
+    if (measured.countedAt > now + options_.shortWindow / 2) {
+        bool added = false;
+        for (Identity* changed : identities_.recheckYoung(proc.fd(), running, measured.countedAt)) {
+            if (selected(*changed)) {
+                if (auto stat = readProcStat(proc.fd(), (std::to_string(changed->pid) + "/stat").c_str())) {
+                    row(*changed, cpu_.overLife(*stat, measured.countedAt));
+                    added = true;
+                }
+            }
+        }
+        if (added) {
+            std::sort(reading.rows.begin(), reading.rows.end(),
+                      [](const ProcessRow& a, const ProcessRow& b) { return a.pid < b.pid; });
+        }
     }
     return reading;
 }

@@ -59,6 +59,10 @@ public:
     // the open folder `procFolder` (/proc).
     Reading measure(int procFolder, std::uint64_t read, const std::vector<Process>& processes);
 
+    // The %CPU of a process over its life, from its stat line read at `now`: for one first seen to run a
+    // program it may make a finding of after the counts were taken (it ran another program meanwhile).
+    double overLife(const ProcStat& stat, double now) const { return percent(stat, std::nullopt, now); }
+
     // The counts kept of each process, and the reads remembered: a poll and a few reads between polls.
     static constexpr std::size_t countsKept = 8;
 

@@ -123,6 +123,25 @@ ProcessIdentities::Identity* ProcessIdentities::replace(int procFolder, std::int
     return &known_.insert_or_assign(pid, fresh(procFolder, pid, inode, stat, now, update)).first->second;
 }
 
+std::vector<ProcessIdentities::Identity*>
+ProcessIdentities::recheckYoung(int procFolder, const std::vector<Identity*>& running, double now) {
+    std::vector<Identity*> changed;
+    const auto hz = static_cast<double>(options_.ticksPerSecond);
+    for (Identity* identity : running) {
+        if (identity->selected || identity->kind != Kind::process ||
+            now - static_cast<double>(identity->startTicks) / hz >= options_.youngLife) {
+            continue;
+        }
+        const std::uint64_t changes = identity->changes;
+        auto stat = readProcStat(procFolder, statName(identity->pid).c_str());
+        Identity* rechecked = stat ? recheck(procFolder, identity->pid, *stat, now) : nullptr;
+        if (rechecked && rechecked->kind == Kind::process && rechecked->changes != changes) {
+            changed.push_back(rechecked);
+        }
+    }
+    return changed;
+}
+
 bool ProcessIdentities::due(const Identity& identity, double now, std::size_t& budget) const {
     if (identity.kind != Kind::process || identity.selected) {
         return false;

@@ -73,6 +73,11 @@ public:
     // process's (the pid was given out again).
     Identity* recheck(int procFolder, std::int32_t pid, const ProcStat& stat, double now);
 
+    // Reads again the stat lines of the young processes among `running` that are not measured: after a
+    // read that waited, a launcher may have run the app in their place meanwhile. Returns those that run
+    // another program now.
+    std::vector<Identity*> recheckYoung(int procFolder, const std::vector<Identity*>& running, double now);
+
     // A process found to have ended since it was listed.
     void forget(std::int32_t pid) { known_.erase(pid); }
     // The process that a stat line read since shows under `pid`, where the pid has been given to another

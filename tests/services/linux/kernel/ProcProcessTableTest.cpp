@@ -366,6 +366,19 @@ TEST(ProcProcessTableTest, AProcessThatRunsAnotherProgramShowsIt) {
     h.proc.put(60, {.commandName = "bash", .exe = "/usr/bin/bash", .startTicks = 5});
     h.now += 5;
     EXPECT_EQ(pidsOf(h.read(obs)), std::vector<std::int32_t>{50});
+
+    // A launcher that execs the app while a single report waits for its second counts: in that report.
+    TableHarness report;
+    report.proc.add(70, {.commandName = "obs", .exe = "/usr/bin/obs", .startTicks = 100}); // the read waits
+    report.proc.add(71, {.commandName = "setpriv", .exe = "/usr/bin/setpriv", .startTicks = 99950});
+    report.duringPause = [&] {
+        report.proc.put(
+            71, {.commandName = "obs", .exe = "/opt/obs/bin/obs", .cpuTicks = 10, .startTicks = 99950});
+    };
+    const auto reported = report.read(obs);
+    EXPECT_EQ(pidsOf(reported), (std::vector<std::int32_t>{70, 71}));
+    EXPECT_EQ(reported.at(71).command, "/opt/obs/bin/obs");
+    EXPECT_DOUBLE_EQ(reported.at(71).cpu, 10.0) << "over its second of life";
 }
 
 // A poll reads the stat lines of the processes whose CPU is wanted, and no file of the others it knows.
