@@ -129,6 +129,8 @@ std::optional<ProcessTableReading> ProcProcessTable::read(const CpuSelection& se
                 .pid = identity->pid, .startTicks = identity->startTicks, .firstRead = identity->firstRead});
         }
     }
+    // Taken now: the measuring may forget processes that have ended, which `running` points to.
+    const std::vector<std::int32_t> young = identities_.youngUnmeasured(running, now);
     const ProcessCpu::Reading measured = cpu_.measure(proc.fd(), reads_, wanted);
     if (stopped_) {
         return std::nullopt; // its wait was cut short: the counts measure nothing
@@ -176,7 +178,7 @@ std::optional<ProcessTableReading> ProcProcessTable::read(const CpuSelection& se
     // app meanwhile (a launcher's exec), which the read tells as the table did before it waited.
     if (measured.countedAt > now + options_.shortWindow / 2) {
         bool added = false;
-        for (Identity* changed : identities_.recheckYoung(proc.fd(), running, measured.countedAt)) {
+        for (Identity* changed : identities_.recheckAgain(proc.fd(), young, measured.countedAt)) {
             if (selected(*changed)) {
                 if (auto stat = readProcStat(proc.fd(), (std::to_string(changed->pid) + "/stat").c_str())) {
                     row(*changed, cpu_.overLife(*stat, measured.countedAt));

@@ -123,18 +123,30 @@ ProcessIdentities::Identity* ProcessIdentities::replace(int procFolder, std::int
     return &known_.insert_or_assign(pid, fresh(procFolder, pid, inode, stat, now, update)).first->second;
 }
 
-std::vector<ProcessIdentities::Identity*>
-ProcessIdentities::recheckYoung(int procFolder, const std::vector<Identity*>& running, double now) {
-    std::vector<Identity*> changed;
+std::vector<std::int32_t> ProcessIdentities::youngUnmeasured(const std::vector<Identity*>& running,
+                                                             double now) const {
+    std::vector<std::int32_t> pids;
     const auto hz = static_cast<double>(options_.ticksPerSecond);
-    for (Identity* identity : running) {
-        if (identity->selected || identity->kind != Kind::process ||
-            now - static_cast<double>(identity->startTicks) / hz >= options_.youngLife) {
+    for (const Identity* identity : running) {
+        if (!identity->selected &&
+            now - static_cast<double>(identity->startTicks) / hz < options_.youngLife) {
+            pids.push_back(identity->pid);
+        }
+    }
+    return pids;
+}
+
+std::vector<ProcessIdentities::Identity*>
+ProcessIdentities::recheckAgain(int procFolder, const std::vector<std::int32_t>& pids, double now) {
+    std::vector<Identity*> changed;
+    for (std::int32_t pid : pids) {
+        auto it = known_.find(pid);
+        if (it == known_.end() || it->second.kind != Kind::process) {
             continue;
         }
-        const std::uint64_t changes = identity->changes;
-        auto stat = readProcStat(procFolder, statName(identity->pid).c_str());
-        Identity* rechecked = stat ? recheck(procFolder, identity->pid, *stat, now) : nullptr;
+        const std::uint64_t changes = it->second.changes;
+        auto stat = readProcStat(procFolder, statName(pid).c_str());
+        Identity* rechecked = stat ? recheck(procFolder, pid, *stat, now) : nullptr;
         if (rechecked && rechecked->kind == Kind::process && rechecked->changes != changes) {
             changed.push_back(rechecked);
         }

@@ -73,10 +73,11 @@ public:
     // process's (the pid was given out again).
     Identity* recheck(int procFolder, std::int32_t pid, const ProcStat& stat, double now);
 
-    // Reads again the stat lines of the young processes among `running` that are not measured: after a
-    // read that waited, a launcher may have run the app in their place meanwhile. Returns those that run
-    // another program now.
-    std::vector<Identity*> recheckYoung(int procFolder, const std::vector<Identity*>& running, double now);
+    // The young processes among `running` that are not measured, by pid.
+    std::vector<std::int32_t> youngUnmeasured(const std::vector<Identity*>& running, double now) const;
+    // Reads again the stat lines of processes `pids` (youngUnmeasured's): after a read that waited, a
+    // launcher may have run the app in their place meanwhile. Returns those that run another program now.
+    std::vector<Identity*> recheckAgain(int procFolder, const std::vector<std::int32_t>& pids, double now);
 
     // A process found to have ended since it was listed.
     void forget(std::int32_t pid) { known_.erase(pid); }
