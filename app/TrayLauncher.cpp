@@ -15,7 +15,12 @@ namespace framewell {
 // `framewell` itself links no toolkit, so that --report, --capture and --simulate start about as fast as
 // the ps run they wait for (loading Qt alone costs as much as ps). The tray app is its sibling
 // `framewell-tray`, started in place of this process: the same pid, the same arguments.
-int runGui(Services, int&, char** argv) {
+int runGui(Services services, int&, char** argv) {
+    // A later launch hands its request to the running tray app from here, without loading the toolkit for
+    // one message; the tray app checks again for itself (two launches at once race for its lock).
+    if (std::optional<int> status = platform::handOverToRunningTray(services.desktopActivation.get())) {
+        return *status;
+    }
     // argv[0] stands in only when it is a path: a bare name was found on $PATH, and its sibling is not
     // "framewell-tray" in whatever directory this runs in.
     std::optional<std::filesystem::path> self = platform::ownExecutable();

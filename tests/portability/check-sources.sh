@@ -28,10 +28,12 @@ layer_table='
   xcbreply    services/linux/x11/XcbReply.h   -
   # The Wayland clipboard by data control: the Qt backend sets it under XWayland, also without it.
   wlclipboard services/linux/wayland/DataControlClipboard.h   -
-  qt          services/qt/          text model contracts posix xcbreply wlclipboard
+  # One tray app per user: the runtime folder, the lock and the reopen client, without the toolkit.
+  instance    services/linux/instance/   text model contracts
+  qt          services/qt/          text model contracts posix xcbreply wlclipboard instance
   viewmodel   ui/viewmodel/         text model contracts
   ui          ui/                   text model contracts engine viewmodel qt
-  app         app/ ui/tools/        text model contracts engine posix backend qt viewmodel ui
+  app         app/ ui/tools/        text model contracts engine posix backend instance qt viewmodel ui
   tests       tests/ bench/ fuzz/   *
 '
 
