@@ -3,12 +3,9 @@
 #include "CommandMatches.h"
 #include "DisplayChecks.h"
 #include "EtimeFormat.h"
-#include "model/DiagnosisWords.h"
-#include "PlatformChecks.h"
 #include "ProcessTable.h"
 #include "text/UnicodeText.h"
 #include "Verdict.h"
-#include "WatcherCatalog.h"
 
 #include <algorithm>
 #include <map>
@@ -92,7 +89,8 @@ std::string castName(const ScreenCast& cast, const std::unordered_map<std::int32
 
 CulpritScan::CulpritScan(MachineServices machine, Clock clock)
     : machine_(std::move(machine)), clock_(std::move(clock)),
-      matches_(std::make_shared<CommandMatches>(knownWatchers(machine_.platform))) {
+      profile_(&PlatformProfile::of(machine_.platform)),
+      matches_(std::make_shared<CommandMatches>(profile_->catalog)) {
 }
 
 CulpritScan::Result CulpritScan::scan(const std::set<std::string>& muted,
@@ -105,8 +103,8 @@ CulpritScan::Result CulpritScan::scan(const std::set<std::string>& muted,
     // nothing runs.
     const bool tableRead = !rows.empty();
     const std::int32_t ownPid = machine_.processInfo->ownPid();
-    const PlatformChecks& checks = PlatformChecks::of(machine_.platform);
-    const DiagnosisWords& words = DiagnosisWords::of(machine_.platform);
+    const PlatformChecks& checks = profile_->checks;
+    const DiagnosisWords& words = profile_->words;
 
     const std::vector<std::shared_ptr<const CommandMatches::Match>> matches = matches_->of(rows);
     double daemonCpu = 0;
@@ -151,13 +149,13 @@ CulpritScan::Result CulpritScan::scan(const std::set<std::string>& muted,
         // The DisplayLink rule is a fact about that built-in entry: a user's entry of the same name is
         // active by the threshold and the daemon rule it states. A process that receives a screen cast is
         // capturing, whatever its load.
-        const bool likely = row.cpu >= watcher.activeCpuThreshold ||
-                            (watcher.activeWhenCaptureDaemonBusy && daemonBusy) ||
-                            (builtIn && watcher.displayName == "DisplayLink Manager") || castPids.contains(row.pid);
+        const bool likely =
+            row.cpu >= watcher.activeCpuThreshold || (watcher.activeWhenCaptureDaemonBusy && daemonBusy) ||
+            (builtIn && watcher.displayName == "DisplayLink Manager") || castPids.contains(row.pid);
         table.offer(finding(row, app, name, watcher, likely, words));
         return true;
     };
-    const std::vector<KnownWatcher>& builtInCatalog = knownWatchers(machine_.platform);
+    const std::vector<KnownWatcher>& builtInCatalog = profile_->catalog;
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const ProcessRow& row = rows[i];
         const CommandMatches::Match& match = *matches[i];
@@ -191,7 +189,7 @@ CulpritScan::Result CulpritScan::scan(const std::set<std::string>& muted,
     findings.erase(firstStandby, findings.end());
 
     DisplayCheckResult displays =
-        checkDisplays(*machine_.displays, *machine_.childProcesses, machine_.platform, profilerCache);
+        checkDisplays(*machine_.displays, *machine_.childProcesses, *profile_, profilerCache);
     CheckState captureService = CheckState::notChecked;
     if (checks.captureDaemon) {
         // A daemon's row that does not parse leaves its load unknown: never read as idle.
@@ -216,7 +214,7 @@ CulpritScan::Result CulpritScan::scan(const std::set<std::string>& muted,
         .standbyFindings = std::move(standby),
         .displayIssues = std::move(displays.issues),
         .processTable = tableRead ? ProcessTableState::read : ProcessTableState::unreadable,
-        .platform = machine_.platform,
+        .platform = profile_->platform,
         .captureService = captureService,
         .displayList = displays.displayList,
         .systemProfiler = displays.systemProfiler,

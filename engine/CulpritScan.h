@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/DiagnosticSnapshot.h"
+#include "PlatformProfile.h"
 #include "ProfilerCache.h"
 #include "services/Services.h"
 #include "WatcherCatalog.h"
@@ -18,8 +19,8 @@ class CommandMatches;
 
 // The one diagnosis of the machine: process table, catalog matching, display checks and the verdict.
 // Reads nothing but its arguments and the machine services, so it may run on any thread; the engine calls
-// it on its scan queue. A process is matched against the built-in catalog first, then against the user's
-// entries, so a built-in match always wins.
+// it on its scan queue. A process is matched against the built-in catalog of the machine's platform
+// (PlatformProfile) first, then against the user's entries, so a built-in match always wins.
 class CulpritScan {
 public:
     using Clock = std::function<std::chrono::system_clock::time_point()>;
@@ -42,12 +43,16 @@ public:
         return scan(muted, userWatchers).snapshot;
     }
 
+    // The profile of the machine's platform, taken once when the scan is built.
+    const PlatformProfile& profile() const { return *profile_; }
+
     // At or above this %CPU the screen-capture daemon counts as busy.
     static constexpr double captureDaemonBusyThreshold = 0.35;
 
 private:
     MachineServices machine_;
     Clock clock_;
+    const PlatformProfile* profile_;
     std::shared_ptr<CommandMatches> matches_; // shared by copies; it serves any thread
 };
 

@@ -1,6 +1,5 @@
 #include "DisplayChecks.h"
 
-#include "PlatformChecks.h"
 #include "ProcessTable.h"
 #include "text/UnicodeText.h"
 
@@ -36,9 +35,9 @@ bool mentionsVirtualDisplay(std::string_view profilerReport) {
     return false;
 }
 
-DisplayCheckResult checkDisplays(DisplayServices& displays, ChildProcesses& processes, Platform platform,
-                                 ProfilerCache* profilerCache) {
-    const DiagnosisWords& words = DiagnosisWords::of(platform);
+DisplayCheckResult checkDisplays(DisplayServices& displays, ChildProcesses& processes,
+                                 const PlatformProfile& profile, ProfilerCache* profilerCache) {
+    const DiagnosisWords& words = profile.words;
     DisplayCheckResult result{
         .issues = {}, .displayList = CheckState::read, .systemProfiler = CheckState::read};
 
@@ -60,7 +59,7 @@ DisplayCheckResult checkDisplays(DisplayServices& displays, ChildProcesses& proc
         }
     }
 
-    if (!PlatformChecks::of(platform).systemProfiler) {
+    if (!profile.checks.systemProfiler) {
         result.systemProfiler = CheckState::notApplicable;
         return result;
     }

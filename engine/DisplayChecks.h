@@ -3,6 +3,7 @@
 #include "model/CheckState.h"
 #include "model/DiagnosisWords.h"
 #include "model/DisplayIssue.h"
+#include "PlatformProfile.h"
 #include "ProfilerCache.h"
 #include "services/ChildProcesses.h"
 #include "services/DisplayServices.h"
@@ -28,10 +29,10 @@ struct DisplayCheckResult {
     CheckState systemProfiler;        // unreadable when the tool gave no report; notApplicable off a Mac
 };
 
-// The checks that apply to a machine of `platform` (PlatformChecks), with its words. Never fails: a check
+// The checks that apply to a machine of `profile`'s platform, with its words. Never fails: a check
 // that could not run yields no issue, and says so in its state. With a cache, the profiler runs only when
 // the cache says its kept result no longer holds; without one, on every call.
-DisplayCheckResult checkDisplays(DisplayServices& displays, ChildProcesses& processes, Platform platform,
-                                 ProfilerCache* profilerCache = nullptr);
+DisplayCheckResult checkDisplays(DisplayServices& displays, ChildProcesses& processes,
+                                 const PlatformProfile& profile, ProfilerCache* profilerCache = nullptr);
 
 } // namespace framewell

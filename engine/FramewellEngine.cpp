@@ -26,7 +26,7 @@ struct FramewellEngine::State {
         : services(std::move(given)), scan(services.machine),
           userCatalog(services.machine.userCatalog, services.warn),
           snapshot(
-              DiagnosticSnapshot::placeholder(std::chrono::system_clock::now(), services.machine.platform)),
+              DiagnosticSnapshot::placeholder(std::chrono::system_clock::now(), scan.profile().platform)),
           settings(services.defaults, [&engine](EngineProperty property) { engine.willChange(property); }),
           scheduler(scan, services.mainQueue, services.makeSerialQueue(scanQueueLabel),
                     {
@@ -144,8 +144,8 @@ void FramewellEngine::markFirstRunHintShown() {
     state_->settings.markFirstRunHintShown();
 }
 
-Platform FramewellEngine::platform() const {
-    return state_->services.machine.platform;
+const PlatformProfile& FramewellEngine::profile() const {
+    return state_->scan.profile();
 }
 
 void FramewellEngine::publish(DiagnosticSnapshot snapshot, std::map<std::int32_t, ProcessStartTime> starts,

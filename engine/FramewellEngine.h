@@ -3,6 +3,7 @@
 #include "EngineProperty.h"
 #include "model/DiagnosticSnapshot.h"
 #include "model/MachineChange.h"
+#include "PlatformProfile.h"
 #include "services/Services.h"
 
 #include <cstdint>
@@ -57,8 +58,9 @@ public:
     // stored settings taken over first.
     void markFirstRunHintShown();
 
-    // The platform of the machine looked at, whose words the views speak.
-    Platform platform() const;
+    // The profile of the machine looked at (its catalog, checks and words), taken once when the engine is
+    // built; the views speak the words of its platform. Any thread.
+    const PlatformProfile& profile() const;
 
     // Called before each assignment to a property. The observer stays registered while the returned
     // token lives.

@@ -134,8 +134,4 @@ const std::vector<KnownWatcher>& knownWatchers() {
     return catalog;
 }
 
-const std::vector<KnownWatcher>& knownWatchers(Platform platform) {
-    return platform == Platform::linuxDesktop ? linuxWatchers() : knownWatchers();
-}
-
 } // namespace framewell

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "model/Platform.h"
-
 #include <string>
 #include <vector>
 
@@ -25,8 +23,5 @@ const std::vector<KnownWatcher>& knownWatchers();
 // matched on the paths that Linux's process table shows: distribution packages, Flatpak apps (by their
 // application id, which their path names), snaps (/snap/NAME/) and AppImages (mounted under /tmp).
 const std::vector<KnownWatcher>& linuxWatchers();
-
-// The built-in catalog for a machine of `platform`.
-const std::vector<KnownWatcher>& knownWatchers(Platform platform);
 
 } // namespace framewell

@@ -12,7 +12,8 @@ namespace framewell {
 // the words of one platform. A "{}" in a text is filled in with text::filled, in order. A Mac, real or
 // simulated, has the design's texts byte for byte; a Linux machine never says macOS, Finder or ⌘.
 //
-// To add a text: a field here, its place in texts(), and its words in both tables (DiagnosisWords.cpp).
+// Each text is written once (WordTables): to add one, a field here and in `fields`, and its words in the
+// shared table when every platform says it alike, else in each platform's table (DiagnosisWords.cpp).
 struct DiagnosisWords {
     // Headlines, by verdict.
     std::string_view clearHeadline;
@@ -85,7 +86,8 @@ struct DiagnosisWords {
     // Every text above, for checks that hold for all of them.
     std::array<std::string_view, textCount> texts() const;
 
-    // The table of a machine of `platform`: the one place a platform chooses its words.
+    // The words of a machine of `platform`; the engine hands them out with the rest of its platform's
+    // profile (PlatformProfile), and a snapshot's texts are in those of its own platform.
     static const DiagnosisWords& of(Platform platform);
 };
 

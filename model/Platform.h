@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <optional>
 #include <string_view>
 
@@ -11,6 +12,25 @@ namespace framewell {
 enum class Platform {
     mac,
     linuxDesktop, // not "linux": GNU dialects predefine that as a macro
+};
+
+inline constexpr std::array<Platform, 2> allPlatforms{Platform::mac, Platform::linuxDesktop};
+
+// One value for each platform: how every per-platform table is written (the engine's PlatformProfile, the
+// words tables), so that what a platform is told from is data, and the one place that picks a platform's
+// value is operator[]. A platform added above gets a member here, and each table its value.
+template <class T> struct PerPlatform {
+    T mac;
+    T linuxDesktop;
+
+    constexpr const T& operator[](Platform platform) const {
+        return platform == Platform::linuxDesktop ? linuxDesktop : mac;
+    }
+
+    // The table whose value for each platform is `value(platform)`.
+    template <class Value> static constexpr PerPlatform from(Value value) {
+        return PerPlatform{.mac = value(Platform::mac), .linuxDesktop = value(Platform::linuxDesktop)};
+    }
 };
 
 // "macos" or "linux": how machine files spell it.

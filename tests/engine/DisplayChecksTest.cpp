@@ -1,4 +1,5 @@
 #include "engine/DisplayChecks.h"
+
 #include "services/simulated/SimulatedMachine.h"
 #include "tests/support/Fixtures.h"
 
@@ -14,7 +15,7 @@ DisplayCheckResult run(std::vector<SimulatedDisplay> displays, std::optional<std
     files.displayError = error;
     files.profilerOutput = std::move(profiler);
     auto machine = SimulatedMachine::fromFiles(std::move(files));
-    return checkDisplays(*machine, *machine, platform);
+    return checkDisplays(*machine, *machine, PlatformProfile::of(platform));
 }
 
 std::vector<std::string> check(std::vector<SimulatedDisplay> displays, std::optional<std::string> profiler,
@@ -32,7 +33,8 @@ TEST(DisplayChecks, RealSingleAndDualDisplayReportsAreClean) {
     for (const char* file : {"spdisplays-plain-single-06-gt730.txt", "spdisplays-plain-dual-02.txt",
                              "spdisplays-plain-extract-macos11-m1.txt", "spdisplays-plain-vm-vbox-01.txt",
                              "spdisplays-plain-dual-04-dualgpu.txt"}) {
-        EXPECT_EQ(check({{1, false}, {2, false}}, testing::fixture(std::string("macos/") + file)), Ids{}) << file;
+        EXPECT_EQ(check({{1, false}, {2, false}}, testing::fixture(std::string("macos/") + file)), Ids{})
+            << file;
     }
 }
 
@@ -41,7 +43,8 @@ TEST(DisplayChecks, MirroringFirstThenVirtualDisplay) {
     EXPECT_EQ(check({{1, true}, {2, true}}, real + "      AirPLAY Display:\n"),
               (Ids{"display-mirror", "display-virtual"}));
     EXPECT_EQ(check({{1, false}}, "Virtual Device: Yes"), Ids{"display-virtual"});
-    EXPECT_EQ(check({{1, false}}, "VirtualScreenProperty"), Ids{"display-virtual"}) << "a word inside a name counts";
+    EXPECT_EQ(check({{1, false}}, "VirtualScreenProperty"), Ids{"display-virtual"})
+        << "a word inside a name counts";
     EXPECT_EQ(check({{1, false}}, "Dummy HDMI plug"), Ids{"display-virtual"});
     EXPECT_EQ(check({{1, false}}, "SIDECAR"), Ids{"display-virtual"});
 }
@@ -49,7 +52,8 @@ TEST(DisplayChecks, MirroringFirstThenVirtualDisplay) {
 TEST(DisplayChecks, FailuresSkipOnlyTheirOwnTest) {
     EXPECT_EQ(check({{1, true}}, "Sidecar Display:", /*error=*/1000), Ids{"display-virtual"});
     EXPECT_EQ(check({{1, true}, {2, true}}, std::nullopt), Ids{"display-mirror"});
-    EXPECT_EQ(check({{1, true}}, std::string("Sidecar \xff")), Ids{"display-mirror"}) << "not UTF-8: no report";
+    EXPECT_EQ(check({{1, true}}, std::string("Sidecar \xff")), Ids{"display-mirror"})
+        << "not UTF-8: no report";
     EXPECT_EQ(check({}, ""), Ids{});
 }
 
@@ -115,7 +119,7 @@ TEST(DisplayChecks, ProfilerIsRunWithItsOneArgument) {
     auto machine = SimulatedMachine::fromFiles(files);
     EXPECT_EQ(machine->run("/usr/sbin/system_profiler", {"SPDisplaysDataType"}), "AirPlay");
     EXPECT_EQ(machine->run("/usr/sbin/system_profiler", {}), std::nullopt);
-    EXPECT_EQ(checkDisplays(*machine, *machine, Platform::mac).issues.size(), 1u);
+    EXPECT_EQ(checkDisplays(*machine, *machine, PlatformProfile::of(Platform::mac)).issues.size(), 1u);
 }
 
 TEST(VirtualDisplayWords, LowerCasingIsUnicodeAware) {

@@ -145,8 +145,6 @@ TEST(LinuxCatalogTest, EachPlatformHasItsOwnCatalogAndTheUsersEntriesApplyOnBoth
     EXPECT_EQ(findingsFor(Platform::linuxDesktop, commands),
               std::vector<std::string>{"SimpleScreenRecorder"});
     EXPECT_EQ(findingsFor(Platform::mac, commands), std::vector<std::string>{"Loom"});
-    EXPECT_EQ(knownWatchers(Platform::mac).size(), 14u);
-    EXPECT_EQ(&knownWatchers(Platform::mac), &knownWatchers());
 
     const std::vector<KnownWatcher> mine = {{.matchSubstrings = {"/opt/mycapture/"},
                                              .displayName = "My Capture",

@@ -12,7 +12,7 @@ FramewellTrayItem::FramewellTrayItem(std::shared_ptr<FramewellEngine> engine,
                                      std::unique_ptr<TrayAppearance> appearance,
                                      std::unique_ptr<TrayIcon> icon, std::shared_ptr<WindowSystem> windows)
     : engine_(std::move(engine)), mainQueue_(std::move(mainQueue)),
-      words_(InterfaceWords::of(engine_->platform())), menu_(trayMenuEntries(words_)),
+      words_(InterfaceWords::of(engine_->profile().platform)), menu_(trayMenuEntries(words_)),
       icon_(icon ? std::move(icon) : std::make_unique<ToolkitTrayIcon>()),
       update_(mainQueue_, [this] { updateNow(); }), presence_(mainQueue_, [this] { updateNow(); }),
       windows_(std::move(windows)), appearance_(std::move(appearance)) {

@@ -1,13 +1,100 @@
 #include "InterfaceWords.h"
 
+#include "model/WordTables.h"
+
 namespace framewell {
 
 namespace {
 
-// The design's texts, byte for byte; the lines of Recent changes, the texts of a scan that could not
-// look, a quit under way, the muted apps' group, the tray's menu, the About box and the first-run hint are
-// ours.
-constexpr InterfaceWords macWords{
+// Each text is written once: in `shared` when every platform says it alike, else in each platform's own
+// table (which gives nothing else); the asserts below keep it so. A Mac has the design's texts byte for
+// byte; the lines of Recent changes, the texts of a scan that could not look, a quit under way, the muted
+// apps' group, the tray's menu, the About box and the first-run hint are ours.
+//
+// A text that every platform says alike: its field in InterfaceWords.h and in `fields` below, its words
+// in `shared`. A text that differs: its field in both places, and its words in every platform's table
+// (macWords, linuxWords), none in `shared`. A text that later comes to differ moves out of `shared` into
+// every platform's table; one that comes to be alike moves the other way. Each table keeps the fields'
+// order, as designated initializers must.
+
+constexpr WordTables<InterfaceWords, InterfaceWords::textCount>::Fields fields{
+    &InterfaceWords::headerTitle,
+    &InterfaceWords::localBadge,
+    &InterfaceWords::refreshTooltip,
+    &InterfaceWords::captureActivity,
+    &InterfaceWords::trayName,
+    &InterfaceWords::appsSection,
+    &InterfaceWords::displaySection,
+    &InterfaceWords::quitApp,
+    &InterfaceWords::forceQuitApp,
+    &InterfaceWords::quittingApp,
+    &InterfaceWords::fixLine,
+    &InterfaceWords::revealTitle,
+    &InterfaceWords::muteTitle,
+    &InterfaceWords::muteTooltip,
+    &InterfaceWords::standbyGroup,
+    &InterfaceWords::standbyStatus,
+    &InterfaceWords::standbyQuit,
+    &InterfaceWords::mutedGroup,
+    &InterfaceWords::unmuteOne,
+    &InterfaceWords::unmuteOneName,
+    &InterfaceWords::tipsLabel,
+    &InterfaceWords::tip1Title,
+    &InterfaceWords::tip1Body,
+    &InterfaceWords::tip2Title,
+    &InterfaceWords::tip2Body,
+    &InterfaceWords::tip3Title,
+    &InterfaceWords::tip3Body,
+    &InterfaceWords::recentLabel,
+    &InterfaceWords::recentNothingYet,
+    &InterfaceWords::quietLabel,
+    &InterfaceWords::launchLabel,
+    &InterfaceWords::unmuteAll,
+    &InterfaceWords::copyReport,
+    &InterfaceWords::copied,
+    &InterfaceWords::quitFramewell,
+    &InterfaceWords::changeVerdict,
+    &InterfaceWords::changeStarted,
+    &InterfaceWords::changeQuit,
+    &InterfaceWords::changeActive,
+    &InterfaceWords::changeIdle,
+    &InterfaceWords::changeMirroringOn,
+    &InterfaceWords::changeMirroringOff,
+    &InterfaceWords::changeVirtualCleared,
+    &InterfaceWords::changeIssueCleared,
+    &InterfaceWords::changeDaemonBusy,
+    &InterfaceWords::changeDaemonIdle,
+    &InterfaceWords::changeAppsUnread,
+    &InterfaceWords::changeAppsReadAgain,
+    &InterfaceWords::changeDisplayListUnread,
+    &InterfaceWords::changeDisplayListReadAgain,
+    &InterfaceWords::changeProfilerUnread,
+    &InterfaceWords::changeProfilerReadAgain,
+    &InterfaceWords::changeCastStarted,
+    &InterfaceWords::changeCastEnded,
+    &InterfaceWords::changeVideoStarted,
+    &InterfaceWords::changeVideoEnded,
+    &InterfaceWords::menuOpen,
+    &InterfaceWords::menuCheckNow,
+    &InterfaceWords::menuCopyReport,
+    &InterfaceWords::menuAbout,
+    &InterfaceWords::menuQuit,
+    &InterfaceWords::aboutTitle,
+    &InterfaceWords::aboutName,
+    &InterfaceWords::aboutVersion,
+    &InterfaceWords::aboutReads,
+    &InterfaceWords::aboutPrivacy,
+    &InterfaceWords::hintTitle,
+    &InterfaceWords::hintBody,
+    &InterfaceWords::hintKeepShown,
+    &InterfaceWords::hintDismiss,
+};
+
+// The tables leave out fields on purpose: a field left out gives no text (WordTables).
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+
+constexpr InterfaceWords shared{
     .headerTitle = "FRAMEWELL",
     .localBadge = "100% local",
     .refreshTooltip = "Scan again now",
@@ -20,7 +107,6 @@ constexpr InterfaceWords macWords{
     .forceQuitApp = "Force Quit {}",
     .quittingApp = "Quitting {}\u2026",
     .fixLine = "Fix: {}",
-    .revealTitle = "Finder",
     .muteTitle = "Mute",
     .muteTooltip = "Ignore this app in future alerts",
     .standbyGroup = "Other open helpers ({})",
@@ -30,8 +116,51 @@ constexpr InterfaceWords macWords{
     .unmuteOne = "Unmute",
     .unmuteOneName = "Unmute {}",
     .tipsLabel = "Still seeing a black video?",
-    .tip1Title = "1. Check the menu bar for screen sharing",
     .tip1Body = "Stop any active sharing or recording. Replay the same scene. Leave unrelated apps running.",
+    .recentLabel = "Recent changes",
+    .recentNothingYet = "Nothing has changed since Framewell started.",
+
+    .launchLabel = "Launch at login",
+    .unmuteAll = "Unmute ({})",
+    .copyReport = "Copy report",
+    .copied = "Copied!",
+    .quitFramewell = "Quit",
+
+    .changeVerdict = "{} \u2192 {}",
+    .changeStarted = "{} started",
+    .changeQuit = "{} quit",
+    .changeActive = "{} became active",
+    .changeIdle = "{} went idle",
+    .changeMirroringOn = "Display Mirroring turned on",
+    .changeMirroringOff = "Display Mirroring turned off",
+    .changeVirtualCleared = "Virtual or wireless display no longer detected",
+    .changeIssueCleared = "{}: cleared",
+    .changeAppsUnread = "Could not read the list of running apps",
+    .changeAppsReadAgain = "The list of running apps could be read again",
+    .changeDisplayListUnread = "Could not read the display list",
+    .changeDisplayListReadAgain = "The display list could be read again",
+    .changeCastStarted = "Screen cast to {} started",
+    .changeCastEnded = "Screen cast to {} ended",
+    .changeVideoStarted = "Video that may be a screen cast to {} started",
+    .changeVideoEnded = "Video that may be a screen cast to {} ended",
+
+    .menuOpen = "Open Framewell",
+    .menuCheckNow = "Check now",
+    .menuCopyReport = "Copy report",
+    .menuAbout = "About Framewell",
+    .menuQuit = "Quit Framewell",
+    .aboutTitle = "About Framewell",
+    .aboutName = "Framewell",
+    .aboutVersion = "Version {}",
+    .aboutPrivacy = "It never opens a network connection: what it reads stays on this computer.",
+    .hintKeepShown = "Always Show Icon",
+    .hintDismiss = "OK",
+};
+
+constexpr InterfaceWords macWords{
+    .revealTitle = "Finder",
+
+    .tip1Title = "1. Check the menu bar for screen sharing",
     .tip2Title = "2. Fix Paramount+ in Sorrel",
     .tip2Body =
         "For error 3304, choose View \u2192 Open Page in WebKit in Sorrel. If you hear sound over a black "
@@ -40,84 +169,29 @@ constexpr InterfaceWords macWords{
     .tip3Body =
         "Open the lid and disconnect external displays. If the picture returns, reconnect the monitor "
         "directly and test the cable or dock.",
-    .recentLabel = "Recent changes",
-    .recentNothingYet = "Nothing has changed since Framewell started.",
 
     .quietLabel = "Hide menu bar icon when clear (saves bar space)",
-    .launchLabel = "Launch at login",
-    .unmuteAll = "Unmute ({})",
-    .copyReport = "Copy report",
-    .copied = "Copied!",
-    .quitFramewell = "Quit",
 
-    .changeVerdict = "{} \u2192 {}",
-    .changeStarted = "{} started",
-    .changeQuit = "{} quit",
-    .changeActive = "{} became active",
-    .changeIdle = "{} went idle",
-    .changeMirroringOn = "Display Mirroring turned on",
-    .changeMirroringOff = "Display Mirroring turned off",
-    .changeVirtualCleared = "Virtual or wireless display no longer detected",
-    .changeIssueCleared = "{}: cleared",
     .changeDaemonBusy = "Screen Capture Daemon (replayd) became busy ({}% CPU)",
     .changeDaemonIdle = "Screen Capture Daemon (replayd) went idle",
-    .changeAppsUnread = "Could not read the list of running apps",
-    .changeAppsReadAgain = "The list of running apps could be read again",
-    .changeDisplayListUnread = "Could not read the display list",
-    .changeDisplayListReadAgain = "The display list could be read again",
     .changeProfilerUnread = "Could not run the system profiler (system_profiler)",
     .changeProfilerReadAgain = "The system profiler could run again",
-    .changeCastStarted = "Screen cast to {} started",
-    .changeCastEnded = "Screen cast to {} ended",
-    .changeVideoStarted = "Video that may be a screen cast to {} started",
-    .changeVideoEnded = "Video that may be a screen cast to {} ended",
-    .menuOpen = "Open Framewell",
-    .menuCheckNow = "Check now",
-    .menuCopyReport = "Copy report",
-    .menuAbout = "About Framewell",
-    .menuQuit = "Quit Framewell",
-    .aboutTitle = "About Framewell",
-    .aboutName = "Framewell",
-    .aboutVersion = "Version {}",
+
     .aboutReads =
         "Every 5 seconds, and whenever you look, Framewell reads the list of running processes (ps), "
         "the running apps, the display list and the display report of system_profiler, to tell why "
         "protected video may play black.",
-    .aboutPrivacy = "It never opens a network connection: what it reads stays on this computer.",
     .hintTitle = "The menu bar icon hides while all is clear",
     .hintBody = "Framewell keeps watching, and its menu bar icon comes back by itself when something needs a "
                 "look. To open Framewell before then, open it again from Applications.",
-    .hintKeepShown = "Always Show Icon",
-    .hintDismiss = "OK",
 };
 
 // A Linux desktop: a tray rather than a menu bar, the file manager rather than Finder, Ctrl rather than ⌘,
 // and a tip for the browsers people use there.
 constexpr InterfaceWords linuxWords{
-    .headerTitle = "FRAMEWELL",
-    .localBadge = "100% local",
-    .refreshTooltip = "Scan again now",
-    .captureActivity = "Screen capture service activity ({}% CPU)",
-    .trayName = "Framewell: {}",
-
-    .appsSection = "APPS TO CHECK",
-    .displaySection = "DISPLAY & CABLE",
-    .quitApp = "Quit {}",
-    .forceQuitApp = "Force Quit {}",
-    .quittingApp = "Quitting {}\u2026",
-    .fixLine = "Fix: {}",
     .revealTitle = "Show in Folder",
-    .muteTitle = "Mute",
-    .muteTooltip = "Ignore this app in future alerts",
-    .standbyGroup = "Other open helpers ({})",
-    .standbyStatus = "Capture status unknown",
-    .standbyQuit = "Quit",
-    .mutedGroup = "Muted apps ({})",
-    .unmuteOne = "Unmute",
-    .unmuteOneName = "Unmute {}",
-    .tipsLabel = "Still seeing a black video?",
+
     .tip1Title = "1. Check the top bar or tray for screen sharing",
-    .tip1Body = "Stop any active sharing or recording. Replay the same scene. Leave unrelated apps running.",
     .tip2Title = "2. Let the browser play protected video",
     .tip2Body =
         "Firefox: turn on Play DRM-controlled content in its settings. Chrome: allow protected content "
@@ -125,147 +199,57 @@ constexpr InterfaceWords linuxWords{
     .tip3Title = "3. Test one screen alone",
     .tip3Body = "Disconnect external displays (on a laptop, keep its own screen). If the picture returns, "
                 "reconnect the monitor directly and test the cable or dock.",
-    .recentLabel = "Recent changes",
-    .recentNothingYet = "Nothing has changed since Framewell started.",
 
     .quietLabel = "Hide tray icon when clear (saves panel space)",
-    .launchLabel = "Launch at login",
-    .unmuteAll = "Unmute ({})",
-    .copyReport = "Copy report",
-    .copied = "Copied!",
-    .quitFramewell = "Quit",
 
-    .changeVerdict = "{} \u2192 {}",
-    .changeStarted = "{} started",
-    .changeQuit = "{} quit",
-    .changeActive = "{} became active",
-    .changeIdle = "{} went idle",
-    .changeMirroringOn = "Display Mirroring turned on",
-    .changeMirroringOff = "Display Mirroring turned off",
-    .changeVirtualCleared = "Virtual or wireless display no longer detected",
-    .changeIssueCleared = "{}: cleared",
     .changeDaemonBusy = "Screen capture service became busy ({}% CPU)",
     .changeDaemonIdle = "Screen capture service went idle",
-    .changeAppsUnread = "Could not read the list of running apps",
-    .changeAppsReadAgain = "The list of running apps could be read again",
-    .changeDisplayListUnread = "Could not read the display list",
-    .changeDisplayListReadAgain = "The display list could be read again",
     .changeProfilerUnread = "Could not read the display report",
     .changeProfilerReadAgain = "The display report could be read again",
-    .changeCastStarted = "Screen cast to {} started",
-    .changeCastEnded = "Screen cast to {} ended",
-    .changeVideoStarted = "Video that may be a screen cast to {} started",
-    .changeVideoEnded = "Video that may be a screen cast to {} ended",
-    .menuOpen = "Open Framewell",
-    .menuCheckNow = "Check now",
-    .menuCopyReport = "Copy report",
-    .menuAbout = "About Framewell",
-    .menuQuit = "Quit Framewell",
-    .aboutTitle = "About Framewell",
-    .aboutName = "Framewell",
-    .aboutVersion = "Version {}",
+
     .aboutReads =
         "Every 5 seconds, and whenever you look, Framewell reads the list of running processes "
         "(/proc), the running apps' windows, PipeWire's screen casts and the X or Wayland display list, "
         "to tell why protected video may play black.",
-    .aboutPrivacy = "It never opens a network connection: what it reads stays on this computer.",
     .hintTitle = "The tray icon hides while all is clear",
     .hintBody =
         "Framewell keeps watching, and its tray icon comes back by itself when something needs a look. "
         "To open Framewell before then, launch Framewell again.",
-    .hintKeepShown = "Always Show Icon",
-    .hintDismiss = "OK",
 };
+
+#pragma GCC diagnostic pop
+
+constexpr WordTables<InterfaceWords, InterfaceWords::textCount> tables{
+    .fields = fields,
+    .shared = shared,
+    .own = {.mac = macWords, .linuxDesktop = linuxWords},
+};
+// A failed assert names the field by its index in `fields`.
+static_assert(tables.firstListedTwice() == tables.none, "a field is listed twice in `fields`");
+static_assert(tables.firstSharedAndOwn() == tables.none,
+              "a text of the shared table is given again by a platform's table");
+static_assert(tables.firstAlike() == tables.none,
+              "two platforms give the same text: it belongs in the shared table");
+static_assert(tables.firstMissing() == tables.none, "a platform is left without a text");
+
+constexpr PerPlatform<InterfaceWords> byPlatform = tables.merged();
 
 } // namespace
 
-// A field that texts() leaves out makes the struct larger than the list.
+// A field that `fields` leaves out makes the struct larger than the list.
 static_assert(sizeof(InterfaceWords) == InterfaceWords::textCount * sizeof(std::string_view),
-              "every text of InterfaceWords is listed in texts() and counted in textCount");
+              "every text of InterfaceWords is listed in `fields` and counted in textCount");
 
 std::array<std::string_view, InterfaceWords::textCount> InterfaceWords::texts() const {
-    return {
-        headerTitle,
-        localBadge,
-        refreshTooltip,
-        captureActivity,
-        trayName,
-        appsSection,
-        displaySection,
-        quitApp,
-        forceQuitApp,
-        quittingApp,
-        fixLine,
-        revealTitle,
-        muteTitle,
-        muteTooltip,
-        standbyGroup,
-        standbyStatus,
-        standbyQuit,
-        mutedGroup,
-        unmuteOne,
-        unmuteOneName,
-        tipsLabel,
-        tip1Title,
-        tip1Body,
-        tip2Title,
-        tip2Body,
-        tip3Title,
-        tip3Body,
-        recentLabel,
-        recentNothingYet,
-        quietLabel,
-        launchLabel,
-        unmuteAll,
-        copyReport,
-        copied,
-        quitFramewell,
-        changeVerdict,
-        changeStarted,
-        changeQuit,
-        changeActive,
-        changeIdle,
-        changeMirroringOn,
-        changeMirroringOff,
-        changeVirtualCleared,
-        changeIssueCleared,
-        changeDaemonBusy,
-        changeDaemonIdle,
-        changeAppsUnread,
-        changeAppsReadAgain,
-        changeDisplayListUnread,
-        changeDisplayListReadAgain,
-        changeProfilerUnread,
-        changeProfilerReadAgain,
-        changeCastStarted,
-        changeCastEnded,
-        changeVideoStarted,
-        changeVideoEnded,
-        menuOpen,
-        menuCheckNow,
-        menuCopyReport,
-        menuAbout,
-        menuQuit,
-        aboutTitle,
-        aboutName,
-        aboutVersion,
-        aboutReads,
-        aboutPrivacy,
-        hintTitle,
-        hintBody,
-        hintKeepShown,
-        hintDismiss,
-    };
+    std::array<std::string_view, textCount> all;
+    for (std::size_t i = 0; i < textCount; ++i) {
+        all[i] = this->*fields[i];
+    }
+    return all;
 }
 
 const InterfaceWords& InterfaceWords::of(Platform platform) {
-    switch (platform) {
-    case Platform::mac:
-        break;
-    case Platform::linuxDesktop:
-        return linuxWords;
-    }
-    return macWords;
+    return byPlatform[platform];
 }
 
 } // namespace framewell

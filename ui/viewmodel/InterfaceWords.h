@@ -13,7 +13,9 @@ namespace framewell {
 // text::filled, in order. A Mac, real or simulated, has the design's texts byte for byte; a Linux machine
 // never says macOS, Finder or ⌘.
 //
-// To add a text: a field here, its place in texts(), and its words in both tables (InterfaceWords.cpp).
+// Each text is written once (model/WordTables.h): to add one, a field here and in `fields`, and its words
+// in the shared table when every platform says it alike, else in each platform's table
+// (InterfaceWords.cpp).
 struct InterfaceWords {
     // The header, the status card and the tray item.
     std::string_view headerTitle;
@@ -99,7 +101,8 @@ struct InterfaceWords {
     // Every text above, for checks that hold for all of them.
     std::array<std::string_view, textCount> texts() const;
 
-    // The table of a machine of `platform`: the one place a platform chooses the interface's words.
+    // The words of a machine of `platform`: the interface takes them for the platform of the engine's
+    // profile (FramewellEngine::profile), or of the snapshot it shows.
     static const InterfaceWords& of(Platform platform);
 };
 
