@@ -38,7 +38,7 @@ bool PipeWireScreenCasts::defaultSocketAbsent() {
         }
     }
     return std::none_of(folders.begin(), folders.end(), [](const std::filesystem::path& folder) {
-        struct stat status {};
+        struct stat status{};
         return ::stat((folder / "pipewire-0").c_str(), &status) == 0 && S_ISSOCK(status.st_mode);
     });
 }
