@@ -129,9 +129,9 @@ int capture(const framewell::MachineServices& machine, const std::string& direct
 }
 
 // Ends a report run once its text is out (written with write(2), nothing buffered) and its scan stopped
-// (stopScanning ended any tool it ran): tearing down what the scan keeps for a next poll that never comes
-// (the process table's open files, the PipeWire connection and its thread, the libraries' caches) would
-// cost as much as a tenth of the report, for nothing the kernel does not do by itself at exit.
+// (stopScanning ended any tool it ran): what the scan keeps for a next poll that never comes (the process
+// table's open files, the PipeWire connection and its thread, the libraries' caches) is left to the
+// kernel, which ends it all at exit anyway, instead of being torn down piece by piece.
 [[noreturn]] void endReport(int status) {
     std::_Exit(status);
 }
