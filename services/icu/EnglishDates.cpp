@@ -43,8 +43,9 @@ std::optional<std::string> EnglishDates::format(std::chrono::system_clock::time_
     // localtime_r need not read TZ again by itself; the user may have changed it since the last call.
     ::tzset();
     std::tm local{};
-    if (::localtime_r(&seconds, &local) == nullptr || local.tm_year + 1900 < 1 ||
-        local.tm_year + 1900 > 9999 || local.tm_mon < 0 || local.tm_mon > 11) {
+    // From 1900 on: ICU's calendar is Julian before October 1582, the C library's Gregorian throughout.
+    if (::localtime_r(&seconds, &local) == nullptr || local.tm_year < 0 || local.tm_year + 1900 > 9999 ||
+        local.tm_mon < 0 || local.tm_mon > 11) {
         return std::nullopt;
     }
     std::string text;

@@ -21,7 +21,7 @@ public:
     static bool covers(std::string_view icuLocale);
 
     // The text for `when` in the C library's local time (TZ, read again at each call), or nothing when the
-    // C library cannot tell the local time or the year is outside 1-9999.
+    // C library cannot tell the local time or the year is outside 1900-9999.
     static std::optional<std::string> format(std::chrono::system_clock::time_point when, Style style);
 };
 
