@@ -103,8 +103,10 @@ RandrDisplays::Configuration RandrDisplays::readLocked() {
     takeReportsLocked();
     // With the server's reports asked for, a configuration read without error stands until one tells of a
     // change: a scan at rest then waits for no answer from the server, and its thread sleeps once a poll.
-    // (A change during a read is told after it, and read at the next call.)
-    if (reportsTold_ && last_ && last_->error == 0 && readAtChange_ == changesTold_) {
+    // (A change during a read is told after it, and read at the next call.) A server that went away is
+    // seen by the look for reports, and its list is then read, and fails, rather than given again.
+    if (reportsTold_ && last_ && last_->error == 0 && readAtChange_ == changesTold_ &&
+        !connection_->broken()) {
         return *last_;
     }
     readAtChange_ = changesTold_;

@@ -69,6 +69,10 @@ TEST(RandrDisplays, XvfbShowsOneDisplayNotMirrored) {
     ::kill(server->pid(), SIGCONT);
     ASSERT_TRUE(answered) << "the unchanged list waited for the server";
     EXPECT_EQ(again.get().ids, list.ids);
+
+    // A server that went away is told at the next call, never answered for from what was kept.
+    server.reset();
+    EXPECT_NE(displays.activeDisplayList(16).error, 0);
 }
 
 // Real outputs: Xorg with the dummy driver, switched with xrandr between the layouts a user would set up.
