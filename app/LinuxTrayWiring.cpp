@@ -1,9 +1,11 @@
 #include "GuiEntry.h"
+#include "LinuxWiring.h"
+#include "services/linux/xdg/XdgAutostartLoginItem.h"
 #include "services/qt/linux/LinuxSingleInstance.h"
 #include "services/qt/linux/LinuxTrayAppearance.h"
+#include "services/qt/linux/LinuxTrayIcon.h"
 #include "services/qt/linux/LinuxWindowSystem.h"
 #include "services/qt/linux/SessionPasteboard.h"
-#include "services/qt/linux/LinuxTrayIcon.h"
 #include "services/qt/QtMainQueue.h"
 #include "services/qt/TrayServices.h"
 #include "ui/shell/FramewellApp.h"
@@ -11,12 +13,23 @@
 namespace framewell {
 
 // The Linux desktop's tray services: the instance lock and reopen socket in the user's private runtime
-// folder, Qt's main queue, the clipboard (Qt's, and under XWayland the Wayland one too), the icon as a
-// StatusNotifierItem or in the XEmbed tray, the panel's colours from the XEmbed tray host or the desktop's
-// colour scheme, and the window system, X11 or Wayland.
+// folder (the first instance also brings the autostart entry over to itself), Qt's main queue, the clipboard
+// (Qt's, and under XWayland the Wayland one too), the icon as a StatusNotifierItem or in the XEmbed tray, the
+// panel's colours from the XEmbed tray host or the desktop's colour scheme, and the window system, X11 or
+// Wayland.
 int runGui(Services services, int& argc, char** argv) {
     const TrayServices tray{
-        .claimInstance = [] { return LinuxSingleInstance::claim(); },
+        .claimInstance =
+            [] {
+                std::unique_ptr<SingleInstance> instance = LinuxSingleInstance::claim();
+                // The copy that runs is the one to start at login: moving from a build to the installed
+                // program, or back, takes the autostart entry along.
+                if (instance->role() != SingleInstance::Role::later) {
+                    XdgAutostartLoginItem(XdgAutostartLoginItem::defaultEntryFile(), platform::loginProgram())
+                        .retarget();
+                }
+                return instance;
+            },
         .makeMainQueue = [] { return std::make_shared<QtMainQueue>(); },
         .makePasteboard = [] { return std::make_shared<SessionPasteboard>(); },
         .makeTrayIcon = [](const QString& title) { return std::make_unique<LinuxTrayIcon>(title); },

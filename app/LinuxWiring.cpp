@@ -1,4 +1,7 @@
+#include "LinuxWiring.h"
+
 #include "PlatformWiring.h"
+#include "ProgramLayout.h"
 #include "services/icu/IcuDateFormatter.h"
 #include "services/linux/GraphicalSession.h"
 #include "services/linux/instance/ReopenClient.h"
@@ -69,6 +72,11 @@ MachineServices realMachine() {
     return machine;
 }
 
+std::optional<std::filesystem::path> loginProgram() {
+    auto self = ownExecutable();
+    return self ? std::optional(ProgramLayout::launcherOf(*self)) : std::nullopt;
+}
+
 Services commandLineServices(MachineServices machine, std::shared_ptr<MainQueue> mainQueue) {
     // The line may quote a path or a file's content: kept to one printable line.
     auto warn = [](const std::string& line) { std::cerr << "framewell: " << text::printable(line) << "\n"; };
@@ -78,7 +86,7 @@ Services commandLineServices(MachineServices machine, std::shared_ptr<MainQueue>
         .defaults =
             std::make_shared<JsonFileUserDefaults>(XdgDirectories::framewellFile("settings.json"), warn),
         .loginItem = std::make_shared<XdgAutostartLoginItem>(XdgAutostartLoginItem::defaultEntryFile(),
-                                                             XdgAutostartLoginItem::ownExecutable()),
+                                                             loginProgram()),
         .pasteboard = std::make_shared<HeadlessPasteboard>(),
         .mainQueue = std::move(mainQueue),
         .makeSerialQueue = LinuxSerialQueue::factory(),

@@ -1,5 +1,6 @@
 #include "GuiEntry.h"
 #include "PlatformWiring.h"
+#include "ProgramLayout.h"
 #include "text/UnicodeText.h"
 
 #include <cerrno>
@@ -14,7 +15,8 @@ namespace framewell {
 
 // `framewell` itself links no toolkit, so that --report, --capture and --simulate start about as fast as
 // the ps run they wait for (loading Qt alone costs as much as ps). The tray app is its sibling
-// `framewell-tray`, started in place of this process: the same pid, the same arguments.
+// `framewell-tray` (beside it in a build, in libexec when installed), started in place of this process: the
+// same pid, the same arguments.
 int runGui(Services services, int&, char** argv) {
     // A later launch hands its request to the running tray app from here, without loading the toolkit for
     // one message; the tray app checks again for itself (two launches at once race for its lock).
@@ -32,7 +34,7 @@ int runGui(Services services, int&, char** argv) {
                              "framewell-tray is; --report works without it\n");
         return 2;
     }
-    const std::string tray = self->parent_path() / "framewell-tray";
+    const std::string tray = ProgramLayout::trayProgram(*self);
     ::execv(tray.c_str(), argv);
     const int error = errno;
     std::fprintf(stderr, "framewell: cannot start the tray app %s: %s; --report works without it\n",

@@ -31,6 +31,11 @@ public:
     // can tell (empty when no desktop answers). Any thread.
     virtual LaunchContext launchContext() = 0;
 
+    // As the first instance, before the toolkit starts: ends the startup notification of its own launch
+    // (the launcher's busy pointer), which a toolkit ends only when it shows a window, and a tray app may
+    // show none. Main thread.
+    virtual void endOwnLaunch() = 0;
+
     // As the running instance: takes the top-level window `nativeWindow` (the toolkit's native id) out of
     // the minimised state, onto the desktop the user is on now, and asks for it to be made active under
     // `context`; ends the launch's startup notification. Does nothing to a window that is not this

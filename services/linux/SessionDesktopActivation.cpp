@@ -12,6 +12,10 @@ LaunchContext SessionDesktopActivation::launchContext() {
     return context;
 }
 
+void SessionDesktopActivation::endOwnLaunch() {
+    x11_.endOwnLaunch();
+}
+
 void SessionDesktopActivation::bringForward(std::uint64_t nativeWindow, const LaunchContext& context) {
     x11_.bringForward(nativeWindow, context);
 }

@@ -9,10 +9,12 @@ namespace framewell {
 // X11DesktopActivation) with the Wayland launcher's activation token ($XDG_ACTIVATION_TOKEN), which the
 // running instance hands to the compositor for its window itself (LaunchActivation, through the toolkit's
 // connection). Bringing a window forward here is the X11 part's: under Wayland it finds no X window of
-// this process and does nothing.
+// this process and does nothing. So is ending the first launch's notification: a Wayland compositor ends
+// it when the token is used for a window or has timed out, and a tray app shows no window to use it on.
 class SessionDesktopActivation final : public DesktopActivation {
 public:
     LaunchContext launchContext() override;
+    void endOwnLaunch() override;
     void bringForward(std::uint64_t nativeWindow, const LaunchContext& context) override;
 
 private:

@@ -199,6 +199,7 @@ TEST(PopoverPanel, PlacedByTheWindowSystemItNeverGrowsWhileOpenAndFitsAgainAtThe
 // Records what the shell asks of the desktop.
 struct RecordingActivation : DesktopActivation {
     LaunchContext launchContext() override { return {}; }
+    void endOwnLaunch() override {}
     void bringForward(std::uint64_t window, const LaunchContext& context) override {
         brought.emplace_back(window, context);
     }
@@ -307,7 +308,8 @@ TEST(FramewellAppDelegate, QuittingDuringAHangingScanEndsTheScanFirst) {
 }
 
 // A launch that finds another instance running: it hands over with its own launch context and leaves,
-// having asked the platform for nothing that lives on the toolkit's event loop.
+// having asked the platform for nothing that lives on the toolkit's event loop, and leaves the end of its
+// launch's notification to the running instance, which ends it with the window it brings forward.
 TEST(FramewellApp, ALaterLaunchHandsOverBeforeAnythingOfTheToolkitIsMade) {
     struct Later final : SingleInstance {
         Role role() const override { return Role::later; }
@@ -324,7 +326,9 @@ TEST(FramewellApp, ALaterLaunchHandsOverBeforeAnythingOfTheToolkitIsMade) {
         LaunchContext launchContext() override {
             return {.startupId = "launcher-2_TIME9", .timestamp = 9, .activationToken = {}};
         }
+        void endOwnLaunch() override { ++ended; }
         void bringForward(std::uint64_t, const LaunchContext&) override {}
+        int ended = 0;
     };
     std::vector<LaunchContext> handedOver;
     int toolkitAsks = 0;
@@ -365,8 +369,10 @@ TEST(FramewellApp, ALaterLaunchHandsOverBeforeAnythingOfTheToolkitIsMade) {
     char name[] = "framewell";
     char* argv[] = {name, nullptr};
     Services services;
-    services.desktopActivation = std::make_shared<Launching>();
+    auto launching = std::make_shared<Launching>();
+    services.desktopActivation = launching;
     EXPECT_EQ(FramewellApp::run(std::move(services), tray, argc, argv), 0);
+    EXPECT_EQ(launching->ended, 0);
     ASSERT_EQ(handedOver.size(), 1u);
     EXPECT_EQ(handedOver[0],
               (LaunchContext{.startupId = "launcher-2_TIME9", .timestamp = 9, .activationToken = {}}));

@@ -22,10 +22,13 @@ int FramewellApp::run(Services services, const TrayServices& tray, int& argc, ch
                                                              : LaunchContext{});
     }
 
+    if (services.desktopActivation) {
+        services.desktopActivation->endOwnLaunch();
+    }
     QApplication app(argc, argv);
     QApplication::setApplicationName("framewell");
     QApplication::setApplicationDisplayName("Framewell");
-    QApplication::setDesktopFileName("framewell");
+    QApplication::setDesktopFileName(QStringLiteral(FRAMEWELL_APP_ID));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/framewell.svg")));
     // A tray application keeps running with every window closed.
     QApplication::setQuitOnLastWindowClosed(false);

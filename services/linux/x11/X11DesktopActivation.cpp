@@ -180,6 +180,19 @@ LaunchContext X11DesktopActivation::launchContext() {
     return context;
 }
 
+void X11DesktopActivation::endOwnLaunch() {
+    const char* id = std::getenv("DESKTOP_STARTUP_ID");
+    XcbConnection* connection = id && *id ? this->connection() : nullptr;
+    if (!connection) {
+        return;
+    }
+    if (std::optional<ActivationAtoms> atoms = internAtoms(connection->get())) {
+        broadcastStartupMessage(*connection, *atoms, removeMessage(id));
+        xcb_flush(connection->get());
+    }
+    discardEvents(connection->get());
+}
+
 void X11DesktopActivation::bringForward(std::uint64_t nativeWindow, const LaunchContext& context) {
     XcbConnection* connection = this->connection();
     if (!connection || nativeWindow == 0 || nativeWindow > UINT32_MAX) {

@@ -20,7 +20,8 @@ class XcbConnection;
 //   manager asked to activate a window on another desktop switches desktops or refuses; then tagged with
 //   the startup id (_NET_STARTUP_ID) and activated (_NET_ACTIVE_WINDOW, source "application", with the
 //   launch's time, which the window manager's focus-stealing prevention weighs against the user's last
-//   input); activation also un-minimises it. The launch's startup notification is then ended ("remove").
+//   input); activation also un-minimises it. The launch's startup notification is then ended ("remove");
+// - the first instance ends its own launch's notification the same way, under its DESKTOP_STARTUP_ID.
 class X11DesktopActivation final : public DesktopActivation {
 public:
     // `displayName` empty: $DISPLAY.
@@ -28,6 +29,7 @@ public:
     ~X11DesktopActivation() override;
 
     LaunchContext launchContext() override;
+    void endOwnLaunch() override;
     void bringForward(std::uint64_t nativeWindow, const LaunchContext& context) override;
 
     // The time a startup id carries in its "_TIME<n>" tail (the convention launchers follow), 0 without.

@@ -79,13 +79,19 @@ std::optional<fs::path> XdgAutostartLoginItem::executableOf(const fs::path& proc
 }
 
 std::string XdgAutostartLoginItem::iconFor(const fs::path& executable) {
-    const fs::path file = executable.parent_path().parent_path() / "share" / "icons" / "hicolor" /
-                          "scalable" / "apps" / (std::string(iconName) + ".svg");
+    const fs::path share = executable.parent_path().parent_path() / "share";
+    const fs::path file =
+        share / "icons" / "hicolor" / "scalable" / "apps" / (std::string(applicationId) + ".svg");
     struct stat there {};
-    if (executable.is_absolute() && ::stat(file.c_str(), &there) == 0 && S_ISREG(there.st_mode)) {
-        return file.lexically_normal().string();
+    if (!executable.is_absolute() || ::stat(file.c_str(), &there) != 0 || !S_ISREG(there.st_mode)) {
+        return applicationId;
     }
-    return iconName;
+    for (const fs::path& dir : XdgDirectories::dataDirs()) {
+        if (sameFile(dir, share)) {
+            return applicationId;
+        }
+    }
+    return file.lexically_normal().string();
 }
 
 std::string XdgAutostartLoginItem::entryText() const {
@@ -101,8 +107,7 @@ std::string XdgAutostartLoginItem::entryText() const {
     return text;
 }
 
-XdgAutostartLoginItem::Found XdgAutostartLoginItem::inspect(bool* enabled) const {
-    *enabled = false;
+XdgAutostartLoginItem::Found XdgAutostartLoginItem::inspect() const {
     std::error_code error;
     auto status = fs::symlink_status(entryFile_, error);
     if (entryFile_.empty() || !fs::exists(status)) {
@@ -122,45 +127,47 @@ XdgAutostartLoginItem::Found XdgAutostartLoginItem::inspect(bool* enabled) const
         return it == keys->end() ? std::string() : DesktopEntry::unescapeString(it->second);
     };
     if (value("Hidden") == "true" || value("X-GNOME-Autostart-enabled") == "false") {
-        return Found::ours;
+        return Found::off;
     }
     auto argv = DesktopEntry::parseExec(keys->count("Exec") ? keys->at("Exec") : std::string());
     if (argv && argv->size() >= 2 && argv->front() == envPath) {
         argv->erase(argv->begin());
     }
-    *enabled = argv && executable_ && sameFile(argv->front(), *executable_);
-    return Found::ours;
+    return argv && executable_ && sameFile(argv->front(), *executable_) ? Found::here : Found::elsewhere;
 }
 
-LoginItemStatus XdgAutostartLoginItem::status() const {
-    bool enabled = false;
-    inspect(&enabled);
-    return enabled ? LoginItemStatus::enabled : LoginItemStatus::notRegistered;
-}
-
-bool XdgAutostartLoginItem::registerItem() {
-    bool enabled = false;
-    if (!executable_ || entryFile_.empty() || inspect(&enabled) == Found::foreign) {
-        return false;
-    }
-    if (!UserFolders::makePrivate(entryFile_.parent_path())) {
+bool XdgAutostartLoginItem::write() const {
+    if (!executable_ || entryFile_.empty() || !UserFolders::makePrivate(entryFile_.parent_path())) {
         return false;
     }
     return AtomicFile::write(entryFile_, entryText(), 0644);
 }
 
+LoginItemStatus XdgAutostartLoginItem::status() const {
+    return inspect() == Found::here ? LoginItemStatus::enabled : LoginItemStatus::notRegistered;
+}
+
+bool XdgAutostartLoginItem::registerItem() {
+    return inspect() != Found::foreign && write();
+}
+
 bool XdgAutostartLoginItem::unregisterItem() {
-    bool enabled = false;
-    switch (inspect(&enabled)) {
+    switch (inspect()) {
     case Found::absent:
         return true;
     case Found::foreign:
         return false;
-    case Found::ours:
+    case Found::off:
+    case Found::elsewhere:
+    case Found::here:
         break;
     }
     std::error_code error;
     return fs::remove(entryFile_, error) && !error;
+}
+
+bool XdgAutostartLoginItem::retarget() {
+    return inspect() != Found::elsewhere || write();
 }
 
 } // namespace framewell

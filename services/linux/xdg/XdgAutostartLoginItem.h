@@ -13,14 +13,13 @@ namespace framewell {
 //
 // Exec names the executable as one argument quoted by the Desktop Entry Specification's rules, so any path
 // starts the right file; a path with a percent sign is started through /usr/bin/env, which GLib-based
-// sessions need. Icon is the application's icon file where the build and an install put it beside the
-// executable (<prefix>/bin/framewell, <prefix>/share/icons/hicolor/scalable/apps/framewell.svg), or else
-// the icon name "framewell", for a package that installs it into an icon theme elsewhere. Our entry is
-// recognised by the key X-Framewell-Autostart=true. The status is enabled exactly while our entry is there,
-// is not switched off (Hidden=true, or X-GNOME-Autostart-enabled=false as GNOME's settings write it), and its
-// Exec starts this executable. A file of that name that is not ours (one the user wrote) is never changed or
-// removed: register and unregister then fail, and the status reads as not registered, since that file is not
-// this program's login item.
+// sessions need. Icon is the application's icon (iconFor). Our entry is recognised by the key
+// X-Framewell-Autostart=true. The status is enabled exactly while our entry is there, is not switched off
+// (Hidden=true, or X-GNOME-Autostart-enabled=false as GNOME's settings write it), and its Exec starts this
+// executable; an entry of ours that is on but starts another copy (a build, where this one is installed, or
+// the other way round) is brought over to this one by retarget(). A file of that name that is not ours
+// (one the user wrote) is never changed or removed: register and unregister then fail, and the status reads
+// as not registered, since that file is not this program's login item.
 class XdgAutostartLoginItem final : public LoginItem {
 public:
     // `executable` is the program the entry starts; nothing when it is unknown (then register fails).
@@ -38,18 +37,35 @@ public:
     bool registerItem() override;
     bool unregisterItem() override;
 
+    // As the one running Framewell: when our entry is on but starts another program, rewrites it to start
+    // this one, so that the copy the user runs now is the one that starts at login. Leaves alone an entry
+    // that is off, one that starts this program already, and a file that is not ours. False when a rewrite
+    // was due and failed.
+    bool retarget();
+
     // The entry that registerItem() writes.
     std::string entryText() const;
-    // The Icon value for `executable`: the file beside it, when there is one, or the icon name.
+    // The Icon value for `executable`: the application id, when the icon file is installed beside it
+    // (<prefix>/share/icons/hicolor/scalable/apps/<id>.svg for <prefix>/bin/framewell) in one of the data
+    // folders that icon themes are looked up in (an install into /usr, /usr/local or ~/.local); the file
+    // itself when it is beside it elsewhere (a build, an install into /opt); else the application id.
     static std::string iconFor(const std::filesystem::path& executable);
 
-    static constexpr const char* iconName = "framewell";
+    // The desktop entry's and the icon's name.
+    static constexpr const char* applicationId = FRAMEWELL_APP_ID;
 
     static constexpr const char* markerKey = "X-Framewell-Autostart";
 
 private:
-    enum class Found { absent, ours, foreign };
-    Found inspect(bool* enabled) const;
+    enum class Found {
+        absent,
+        foreign,   // a file we did not write
+        off,       // ours, switched off
+        elsewhere, // ours, on, starting another program
+        here,      // ours, on, starting this executable
+    };
+    Found inspect() const;
+    bool write() const;
 
     std::filesystem::path entryFile_;
     std::optional<std::filesystem::path> executable_;

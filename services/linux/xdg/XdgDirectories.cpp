@@ -2,6 +2,7 @@
 
 #include "services/posix/UserFolders.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace framewell {
@@ -14,6 +15,25 @@ std::optional<std::filesystem::path> XdgDirectories::configHome() {
         return *home / ".config";
     }
     return std::nullopt;
+}
+
+std::vector<std::filesystem::path> XdgDirectories::dataDirs() {
+    std::vector<std::filesystem::path> dirs;
+    if (const char* data = std::getenv("XDG_DATA_HOME"); data && data[0] == '/') {
+        dirs.emplace_back(data);
+    } else if (auto home = UserFolders::home()) {
+        dirs.push_back(*home / ".local" / "share");
+    }
+    const char* listed = std::getenv("XDG_DATA_DIRS");
+    std::string_view rest = listed && *listed ? listed : "/usr/local/share:/usr/share";
+    while (!rest.empty()) {
+        std::string_view dir = rest.substr(0, rest.find(':'));
+        rest.remove_prefix(std::min(rest.size(), dir.size() + 1));
+        if (!dir.empty() && dir.front() == '/') {
+            dirs.emplace_back(dir);
+        }
+    }
+    return dirs;
 }
 
 std::filesystem::path XdgDirectories::framewellFile(std::string_view name) {

@@ -79,6 +79,32 @@ public:
         xcb_flush(c());
     }
 
+    // Listens for startup-notification messages the way a launcher does: client messages on the root.
+    void listenForStartupMessages() {
+        const std::uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+        xcb_change_window_attributes(c(), root(), XCB_CW_EVENT_MASK, &mask);
+        xcb_flush(c());
+    }
+    // The first whole startup-notification message that arrives, or what came of it in 5 s.
+    std::string startupMessage() {
+        const xcb_atom_t begin = atom("_NET_STARTUP_INFO_BEGIN"), more = atom("_NET_STARTUP_INFO");
+        std::string message;
+        waitUntil(
+            [&] {
+                while (xcb_generic_event_t* event = xcb_poll_for_event(c())) {
+                    auto* m = reinterpret_cast<xcb_client_message_event_t*>(event);
+                    if ((event->response_type & 0x7F) == XCB_CLIENT_MESSAGE && m->format == 8 &&
+                        (m->type == begin || m->type == more)) {
+                        message.append(reinterpret_cast<const char*>(m->data.data8), 20);
+                    }
+                    std::free(event);
+                }
+                return message.find('\0') != std::string::npos;
+            },
+            5s);
+        return message.substr(0, message.find('\0'));
+    }
+
     xcb_connection_t* c() const { return connection_->get(); }
 
 private:
@@ -146,12 +172,7 @@ TEST_F(X11Activation, AMinimisedWindowIsRestoredAndTheLaunchFeedbackEnded) {
     view_->ask(ours, "WM_CHANGE_STATE", {iconicState, 0, 0, 0, 0});
     ASSERT_TRUE(waitUntil([&] { return view_->word(ours, "WM_STATE") == iconicState; }, 5s));
 
-    // Listen for startup-notification messages the way a launcher does: client messages on the root.
-    const std::uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
-    xcb_change_window_attributes(view_->c(), view_->root(), XCB_CW_EVENT_MASK, &mask);
-    const xcb_atom_t begin = view_->atom("_NET_STARTUP_INFO_BEGIN"), more = view_->atom("_NET_STARTUP_INFO");
-    xcb_flush(view_->c());
-
+    view_->listenForStartupMessages();
     const std::string id = "launcher-42 \"odd\"_TIME1234";
     ScopedEnvironment startup("DESKTOP_STARTUP_ID", id);
     X11DesktopActivation activation(server_->display());
@@ -163,21 +184,17 @@ TEST_F(X11Activation, AMinimisedWindowIsRestoredAndTheLaunchFeedbackEnded) {
     EXPECT_TRUE(
         waitUntil([&] { return view_->word(ours, "WM_STATE") == normalState && isActive(ours); }, 5s));
 
-    std::string message;
-    waitUntil(
-        [&] {
-            while (xcb_generic_event_t* event = xcb_poll_for_event(view_->c())) {
-                auto* m = reinterpret_cast<xcb_client_message_event_t*>(event);
-                if ((event->response_type & 0x7F) == XCB_CLIENT_MESSAGE && m->format == 8 &&
-                    (m->type == begin || m->type == more)) {
-                    message.append(reinterpret_cast<const char*>(m->data.data8), 20);
-                }
-                std::free(event);
-            }
-            return message.find('\0') != std::string::npos;
-        },
-        5s);
-    EXPECT_EQ(message.substr(0, message.find('\0')), R"(remove: ID="launcher-42 \"odd\"_TIME1234")");
+    EXPECT_EQ(view_->startupMessage(), R"(remove: ID="launcher-42 \"odd\"_TIME1234")");
+}
+
+// A tray app shows no window at start, and the toolkit ends a launch's notification only with one: the
+// first instance ends its own, or the launcher's busy pointer would spin until the desktop gives up.
+TEST_F(X11Activation, TheFirstInstanceEndsItsOwnLaunchFeedback) {
+    view_->listenForStartupMessages();
+    ScopedEnvironment startup("DESKTOP_STARTUP_ID", "menu-7_TIME55");
+    X11DesktopActivation activation(server_->display());
+    activation.endOwnLaunch();
+    EXPECT_EQ(view_->startupMessage(), R"(remove: ID="menu-7_TIME55")");
 }
 
 TEST(X11DesktopActivationContext, TheTimeInAStartupIdAndNoContextWithoutADisplay) {

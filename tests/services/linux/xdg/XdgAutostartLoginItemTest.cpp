@@ -106,25 +106,34 @@ TEST_F(XdgAutostartLoginItemTest, RegisterWritesOurEntryAndUnregisterRemovesIt) 
     EXPECT_TRUE(login.unregisterItem()) << "nothing to remove is not a failure";
 }
 
-// A desktop shows the entry with the icon file beside the executable, as the build tree and an install lay
-// it out, or with the icon name when the file is elsewhere (a package's icon theme).
-TEST_F(XdgAutostartLoginItemTest, TheEntrysIconIsTheFileBesideTheExecutableOrTheIconName) {
-    folder.write("prefix/bin/framewell", "");
-    folder.write("prefix/share/icons/hicolor/scalable/apps/framewell.svg", "<svg/>");
+// A desktop shows the entry with the icon of the theme when Framewell is installed where icon themes are
+// looked up, with the icon file beside the executable when it is elsewhere (a build, /opt), and with the
+// icon name when there is no file.
+TEST_F(XdgAutostartLoginItemTest, TheEntrysIconIsTheThemesTheFileBesideTheExecutableOrTheIconName) {
+    const std::string svg =
+        std::string("share/icons/hicolor/scalable/apps/") + XdgAutostartLoginItem::applicationId + ".svg";
+    for (const char* prefix : {"usr", "opt/framewell", "home/.local"}) {
+        folder.write(std::string(prefix) + "/bin/framewell", "");
+        folder.write(std::string(prefix) + "/" + svg, "<svg/>");
+    }
     folder.write("bare/bin/framewell", "");
+    ScopedEnvironment dataDirs("XDG_DATA_DIRS", (folder / "usr/share").string() + ":relative/share");
+    ScopedEnvironment dataHome("XDG_DATA_HOME", (folder / "home/.local/share").string());
     auto iconLine = [&](const std::filesystem::path& executable) {
         std::string text = XdgAutostartLoginItem(entry(), executable).entryText();
         auto keys = DesktopEntry::parseMainGroup(text);
         return keys && keys->count("Icon") ? DesktopEntry::unescapeString(keys->at("Icon")) : "<none>";
     };
-    EXPECT_EQ(iconLine(folder / "prefix/bin/framewell"),
-              (folder / "prefix/share/icons/hicolor/scalable/apps/framewell.svg").string());
-    EXPECT_EQ(iconLine(folder / "bare/bin/framewell"), "framewell");
+    const std::string name = XdgAutostartLoginItem::applicationId;
+    EXPECT_EQ(iconLine(folder / "usr/bin/framewell"), name);
+    EXPECT_EQ(iconLine(folder / "home/.local/bin/framewell"), name);
+    EXPECT_EQ(iconLine(folder / "opt/framewell/bin/framewell"), (folder / "opt/framewell" / svg).string());
+    EXPECT_EQ(iconLine(folder / "bare/bin/framewell"), name);
 
     // The build puts the file where its programs look for it.
     const std::string built = XdgAutostartLoginItem::iconFor(FRAMEWELL_BINARY);
     EXPECT_TRUE(std::filesystem::is_regular_file(built)) << built;
-    EXPECT_THAT(built, ::testing::EndsWith("/share/icons/hicolor/scalable/apps/framewell.svg"));
+    EXPECT_THAT(built, ::testing::EndsWith("/" + svg));
 }
 
 TEST_F(XdgAutostartLoginItemTest, StatusIsEnabledOnlyWhileOurEntryIsOnAndStartsThisExecutable) {
@@ -159,6 +168,39 @@ TEST_F(XdgAutostartLoginItemTest, RegisteringTurnsADisabledEntryOfOursBackOn) {
                  *TemporaryFolder::read(entry()) + "Hidden=true\n");
     EXPECT_TRUE(login.registerItem());
     EXPECT_EQ(login.status(), LoginItemStatus::enabled);
+}
+
+// The copy that runs takes the entry over, from a build to the installed program and back; what the
+// user switched off stays off, and a file that is not ours stays as it is.
+TEST_F(XdgAutostartLoginItemTest, RetargetBringsAnEntryThatStartsAnotherCopyOverToThisOne) {
+    const std::string build =
+        XdgAutostartLoginItem(entry(), "/home/me/framewell/build/app/framewell").entryText();
+    struct Case {
+        std::string text;
+        bool rewritten;
+    };
+    const std::vector<Case> cases = {
+        {build, true},
+        {"[Desktop Entry]\nExec=/usr/local/bin/framewell --show-results\nX-Framewell-Autostart=true\n", true},
+        {"[Desktop Entry]\nX-Framewell-Autostart=true\n", true}, // on, but starting nothing
+        {item().entryText(), false},
+        {build + "Hidden=true\n", false},
+        {build + "X-GNOME-Autostart-enabled=false\n", false},
+        {"[Desktop Entry]\nExec=/home/me/framewell/build/app/framewell\n", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        folder.write(entry().lexically_relative(folder.path()), c.text);
+        auto login = item();
+        EXPECT_TRUE(login.retarget());
+        EXPECT_EQ(TemporaryFolder::read(entry()), c.rewritten ? login.entryText() : c.text);
+        if (c.rewritten) {
+            EXPECT_EQ(login.status(), LoginItemStatus::enabled);
+        }
+    }
+    std::filesystem::remove(entry());
+    EXPECT_TRUE(item().retarget());
+    EXPECT_FALSE(std::filesystem::exists(entry())) << "no entry is not an entry to take over";
 }
 
 TEST_F(XdgAutostartLoginItemTest, AFileOfTheUsersOwnIsNeverTouched) {
