@@ -5,9 +5,9 @@
 #include "services/qt/linux/LinuxTrayAppearance.h"
 #include "services/qt/linux/LinuxTrayIcon.h"
 #include "services/qt/linux/LinuxWindowSystem.h"
-#include "services/qt/linux/SessionPasteboard.h"
+#include "services/qt/linux/SessionClipboard.h"
 #include "services/qt/QtMainQueue.h"
-#include "services/qt/TrayServices.h"
+#include "services/tray/TrayServices.h"
 #include "ui/shell/FramewellApp.h"
 
 namespace framewell {
@@ -31,7 +31,7 @@ int runGui(Services services, int& argc, char** argv) {
                 return instance;
             },
         .makeMainQueue = [] { return std::make_shared<QtMainQueue>(); },
-        .makePasteboard = [] { return std::make_shared<SessionPasteboard>(); },
+        .makeClipboard = [] { return std::make_shared<SessionClipboard>(); },
         .makeTrayIcon = [](const QString& title) { return std::make_unique<LinuxTrayIcon>(title); },
         .makeAppearance =
             [](TrayAppearance::GlyphForPanel glyphForPanel, const TrayIcon& icon) {

@@ -6,7 +6,6 @@
 #include "services/linux/GraphicalSession.h"
 #include "services/linux/instance/ReopenClient.h"
 #include "services/linux/kernel/LinuxProcessInfo.h"
-#include "services/linux/kernel/LinuxSerialQueue.h"
 #include "services/linux/kernel/ProcProcessTable.h"
 #include "services/linux/pipewire/PipeWireScreenCasts.h"
 #include "services/linux/SessionDesktopActivation.h"
@@ -17,12 +16,13 @@
 #include "services/linux/x11/X11Workspace.h"
 #include "services/linux/xdg/XdgAutostartLoginItem.h"
 #include "services/linux/xdg/XdgDirectories.h"
+#include "services/posix/HeadlessClipboard.h"
 #include "services/posix/HeadlessDesktop.h"
-#include "services/posix/HeadlessPasteboard.h"
 #include "services/posix/JsonFileUserDefaults.h"
 #include "services/posix/PosixChildProcesses.h"
 #include "services/posix/PosixSignals.h"
 #include "services/posix/PosixUserCatalogFile.h"
+#include "services/posix/ThreadSerialQueue.h"
 #include "text/UnicodeText.h"
 
 #include <cstdlib>
@@ -87,9 +87,9 @@ Services commandLineServices(MachineServices machine, std::shared_ptr<MainQueue>
             std::make_shared<JsonFileUserDefaults>(XdgDirectories::framewellFile("settings.json"), warn),
         .loginItem = std::make_shared<XdgAutostartLoginItem>(XdgAutostartLoginItem::defaultEntryFile(),
                                                              loginProgram()),
-        .pasteboard = std::make_shared<HeadlessPasteboard>(),
+        .clipboard = std::make_shared<HeadlessClipboard>(),
         .mainQueue = std::move(mainQueue),
-        .makeSerialQueue = LinuxSerialQueue::factory(),
+        .makeSerialQueue = ThreadSerialQueue::factory(),
         .desktopActivation = std::make_shared<SessionDesktopActivation>(),
         .warn = warn,
     };

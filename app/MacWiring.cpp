@@ -3,11 +3,11 @@
 #include "services/macos/DarwinSpawn.h"
 #include "services/macos/MacFolders.h"
 #include "services/macos/MacFrameworks.h"
-#include "services/macos/MacSerialQueue.h"
-#include "services/posix/HeadlessPasteboard.h"
+#include "services/posix/HeadlessClipboard.h"
 #include "services/posix/PosixChildProcesses.h"
 #include "services/posix/PosixSignals.h"
 #include "services/posix/PosixUserCatalogFile.h"
+#include "services/posix/ThreadSerialQueue.h"
 #include "text/UnicodeText.h"
 
 #include <iostream>
@@ -38,9 +38,9 @@ Services commandLineServices(MachineServices machine, std::shared_ptr<MainQueue>
         .dates = MacFrameworks::dates(),
         .defaults = MacFrameworks::defaults(),
         .loginItem = MacFrameworks::loginItem(),
-        .pasteboard = std::make_shared<HeadlessPasteboard>(),
+        .clipboard = std::make_shared<HeadlessClipboard>(),
         .mainQueue = std::move(mainQueue),
-        .makeSerialQueue = MacSerialQueue::factory(),
+        .makeSerialQueue = ThreadSerialQueue::factory(),
         // LaunchServices hands a later launch's reopen to the running copy itself.
         .desktopActivation = nullptr,
         .warn = warn,

@@ -6,11 +6,11 @@
 
 #include "engine/FramewellEngine.h"
 #include "services/icu/IcuDateFormatter.h"
-#include "services/linux/kernel/LinuxSerialQueue.h"
 #include "services/manual/ManualLoginItem.h"
-#include "services/posix/HeadlessPasteboard.h"
+#include "services/posix/HeadlessClipboard.h"
 #include "services/posix/JsonFileUserDefaults.h"
 #include "services/posix/RunLoopMainQueue.h"
+#include "services/posix/ThreadSerialQueue.h"
 #include "services/simulated/SimulatedMachine.h"
 #include "TimingMainQueue.h"
 
@@ -53,9 +53,9 @@ int main(int argc, char** argv) {
         .dates = std::make_shared<IcuDateFormatter>(),
         .defaults = std::make_shared<JsonFileUserDefaults>(std::filesystem::path()),
         .loginItem = std::make_shared<ManualLoginItem>(),
-        .pasteboard = std::make_shared<HeadlessPasteboard>(),
+        .clipboard = std::make_shared<HeadlessClipboard>(),
         .mainQueue = timing,
-        .makeSerialQueue = LinuxSerialQueue::factory(),
+        .makeSerialQueue = ThreadSerialQueue::factory(),
     });
 
     // Requests made while a scan still waits are served by it, so scans are counted as they are

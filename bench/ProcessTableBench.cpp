@@ -111,7 +111,7 @@ void performScanRows(benchmark::State& state) {
     auto machine = SimulatedMachine::fromFiles(std::move(files));
     const CulpritScan scan(machine->services());
     for (auto _ : state) {
-        DiagnosticSnapshot snapshot = scan.performScan({});
+        DiagnosticSnapshot snapshot = scan.scan({}).snapshot;
         benchmark::DoNotOptimize(snapshot.activeFindings.data());
     }
     setPerRow(state);
@@ -139,7 +139,7 @@ void performScanUserEntries(benchmark::State& state, std::size_t count, std::siz
     }
     const CulpritScan scan(machine->services());
     for (auto _ : state) {
-        DiagnosticSnapshot snapshot = scan.performScan({}, entries);
+        DiagnosticSnapshot snapshot = scan.scan({}, entries).snapshot;
         benchmark::DoNotOptimize(snapshot.activeFindings.data());
     }
     state.counters["fragments"] = static_cast<double>(fragments);

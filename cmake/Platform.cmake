@@ -1,8 +1,9 @@
 # FRAMEWELL_PLATFORM: the one choice of the operating system whose backends and app wiring are built.
 # It names the folder of services/ that holds the backends (target framewell_<platform>), the two wiring
 # files in app/ (the command line's, and the tray app's, which only framewell-tray links) and the
-# platform's spelling of the file and process calls that POSIX leaves open (services/posix/FileCalls.h,
-# services/posix/ProcessTree.h); everything else builds the same for every platform.
+# platform's spelling of the file, process and thread calls that POSIX leaves open
+# (services/posix/FileCalls.h, ProcessTree.h, BackgroundThread.h); everything else builds the same for
+# every platform.
 if(APPLE)
     set(framewell_host_platform macos)
 else()
@@ -16,6 +17,7 @@ if(FRAMEWELL_PLATFORM STREQUAL "linux")
     set(FRAMEWELL_PLATFORM_TRAY_WIRING LinuxTrayWiring.cpp)
     set(FRAMEWELL_PLATFORM_FILE_CALLS ${PROJECT_SOURCE_DIR}/services/linux/kernel/LinuxFileCalls.cpp)
     set(FRAMEWELL_PLATFORM_PROCESS_TREE ${PROJECT_SOURCE_DIR}/services/linux/kernel/LinuxProcessTree.cpp)
+    set(FRAMEWELL_PLATFORM_BACKGROUND_THREAD ${PROJECT_SOURCE_DIR}/services/linux/kernel/LinuxBackgroundThread.cpp)
 elseif(FRAMEWELL_PLATFORM STREQUAL "macos")
     # The backends that need Apple's frameworks are not written yet (docs/macos.md); a build that has
     # Darwin's libSystem alone gets stand-ins for them (services/macos/FrameworkStandIns.cpp), which is
@@ -39,6 +41,7 @@ set FRAMEWELL_UI=OFF.")
     set(FRAMEWELL_PLATFORM_TRAY_WIRING MacTrayWiring.mm)
     set(FRAMEWELL_PLATFORM_FILE_CALLS ${PROJECT_SOURCE_DIR}/services/macos/DarwinFileCalls.cpp)
     set(FRAMEWELL_PLATFORM_PROCESS_TREE ${PROJECT_SOURCE_DIR}/services/macos/DarwinProcessTree.cpp)
+    set(FRAMEWELL_PLATFORM_BACKGROUND_THREAD ${PROJECT_SOURCE_DIR}/services/macos/DarwinBackgroundThread.cpp)
 else()
     message(FATAL_ERROR "FRAMEWELL_PLATFORM is '${FRAMEWELL_PLATFORM}'; it must be linux or macos.")
 endif()

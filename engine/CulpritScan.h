@@ -38,11 +38,6 @@ public:
     Result scan(const std::set<std::string>& muted, const std::vector<KnownWatcher>& userWatchers = {},
                 ProfilerCache* profilerCache = nullptr) const;
 
-    DiagnosticSnapshot performScan(const std::set<std::string>& muted,
-                                   const std::vector<KnownWatcher>& userWatchers = {}) const {
-        return scan(muted, userWatchers).snapshot;
-    }
-
     // The profile of the machine's platform, taken once when the scan is built.
     const PlatformProfile& profile() const { return *profile_; }
 

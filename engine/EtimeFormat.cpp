@@ -1,6 +1,6 @@
 #include "EtimeFormat.h"
 
-#include "ProcessTable.h"
+#include "text/Numbers.h"
 
 #include <charconv>
 #include <vector>

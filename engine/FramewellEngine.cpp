@@ -2,7 +2,6 @@
 
 #include "CulpritScan.h"
 #include "EngineSettings.h"
-#include "EtimeFormat.h"
 #include "ScanScheduler.h"
 #include "SnapshotChanges.h"
 #include "UserCatalogSource.h"
@@ -255,15 +254,11 @@ void FramewellEngine::toggleMute(const std::string& name) {
 }
 
 void FramewellEngine::copyReport() {
-    Pasteboard& pasteboard = *state_->services.pasteboard;
-    pasteboard.clearContents();
+    Clipboard& clipboard = *state_->services.clipboard;
+    clipboard.clearContents();
     const DiagnosticSnapshot& shown = state_->snapshot;
-    pasteboard.setString(
+    clipboard.setString(
         shown.plainEnglishReport(state_->services.dates->mediumDateShortTime(shown.checkedAt)));
-}
-
-std::string FramewellEngine::formatEtime(std::string_view etime) {
-    return framewell::formatEtime(etime);
 }
 
 } // namespace framewell

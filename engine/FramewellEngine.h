@@ -13,7 +13,6 @@
 #include <memory>
 #include <set>
 #include <string>
-#include <string_view>
 
 namespace framewell {
 
@@ -98,9 +97,6 @@ public:
     // that is not muted (any more: the settings file may have been edited) changes nothing.
     void unmute(const std::string& name);
     void copyReport();
-
-    // The short uptime text of a ps elapsed time ("<1m", "7m", "2h 5m", "3d 4h"). Any thread.
-    static std::string formatEtime(std::string_view etime);
 
     // The label of the serial queue that scans run on.
     static constexpr const char* scanQueueLabel = "com.veldtcraft.framewell.scan";

@@ -42,7 +42,7 @@ void scanApps(const std::vector<SimulatedApp>& apps) {
     files.apps = apps;
     auto machine = SimulatedMachine::fromFiles(std::move(files));
     CulpritScan scan(machine->services(), [] { return std::chrono::system_clock::time_point(); });
-    const DiagnosticSnapshot snapshot = scan.performScan({});
+    const DiagnosticSnapshot snapshot = scan.scan({}).snapshot;
     require(snapshot.standbyFindings.empty(), "processes above Zoom's threshold are active");
     for (const CulpritFinding& finding : snapshot.activeFindings) {
         // A later application with the same pid replaces an earlier one.

@@ -177,7 +177,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             "the table is the parsed output when it is UTF-8, and empty otherwise");
 
     CulpritScan scan(machine->services(), [] { return std::chrono::system_clock::time_point(); });
-    const DiagnosticSnapshot snapshot = scan.performScan({});
+    const DiagnosticSnapshot snapshot = scan.scan({}).snapshot;
     require((snapshot.processTable == ProcessTableState::read) == (valid && !rows.empty()),
             "the table counts as read exactly when it gave a row");
     checkSnapshot(snapshot, rows.empty() ? -1 : rows.back().pid, valid);

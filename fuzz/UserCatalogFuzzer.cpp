@@ -57,9 +57,10 @@ void checkScan(const UserCatalog& catalog) {
     MachineFiles files;
     files.psOutput = table;
     auto machine = SimulatedMachine::fromFiles(std::move(files));
-    const DiagnosticSnapshot snapshot = CulpritScan(machine->services(), [] {
-                                            return std::chrono::system_clock::time_point();
-                                        }).performScan({}, catalog.entries);
+    const DiagnosticSnapshot snapshot =
+        CulpritScan(machine->services(), [] { return std::chrono::system_clock::time_point(); })
+            .scan({}, catalog.entries)
+            .snapshot;
     std::set<std::string> names;
     for (const auto* list : {&snapshot.activeFindings, &snapshot.standbyFindings}) {
         for (const CulpritFinding& finding : *list) {

@@ -31,13 +31,3 @@ struct CulpritFinding {
 };
 
 } // namespace framewell
-
-template <> struct std::hash<framewell::FileUrl> {
-    std::size_t operator()(const framewell::FileUrl& url) const noexcept {
-        return std::hash<std::string>{}(url.path());
-    }
-};
-
-template <> struct std::hash<framewell::CulpritFinding> {
-    std::size_t operator()(const framewell::CulpritFinding& finding) const noexcept;
-};

@@ -73,21 +73,21 @@ struct DiagnosticSnapshot {
     // would act on the terminal and a line feed would start a line the scan never wrote.
     enum class RecordTexts { verbatim, printable };
 
-    // Lines joined by "\n", none after the last. The first line carries `checkedDate`: checkedAt as the
-    // caller formatted it in the user's locale and time zone (DateFormatter::mediumDateShortTime).
-    // Everything else is fixed text, record text and locale-free numbers. A display check that could not
-    // run has a line of its own after the capture line; a normal scan's report has none.
+    // The plain-text report (PlainEnglishReport.cpp): lines joined by "\n", none after the last. The first
+    // line carries `checkedDate`: checkedAt as the caller formatted it in the user's locale and time zone
+    // (DateFormatter::mediumDateShortTime). Everything else is fixed text, record text and locale-free
+    // numbers. A display check that could not run has a line of its own after the capture line; a normal
+    // scan's report has none.
     std::string plainEnglishReport(std::string_view checkedDate,
                                    RecordTexts texts = RecordTexts::verbatim) const;
-
-    // What the report's capture line says after its label: the daemon's load, or the screen casts.
-    std::string captureText(RecordTexts texts = RecordTexts::verbatim) const;
     // The casts running, in a line ("Casting a screen to OBS Studio"); nothing while none runs.
     std::optional<std::string> screenCastText(RecordTexts texts = RecordTexts::verbatim) const;
     // How a cast's app is named in the words of `words`: its name, or that it has none.
     static std::string castApp(const ScreenCast& cast, const DiagnosisWords& words);
 
 private:
+    // What the report's capture line says after its label: the daemon's load, or the screen casts.
+    std::string captureText(RecordTexts texts) const;
     // Which display checks could not run, as the one of the three texts given that says so: empty when
     // every display check that applies to the machine could run.
     std::string_view displaysUnread(std::string_view mirroring, std::string_view virtualDisplays,

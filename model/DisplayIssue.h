@@ -17,7 +17,3 @@ struct DisplayIssue {
 };
 
 } // namespace framewell
-
-template <> struct std::hash<framewell::DisplayIssue> {
-    std::size_t operator()(const framewell::DisplayIssue& issue) const noexcept;
-};

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <array>
-#include <optional>
 #include <string_view>
 
 namespace framewell {
@@ -36,16 +35,6 @@ template <class T> struct PerPlatform {
 // "macos" or "linux": how machine files spell it.
 constexpr std::string_view platformName(Platform platform) {
     return platform == Platform::linuxDesktop ? "linux" : "macos";
-}
-
-constexpr std::optional<Platform> platformNamed(std::string_view name) {
-    if (name == "macos") {
-        return Platform::mac;
-    }
-    if (name == "linux") {
-        return Platform::linuxDesktop;
-    }
-    return std::nullopt;
 }
 
 } // namespace framewell

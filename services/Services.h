@@ -1,13 +1,13 @@
 #pragma once
 
 #include "ChildProcesses.h"
+#include "Clipboard.h"
 #include "DateFormatter.h"
 #include "DesktopActivation.h"
 #include "DisplayServices.h"
 #include "LoginItem.h"
 #include "MainQueue.h"
 #include "model/Platform.h"
-#include "Pasteboard.h"
 #include "ProcessInfo.h"
 #include "ProcessTableSource.h"
 #include "ScreenCasts.h"
@@ -45,7 +45,7 @@ struct Services {
     std::shared_ptr<DateFormatter> dates;
     std::shared_ptr<UserDefaults> defaults;
     std::shared_ptr<LoginItem> loginItem;
-    std::shared_ptr<Pasteboard> pasteboard;
+    std::shared_ptr<Clipboard> clipboard;
     std::shared_ptr<MainQueue> mainQueue;
     SerialQueueFactory makeSerialQueue;
     // Only where a later launch hands its reopen request to the running instance itself; may be null.

@@ -5,49 +5,36 @@
 namespace framewell {
 
 // A login-item service whose answers a test sets, for the outcomes that this machine cannot produce
-// (a change the system holds for the user's approval). It records how often it was asked.
+// (a change the system holds for the user's approval). It counts the registrations asked of it;
+// unregistering always succeeds.
 class ManualLoginItem final : public LoginItem {
 public:
     explicit ManualLoginItem(LoginItemStatus initial = LoginItemStatus::notRegistered) : status_(initial) {}
 
-    LoginItemStatus status() const override {
-        ++statusReads_;
-        return status_;
-    }
+    LoginItemStatus status() const override { return status_; }
     bool registerItem() override {
         ++registerCalls_;
         status_ = statusAfterRegister_;
         return registerSucceeds_;
     }
     bool unregisterItem() override {
-        ++unregisterCalls_;
-        status_ = statusAfterUnregister_;
-        return unregisterSucceeds_;
+        status_ = LoginItemStatus::notRegistered;
+        return true;
     }
 
-    // How the next calls turn out: the status they leave and the success they report.
+    // How the next registrations turn out: the status they leave and the success they report.
     void setRegisterOutcome(LoginItemStatus after, bool succeeds) {
         statusAfterRegister_ = after;
         registerSucceeds_ = succeeds;
     }
-    void setUnregisterOutcome(LoginItemStatus after, bool succeeds) {
-        statusAfterUnregister_ = after;
-        unregisterSucceeds_ = succeeds;
-    }
 
-    int statusReads() const { return statusReads_; }
     int registerCalls() const { return registerCalls_; }
-    int unregisterCalls() const { return unregisterCalls_; }
 
 private:
     LoginItemStatus status_;
     LoginItemStatus statusAfterRegister_ = LoginItemStatus::enabled;
-    LoginItemStatus statusAfterUnregister_ = LoginItemStatus::notRegistered;
     bool registerSucceeds_ = true;
-    bool unregisterSucceeds_ = true;
-    mutable int statusReads_ = 0;
     int registerCalls_ = 0;
-    int unregisterCalls_ = 0;
 };
 
 } // namespace framewell

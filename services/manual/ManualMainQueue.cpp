@@ -1,6 +1,6 @@
 #include "ManualMainQueue.h"
 
-#include "services/FlagHandles.h"
+#include "services/posix/FlagHandles.h"
 
 #include <atomic>
 #include <cmath>

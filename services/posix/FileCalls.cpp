@@ -1,7 +1,6 @@
 #include "FileCalls.h"
 
 #include <cerrno>
-#include <fcntl.h>
 #include <unistd.h>
 
 namespace framewell::filecalls {

@@ -17,16 +17,6 @@ FileStamp FileStamp::of(const std::filesystem::path& path) {
     return of(info);
 }
 
-FileStamp FileStamp::ofDescriptor(int fd) {
-    struct stat info {};
-    FileStamp stamp;
-    if (::fstat(fd, &info) != 0) {
-        stamp.error_ = errno;
-        return stamp;
-    }
-    return of(info);
-}
-
 FileStamp FileStamp::of(const struct stat& info) {
     FileStamp stamp;
     stamp.error_ = 0;

@@ -21,8 +21,6 @@ class FileStamp {
 public:
     // The file at `path`, symbolic links followed.
     static FileStamp of(const std::filesystem::path& path);
-    // An open file: the stamp of exactly what is read through `fd`.
-    static FileStamp ofDescriptor(int fd);
     // What stat(2) or fstat(2) gave.
     static FileStamp of(const struct stat& info);
 

@@ -1,7 +1,6 @@
 #include "PosixSignals.h"
 
 #include <csignal>
-#include <unistd.h>
 
 namespace framewell {
 

@@ -1,6 +1,6 @@
 #include "RunLoopMainQueue.h"
 
-#include "services/FlagHandles.h"
+#include "FlagHandles.h"
 
 #include <atomic>
 

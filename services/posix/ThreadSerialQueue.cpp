@@ -1,5 +1,7 @@
 #include "ThreadSerialQueue.h"
 
+#include "BackgroundThread.h"
+
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -43,6 +45,12 @@ void ThreadSerialQueue::async(std::function<void()> job) {
         shared_->jobs.push_back(std::move(job));
     }
     shared_->wake.notify_one();
+}
+
+SerialQueueFactory ThreadSerialQueue::factory() {
+    return [](const std::string& label) -> std::unique_ptr<SerialQueue> {
+        return std::make_unique<ThreadSerialQueue>([label] { backgroundthread::enter(label); });
+    };
 }
 
 // Touches nothing but `shared`: the queue object may be gone while a job runs.

@@ -25,6 +25,10 @@ public:
 
     void async(std::function<void()> job) override;
 
+    // The scan queues: each worker is named after the queue's label and runs at background priority
+    // (backgroundthread::enter, the platform's).
+    static SerialQueueFactory factory();
+
 private:
     struct Shared;
     static void work(std::shared_ptr<Shared> shared, std::function<void()> prepareThread);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TrayIcon.h"
+#include "services/tray/TrayIcon.h"
 #include "TrayMenu.h"
 
 #include <QSystemTrayIcon>

@@ -32,7 +32,7 @@ DiagnosticSnapshot scan(std::string ps, std::vector<SimulatedApp> apps = {}, std
     MachineFiles files = macWith(std::move(ps));
     files.apps = std::move(apps);
     files.ownPid = ownPid;
-    return CulpritScan(SimulatedMachine::fromFiles(std::move(files))->services()).performScan(muted);
+    return CulpritScan(SimulatedMachine::fromFiles(std::move(files))->services()).scan(muted).snapshot;
 }
 
 std::vector<std::string> ids(const std::vector<CulpritFinding>& findings) {
@@ -224,7 +224,7 @@ TEST(Scan, VerdictFromDaemonFindingsAndDisplays) {
 
     MachineFiles mirrored = macWith("3 90.0 00:01 /Applications/Kap.app/k\n");
     mirrored.displays = {{.id = 1, .inMirrorSet = true}};
-    DiagnosticSnapshot s = CulpritScan(SimulatedMachine::fromFiles(mirrored)->services()).performScan({});
+    DiagnosticSnapshot s = CulpritScan(SimulatedMachine::fromFiles(mirrored)->services()).scan({}).snapshot;
     EXPECT_EQ(s.overall, WatchSeverity::blocking);
     EXPECT_EQ(s.summaryHeadline(), "Display Mirroring is turned on");
 }
@@ -234,7 +234,7 @@ TEST(Scan, NoProcessTableStillChecksDisplaysAndStampsTheEnd) {
     files.profilerOutput = "Sidecar Display:\n";
     auto stamp = std::chrono::system_clock::time_point(std::chrono::seconds(1766137260));
     DiagnosticSnapshot s =
-        CulpritScan(SimulatedMachine::fromFiles(files)->services(), [&] { return stamp; }).performScan({});
+        CulpritScan(SimulatedMachine::fromFiles(files)->services(), [&] { return stamp; }).scan({}).snapshot;
     EXPECT_FALSE(s.captureDaemonBusy);
     EXPECT_TRUE(s.activeFindings.empty() && s.standbyFindings.empty());
     ASSERT_EQ(s.displayIssues.size(), 1u);
@@ -284,7 +284,7 @@ TEST(Scan, ChecksThatCouldNotLookNeverReadAsClear) {
             files.profilerOutput.reset();
         }
         const DiagnosticSnapshot s =
-            CulpritScan(SimulatedMachine::fromFiles(files)->services()).performScan({});
+            CulpritScan(SimulatedMachine::fromFiles(files)->services()).scan({}).snapshot;
         EXPECT_EQ(s.overall, c.overall) << c.what;
         EXPECT_EQ(s.displayList, c.displayList) << c.what;
         EXPECT_EQ(s.systemProfiler, c.systemProfiler) << c.what;
@@ -302,7 +302,7 @@ TEST(Scan, ALinuxCaptureIsNotReadAsAMacWhoseProfilerFailed) {
     folder.write("ps.txt", "    1  0.0 01:00:00 systemd\n 2300  0.4    09:00 Xorg\n");
     auto scanAs = [&](const char* platform) {
         folder.write("machine.json", std::string(R"({"ownPid": 1, "platform": ")") + platform + "\"}");
-        return CulpritScan(SimulatedMachine::load(folder.path())->services()).performScan({});
+        return CulpritScan(SimulatedMachine::load(folder.path())->services()).scan({}).snapshot;
     };
     const DiagnosticSnapshot linuxScan = scanAs("linux");
     EXPECT_EQ(linuxScan.overall, WatchSeverity::clear);
@@ -325,7 +325,7 @@ TEST(Scan, AScreenCastIsWatchedAndItsAppIsActive) {
         files.profilerOutput.reset();
         files.apps = {app(20, "Firefox Web Browser")};
         files.screenCasts = std::move(casts);
-        return CulpritScan(SimulatedMachine::fromFiles(std::move(files))->services()).performScan(muted);
+        return CulpritScan(SimulatedMachine::fromFiles(std::move(files))->services()).scan(muted).snapshot;
     };
     auto cast = [](std::string app, std::int32_t pid) {
         return ScreenCast{

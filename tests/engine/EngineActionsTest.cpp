@@ -147,21 +147,21 @@ TEST_F(EngineActionsTest, MuteMatchesTheNameExactly) {
 }
 
 TEST_F(EngineActionsTest, CopyReportReplacesTheClipboardWithTheLatestReport) {
-    h.pasteboard->preload("what the user copied");
+    h.clipboard->preload("what the user copied");
     engine().copyReport();
     const DiagnosticSnapshot& shown = engine().snapshot();
-    EXPECT_EQ(h.pasteboard->contents(),
+    EXPECT_EQ(h.clipboard->contents(),
               shown.plainEnglishReport(h.dates->mediumDateShortTime(shown.checkedAt)));
-    EXPECT_THAT(*h.pasteboard->contents(), HasSubstr("- OBS Studio (3.2% CPU, up 12m)"));
-    EXPECT_THAT(h.pasteboard->calls(), ElementsAre("clear", "setString"));
+    EXPECT_THAT(*h.clipboard->contents(), HasSubstr("- OBS Studio (3.2% CPU, up 12m)"));
+    EXPECT_THAT(h.clipboard->calls(), ElementsAre("clear", "setString"));
 }
 
 TEST_F(EngineActionsTest, FailedCopyStillClearsTheClipboard) {
-    h.pasteboard->preload("what the user copied");
-    h.pasteboard->setFailWrites(true);
+    h.clipboard->preload("what the user copied");
+    h.clipboard->setFailWrites(true);
     engine().copyReport();
-    EXPECT_EQ(h.pasteboard->contents(), std::nullopt);
-    EXPECT_THAT(h.pasteboard->calls(), ElementsAre("clear", "setString"));
+    EXPECT_EQ(h.clipboard->contents(), std::nullopt);
+    EXPECT_THAT(h.clipboard->calls(), ElementsAre("clear", "setString"));
 }
 
 // The change log follows the machine, not the user's mutes, and is told before the snapshot it explains.
@@ -200,7 +200,7 @@ TEST(EngineCopyBeforeFirstScanTest, CopiesThePlaceholderReportDatedAtConstructio
     const auto createdAt = engine->snapshot().checkedAt;
     const std::string expected = DiagnosticSnapshot::placeholder(createdAt).plainEnglishReport(
         h.dates->mediumDateShortTime(createdAt));
-    EXPECT_EQ(h.pasteboard->contents(), expected);
+    EXPECT_EQ(h.clipboard->contents(), expected);
     EXPECT_THAT(expected, HasSubstr("Status: Checking\u2026"));
 }
 

@@ -51,7 +51,8 @@ std::shared_ptr<SimulatedMachine> machineWith(
 
 DiagnosticSnapshot scanOf(const std::shared_ptr<SimulatedMachine>& machine) {
     return CulpritScan(machine->services(), [] { return std::chrono::system_clock::time_point(); })
-        .performScan({});
+        .scan({})
+        .snapshot;
 }
 
 std::vector<std::int32_t> pidsOf(const std::vector<ProcessRow>& rows) {

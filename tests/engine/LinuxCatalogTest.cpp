@@ -19,8 +19,9 @@ std::vector<std::string> findingsFor(Platform platform, const std::vector<std::s
     MachineFiles files;
     files.psOutput = psTableText(rows);
     files.platform = platform;
-    DiagnosticSnapshot snapshot =
-        CulpritScan(SimulatedMachine::fromFiles(std::move(files))->services()).performScan({}, userWatchers);
+    DiagnosticSnapshot snapshot = CulpritScan(SimulatedMachine::fromFiles(std::move(files))->services())
+                                      .scan({}, userWatchers)
+                                      .snapshot;
     std::vector<std::string> names;
     for (const CulpritFinding& finding : snapshot.activeFindings) {
         names.push_back(finding.name);

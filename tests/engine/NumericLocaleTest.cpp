@@ -93,9 +93,10 @@ TEST_F(CommaLocale, NumbersAreWrittenAndReadWithAPoint) {
     EXPECT_EQ(rows[1].cpu, 12.5);
 
     auto machine = SimulatedMachine::fromFiles(std::move(files));
-    const DiagnosticSnapshot snapshot = CulpritScan(machine->services(), [] {
-                                            return std::chrono::system_clock::time_point();
-                                        }).performScan({});
+    const DiagnosticSnapshot snapshot =
+        CulpritScan(machine->services(), [] { return std::chrono::system_clock::time_point(); })
+            .scan({})
+            .snapshot;
     EXPECT_TRUE(snapshot.captureDaemonBusy);
     const std::string report =
         snapshot.plainEnglishReport(FixedDates().mediumDateShortTime(snapshot.checkedAt));
@@ -113,10 +114,10 @@ TEST_F(CommaLocale, JsonNumbersKeepTheirPoint) {
     files.psOutput =
         "  312  0.35    02:10:05 /usr/libexec/replayd\n"
         " 4800  12.5       07:00 /Applications/zoom.us.app/Contents/Frameworks/caphost.app/caphost\n";
-    const DiagnosticSnapshot snapshot =
-        CulpritScan(SimulatedMachine::fromFiles(std::move(files))->services(), [] {
-            return std::chrono::system_clock::time_point();
-        }).performScan({});
+    const DiagnosticSnapshot snapshot = CulpritScan(SimulatedMachine::fromFiles(std::move(files))->services(),
+                                                    [] { return std::chrono::system_clock::time_point(); })
+                                            .scan({})
+                                            .snapshot;
     const std::string text = snapshotJson(snapshot);
     EXPECT_NE(text.find("\"replaydCPU\": 0.35,"), std::string::npos) << text;
     EXPECT_NE(text.find("\"cpuPercent\": 12.5,"), std::string::npos) << text;

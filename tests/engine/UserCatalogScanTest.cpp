@@ -41,7 +41,8 @@ struct Scan {
         files.psOutput = ps;
         files.apps = apps;
         return CulpritScan(SimulatedMachine::fromFiles(std::move(files))->services())
-            .performScan(muted, user);
+            .scan(muted, user)
+            .snapshot;
     }
 };
 

@@ -3,8 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <unordered_set>
-
 namespace framewell {
 namespace {
 
@@ -26,15 +24,6 @@ CulpritFinding obsFinding() {
     };
 }
 
-TEST(WatchSeverity, RawValuesRoundTripAndOthersGiveNothing) {
-    EXPECT_EQ(watchSeverityFromRawValue(0), WatchSeverity::clear);
-    EXPECT_EQ(watchSeverityFromRawValue(1), WatchSeverity::watch);
-    EXPECT_EQ(watchSeverityFromRawValue(2), WatchSeverity::blocking);
-    EXPECT_EQ(watchSeverityFromRawValue(3), std::nullopt);
-    EXPECT_EQ(watchSeverityFromRawValue(-1), std::nullopt);
-    EXPECT_EQ(rawValue(WatchSeverity::blocking), 2);
-}
-
 TEST(WatchSeverity, OrderFollowsRawValues) {
     EXPECT_LT(WatchSeverity::clear, WatchSeverity::blocking);
     EXPECT_FALSE(WatchSeverity::watch < WatchSeverity::watch);
@@ -42,10 +31,9 @@ TEST(WatchSeverity, OrderFollowsRawValues) {
     EXPECT_GT(WatchSeverity::watch, WatchSeverity::clear);
 }
 
-TEST(CulpritFinding, EqualityAndHashCoverEveryField) {
+TEST(CulpritFinding, EqualityCoversEveryField) {
     const CulpritFinding base = obsFinding();
     EXPECT_EQ(base, obsFinding());
-    EXPECT_EQ(std::hash<CulpritFinding>{}(base), std::hash<CulpritFinding>{}(obsFinding()));
 
     std::vector<CulpritFinding> variants(13, base);
     variants[0].id = "OBS Studio-813";
@@ -61,12 +49,9 @@ TEST(CulpritFinding, EqualityAndHashCoverEveryField) {
     variants[10].plainExplanation = "other";
     variants[11].fixHint = "other";
     variants[12].canQuit = false;
-    std::unordered_set<std::size_t> hashes{std::hash<CulpritFinding>{}(base)};
     for (std::size_t i = 0; i < variants.size(); ++i) {
         EXPECT_NE(variants[i], base) << "field " << i + 1;
-        hashes.insert(std::hash<CulpritFinding>{}(variants[i]));
     }
-    EXPECT_EQ(hashes.size(), 14u) << "every field feeds the hash";
 }
 
 TEST(CulpritFinding, AbsentAndEmptyOptionalsDiffer) {
@@ -75,7 +60,6 @@ TEST(CulpritFinding, AbsentAndEmptyOptionalsDiffer) {
     CulpritFinding empty = obsFinding();
     empty.bundleId = "";
     EXPECT_NE(absent, empty);
-    EXPECT_NE(std::hash<CulpritFinding>{}(absent), std::hash<CulpritFinding>{}(empty));
 }
 
 TEST(DisplayIssue, SameIdDifferentDetailIsUnequal) {
@@ -83,8 +67,6 @@ TEST(DisplayIssue, SameIdDifferentDetailIsUnequal) {
     DisplayIssue b = a;
     b.detail = "two";
     EXPECT_NE(a, b);
-    EXPECT_NE(std::hash<DisplayIssue>{}(a), std::hash<DisplayIssue>{}(b));
-    EXPECT_EQ(std::hash<DisplayIssue>{}(a), std::hash<DisplayIssue>{}(DisplayIssue(a)));
 }
 
 TEST(FileUrl, PathsWithSpacesAndNonAsciiRoundTrip) {

@@ -12,8 +12,8 @@ cd "$root"
 # names ("-": none, "*": any). Each file and each included path belongs to the row whose pattern fits it
 # most closely (services/posix/ before services/*/). A "*" stands for one name, and in a folder pattern
 # each folder it stands for is a layer of its own: one backend does not include another.
-# The contracts sit below the engine, which is written against them; a backend implements them and never
-# sees the engine or the interface. The build holds each library to the layers it links
+# The contracts sit below the engine and the interface, which are written against them; a backend
+# implements them and never sees the engine or the interface. The build holds each library to the layers it links
 # (cmake/IncludeRoots.cmake); this table also keeps apart the layers that one program links together.
 # (The table is one quoted string: no apostrophes in it.)
 layer_table='
@@ -21,6 +21,8 @@ layer_table='
   text        text/                 -
   model       model/                text
   contracts   services/*.h          text model
+  # The tray and window-system contracts of the interface, in Qt value types (QIcon, QColor).
+  tray        services/tray/        text model contracts
   engine      engine/               text model contracts
   posix       services/posix/       text model contracts
   backend     services/*/           text model contracts posix
@@ -30,10 +32,11 @@ layer_table='
   wlclipboard services/linux/wayland/DataControlClipboard.h   -
   # One tray app per user: the runtime folder, the lock and the reopen client, without the toolkit.
   instance    services/linux/instance/   text model contracts
-  qt          services/qt/          text model contracts posix xcbreply wlclipboard instance
+  qt          services/qt/          text model contracts tray posix xcbreply wlclipboard instance
   viewmodel   ui/viewmodel/         text model contracts
-  ui          ui/                   text model contracts engine viewmodel qt
-  app         app/ ui/tools/        text model contracts engine posix backend instance qt viewmodel ui
+  # The interface is written against the contracts alone: the tray wiring in app/ hands it the backends.
+  ui          ui/                   text model contracts tray engine viewmodel
+  app         app/                  text model contracts tray engine posix backend instance qt viewmodel ui
   tests       tests/ bench/ fuzz/   *
 '
 
@@ -75,15 +78,13 @@ libcxx_missing=('std::chars_format' 'std::jthread' 'std::stop_token' 'std::stop_
 libcxx_missing_headers=(format print memory_resource stop_token)
 
 # The portable layers include no platform header and test no platform macro at all.
-portable_layers=(model/ engine/ text/ ui/)
+portable_layers=(model/ engine/ text/ ui/ services/tray/)
 platform_headers=('unistd\.h' 'sys/' 'pthread\.h' 'spawn\.h' 'fcntl\.h' 'poll\.h' 'signal\.h' 'dlfcn\.h'
     'libproc\.h' 'mach/' 'dispatch/' 'windows\.h'
     '(Cocoa|AppKit|Foundation|CoreFoundation|CoreGraphics|ApplicationServices|ServiceManagement)/'
     'X11/' 'xcb/' 'dbus/' 'services/(posix|linux|macos)/')
 platform_macros=(__linux__ __gnu_linux__ __APPLE__ __MACH__ __unix__ __FreeBSD__ _WIN32 _WIN64 'TARGET_OS_[A-Z_]+'
     'Q_OS_[A-Z0-9_]+')
-# A tool of the interface that writes a settings file of its own.
-portable_allowed=('ui/tools/RenderScreenshots\.cpp:')
 
 # Every C++ and Objective-C++ file but build trees and test data, as file:line:code with comments dropped.
 listing=$(find . \( -path ./.git -o -path ./build -o -path './build-*' -o -path ./tests/data \) -prune -o \
@@ -117,11 +118,10 @@ report "missing from the Mac's libc++ for macOS 13" "$(join "${libcxx_missing[@]
 report "missing from the Mac's libc++ for macOS 13" "$include<($(join "${libcxx_missing_headers[@]}"))>" \
     "$everywhere" "$nothing"
 layers="^($(join "${portable_layers[@]}"))"
-portable_except="^($(join "${portable_allowed[@]}"))"
 report "a platform header in a portable layer" "$include[<\"]($(join "${platform_headers[@]}"))" "$layers" \
-    "$portable_except"
+    "$nothing"
 report "a platform macro in a portable layer" "$word($(join "${platform_macros[@]}"))([^A-Za-z0-9_]|$)" \
-    "$layers" "$portable_except"
+    "$layers" "$nothing"
 
 # The layer table, applied to every quoted or angled include of a path that a row names. An include that
 # climbs ("../") would reach a layer past the build's include roots, so a file that may not include

@@ -4,7 +4,7 @@
 #include "services/manual/ManualLoginItem.h"
 #include "services/manual/ManualMainQueue.h"
 #include "services/manual/ManualSerialQueue.h"
-#include "services/manual/RecordingPasteboard.h"
+#include "services/manual/RecordingClipboard.h"
 #include "services/posix/JsonFileUserDefaults.h"
 #include "services/simulated/SimulatedMachine.h"
 #include "tests/support/FixedDateFormatter.h"
@@ -35,7 +35,7 @@ public:
         : machine(SimulatedMachine::load(machinePath(machineName))),
           mainQueue(std::make_shared<ManualMainQueue>()), scans(ManualSerialQueue::create()),
           defaults(std::make_shared<JsonFileUserDefaults>(settingsFile())),
-          loginItem(std::make_shared<ManualLoginItem>()), pasteboard(std::make_shared<RecordingPasteboard>()),
+          loginItem(std::make_shared<ManualLoginItem>()), clipboard(std::make_shared<RecordingClipboard>()),
           dates(std::make_shared<FixedDateFormatter>()) {}
 
     // As the application does on its way out: a scan still running on a real scan thread would otherwise
@@ -66,7 +66,7 @@ public:
             .dates = dates,
             .defaults = defaults,
             .loginItem = realLoginItem ? realLoginItem : loginItem,
-            .pasteboard = pasteboard,
+            .clipboard = clipboard,
             .mainQueue = mainQueue,
             .makeSerialQueue = serialQueues ? serialQueues : scans->factory(),
         };
@@ -120,7 +120,7 @@ public:
     std::shared_ptr<UserDefaults> defaults;
     std::shared_ptr<ManualLoginItem> loginItem;
     std::shared_ptr<LoginItem> realLoginItem; // replaces the manual login item when set
-    std::shared_ptr<RecordingPasteboard> pasteboard;
+    std::shared_ptr<RecordingClipboard> clipboard;
     std::shared_ptr<DateFormatter> dates; // IcuDateFormatter where a test reads the locale's own texts
 
     std::shared_ptr<FramewellEngine> engine;

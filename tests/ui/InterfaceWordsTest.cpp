@@ -85,7 +85,7 @@ std::vector<std::string> shownTexts(const PopoverModel& m) {
         std::vector<std::string>& into;
         void operator()(const SectionHeaderModel& h) const { into.push_back(h.text); }
         void operator()(const FindingCardModel& c) const {
-            into.insert(into.end(), {c.headline, c.fixLine, c.quitLabel.value_or(""), c.finderTitle,
+            into.insert(into.end(), {c.headline, c.fixLine, c.quitLabel.value_or(""), c.revealTitle,
                                      c.muteTitle, c.muteTooltip});
         }
         void operator()(const DisplayIssueCardModel& c) const {
@@ -152,7 +152,7 @@ TEST(InterfaceWords, ALinuxPopoverAndTrayItemInTheirOwnWords) {
         }(),
         {}, {.quietWhenClear = true, .launchAtLogin = false, .mutedNames = {}});
     EXPECT_EQ(clear.footer.quietLabel, "Hide tray icon when clear (saves panel space)");
-    EXPECT_EQ(std::get<FindingCardModel>(clear.entries[1]).finderTitle, "Show in Folder");
+    EXPECT_EQ(std::get<FindingCardModel>(clear.entries[1]).revealTitle, "Show in Folder");
     EXPECT_NE(std::get<TipsGroupModel>(clear.entries[2]).tips[1].body.find("Ctrl+R"), std::string::npos);
 }
 

@@ -205,7 +205,7 @@ TEST(PopoverModel, FindingCardButtonsAndColours) {
         bool withApp;
         WatchSeverity severity;
         std::optional<std::string> quitLabel;
-        bool finder;
+        bool reveal;
         bool urgent;
     };
     const Case cases[] = {
@@ -219,11 +219,11 @@ TEST(PopoverModel, FindingCardButtonsAndColours) {
         auto card = FindingCardModel::from(finding("Zoom", 5, c.canQuit, c.withApp, c.severity), quits,
                                            InterfaceWords::of(Platform::mac));
         EXPECT_EQ(card.quitLabel, c.quitLabel);
-        EXPECT_EQ(card.showsFinder, c.finder);
+        EXPECT_EQ(card.showsReveal, c.reveal);
         EXPECT_EQ(card.urgent, c.urgent);
         EXPECT_EQ(card.fixLine, "Fix: Quit Zoom.");
         EXPECT_EQ(card.headline, "Check sharing status");
-        EXPECT_EQ(card.finderTitle, "Finder");
+        EXPECT_EQ(card.revealTitle, "Finder");
         EXPECT_EQ(card.muteTitle, "Mute");
         EXPECT_EQ(card.muteTooltip, "Ignore this app in future alerts");
     }

@@ -59,7 +59,7 @@ TEST(PopoverView, DrawsSectionsCardsAndGroupsInOrder) {
     ASSERT_NE(loom, nullptr);
     EXPECT_EQ(entries[1], loom); // higher CPU first
     EXPECT_EQ(p.quitLabel("Loom-4410"), "Quit Loom");
-    EXPECT_TRUE(loom->finderButton()->isVisibleTo(loom));
+    EXPECT_TRUE(loom->revealButton()->isVisibleTo(loom));
     EXPECT_EQ(loom->muteButton()->toolTip(), "Ignore this app in future alerts");
 
     auto* standby = p.view->standbyGroup();
@@ -133,7 +133,7 @@ TEST(PopoverView, ALinuxMachineIsDrawnInItsOwnWords) {
                                    "bundleURL": "file:///usr/bin/anydesk", "activationPolicy": "regular"}])");
     Popover p(machine.path().string());
     ASSERT_NE(p.card("AnyDesk-4242"), nullptr);
-    EXPECT_EQ(p.card("AnyDesk-4242")->finderButton()->text(), "Show in Folder");
+    EXPECT_EQ(p.card("AnyDesk-4242")->revealButton()->text(), "Show in Folder");
     EXPECT_EQ(p.view->footer()->quietCheckBox()->text(), "Hide tray icon when clear (saves panel space)");
     EXPECT_EQ(
         p.view->statusCard()->subtext()->text(),
@@ -262,9 +262,9 @@ TEST(PopoverView, OneMutedAppComesBackAloneWithItsOwnUnmute) {
 TEST(PopoverView, CopyReportPutsTheReportOnTheClipboardAndShowsCopiedFor1Point8Seconds) {
     Popover p("blocking-mac");
     p.click(p.view->footer()->copyButton());
-    ASSERT_TRUE(p.fixture.pasteboard->contents().has_value());
+    ASSERT_TRUE(p.fixture.clipboard->contents().has_value());
     const DiagnosticSnapshot& shown = p.fixture.engine->snapshot();
-    EXPECT_EQ(*p.fixture.pasteboard->contents(),
+    EXPECT_EQ(*p.fixture.clipboard->contents(),
               shown.plainEnglishReport(p.fixture.dates->mediumDateShortTime(shown.checkedAt)));
     EXPECT_EQ(p.copyTitle(), "Copied!");
     p.fixture.mainQueue->advance(1.7);

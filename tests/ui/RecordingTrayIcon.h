@@ -1,12 +1,15 @@
 #pragma once
 
-#include "services/qt/TrayIcon.h"
+#include "services/tray/TrayIcon.h"
 
 namespace framewell::testing {
 
-// A tray icon that a host shows (the offscreen platform has no tray), recording what the item asks of it.
+// A tray icon that a host shows (the offscreen platform has no tray), recording what the item asks of it;
+// or, with `hostNow` none, one that waits for a tray that never comes.
 class RecordingTrayIcon final : public TrayIcon {
 public:
+    explicit RecordingTrayIcon(Host hostNow = Host::statusNotifier) : host_(hostNow) {}
+
     void setIcon(const QIcon& icon) override { icon_ = icon; }
     const QIcon& icon() const override { return icon_; }
     void setToolTip(const QString& text) override { toolTip_ = text; }
@@ -14,12 +17,15 @@ public:
     void setMenu(const QStringList& entries) override { menu = entries; }
     void setShown(bool shown) override { shown_ = shown; }
     bool isShown() const override { return shown_; }
-    std::optional<QRect> geometry() const override { return QRect(900, 0, 22, 22); }
-    Host host() const override { return Host::statusNotifier; }
+    std::optional<QRect> geometry() const override {
+        return host_ == Host::none ? std::nullopt : std::optional(QRect(900, 0, 22, 22));
+    }
+    Host host() const override { return host_; }
 
     QStringList menu;
 
 private:
+    Host host_;
     QIcon icon_;
     QString toolTip_;
     bool shown_ = false;

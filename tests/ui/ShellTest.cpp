@@ -1,4 +1,5 @@
 #include "QtTestApp.h"
+#include "RecordingTrayIcon.h"
 #include "services/posix/ThreadSerialQueue.h"
 #include "tests/engine/HangingChildProcesses.h"
 #include "tests/support/EngineHarness.h"
@@ -31,14 +32,16 @@ namespace {
 
 using testing::EngineHarness;
 using testing::qtApp;
+using testing::RecordingTrayIcon;
 
-// The tray item without a tray (the offscreen platform has none): the icon's wanted state still shows
-// in the toolkit's tray icon's visibility, tooltip and icon.
+// The tray item on a desktop without a tray: the icon's wanted state still shows in its visibility,
+// tooltip and icon.
 struct Tray {
     explicit Tray(const std::string& machine) : fixture(machine) {
         qtApp();
         fixture.create();
-        item = std::make_unique<FramewellTrayItem>(fixture.engine, fixture.mainQueue);
+        item = std::make_unique<FramewellTrayItem>(fixture.engine, fixture.mainQueue,
+                                                   std::make_unique<RecordingTrayIcon>(TrayIcon::Host::none));
         item->onNoTrayHost = [this] { ++noHost; };
         fixture.settle();
     }
@@ -344,10 +347,10 @@ TEST(FramewellApp, ALaterLaunchHandsOverBeforeAnythingOfTheToolkitIsMade) {
                 ++toolkitAsks;
                 return std::shared_ptr<MainQueue>();
             },
-        .makePasteboard =
+        .makeClipboard =
             [&] {
                 ++toolkitAsks;
-                return std::shared_ptr<Pasteboard>();
+                return std::shared_ptr<Clipboard>();
             },
         .makeTrayIcon =
             [&](const QString&) {
@@ -462,8 +465,8 @@ TEST(ResultsWindow, ThePlatformsKeysCopyScanCloseAndQuit) {
     target->setFocus(Qt::TabFocusReason);
 
     QTest::keyClick(target, Qt::Key_C, Qt::ControlModifier);
-    ASSERT_TRUE(shell.fixture.pasteboard->contents().has_value());
-    EXPECT_EQ(shell.fixture.pasteboard->contents()->rfind("Framewell Report (", 0), 0u);
+    ASSERT_TRUE(shell.fixture.clipboard->contents().has_value());
+    EXPECT_EQ(shell.fixture.clipboard->contents()->rfind("Framewell Report (", 0), 0u);
     EXPECT_EQ(window->view()->footer()->copyButton()->text(), "Copied!");
 
     std::size_t scans = shell.fixture.scans->pendingCount();

@@ -1,4 +1,5 @@
 #include "QtTestApp.h"
+#include "RecordingTrayIcon.h"
 #include "tests/support/EngineHarness.h"
 #include "ui/shell/FramewellTrayItem.h"
 #include "ui/shell/TrayIconPainter.h"
@@ -10,6 +11,7 @@ namespace {
 
 using testing::EngineHarness;
 using testing::qtApp;
+using testing::RecordingTrayIcon;
 
 // A desktop that says what the test tells it to.
 class ToldAppearance final : public TrayAppearance {
@@ -43,7 +45,8 @@ TEST(TrayAppearance, TheFirstPictureHasTheColourTheDesktopTellsAndFollowsIt) {
     auto appearance = std::make_unique<ToldAppearance>();
     ToldAppearance* desktop = appearance.get();
     desktop->told = QColor::fromRgb(dark);
-    FramewellTrayItem item(fixture.engine, fixture.mainQueue, std::move(appearance));
+    FramewellTrayItem item(fixture.engine, fixture.mainQueue, std::make_unique<RecordingTrayIcon>(),
+                           std::move(appearance));
     EXPECT_EQ(glyphIn(item.trayIcon().icon()), dark); // before any scan or event-loop turn
 
     fixture.settle();
@@ -65,10 +68,11 @@ TEST(TrayAppearance, ADesktopThatTellsNothingGetsThePlatedIcon) {
     qtApp();
     EngineHarness fixture("clear-mac");
     fixture.create();
-    FramewellTrayItem silent(fixture.engine, fixture.mainQueue, std::make_unique<ToldAppearance>());
+    FramewellTrayItem silent(fixture.engine, fixture.mainQueue, std::make_unique<RecordingTrayIcon>(),
+                             std::make_unique<ToldAppearance>());
     EXPECT_EQ(glyphIn(silent.trayIcon().icon()), TrayIconPainter::plateColour & 0xFFFFFF);
     EXPECT_FALSE(silent.trayIcon().icon().isMask());
-    FramewellTrayItem without(fixture.engine, fixture.mainQueue);
+    FramewellTrayItem without(fixture.engine, fixture.mainQueue, std::make_unique<RecordingTrayIcon>());
     EXPECT_EQ(glyphIn(without.trayIcon().icon()), light);
     EXPECT_TRUE(without.trayIcon().icon().isMask());
 }

@@ -29,7 +29,8 @@ TEST(TrayItemModel, VisibilityRule) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(TrayItemModel::isShown(c.quiet, c.revealed, c.overall), c.shown)
-            << "quiet=" << c.quiet << " revealed=" << c.revealed << " overall=" << rawValue(c.overall);
+            << "quiet=" << c.quiet << " revealed=" << c.revealed
+            << " overall=" << static_cast<int>(c.overall);
     }
 }
 

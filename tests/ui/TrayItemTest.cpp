@@ -24,8 +24,7 @@ struct Item {
         fixture.create();
         auto recording = std::make_unique<RecordingTrayIcon>();
         icon = recording.get();
-        item = std::make_unique<FramewellTrayItem>(fixture.engine, fixture.mainQueue, nullptr,
-                                                   std::move(recording));
+        item = std::make_unique<FramewellTrayItem>(fixture.engine, fixture.mainQueue, std::move(recording));
         fixture.settle();
     }
     // Past the start-up reveal, with a scan or two since.
@@ -106,8 +105,8 @@ TEST(TrayMenu, EveryEntryDoesWhatItSays) {
     item.icon->onMenuEntry(1); // Check now
     EXPECT_EQ(item.fixture.scans->pendingCount(), scans + 1);
     item.icon->onMenuEntry(2); // Copy report
-    ASSERT_TRUE(item.fixture.pasteboard->contents());
-    EXPECT_EQ(item.fixture.pasteboard->contents()->rfind("Framewell Report (", 0), 0u);
+    ASSERT_TRUE(item.fixture.clipboard->contents());
+    EXPECT_EQ(item.fixture.clipboard->contents()->rfind("Framewell Report (", 0), 0u);
     item.icon->onMenuEntry(3); // a separator does nothing
     item.icon->onMenuEntry(0);
     item.icon->onMenuEntry(4);

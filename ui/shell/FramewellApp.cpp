@@ -34,13 +34,13 @@ int FramewellApp::run(Services services, const TrayServices& tray, int& argc, ch
     QApplication::setQuitOnLastWindowClosed(false);
 
     services.mainQueue = tray.makeMainQueue();
-    services.pasteboard = tray.makePasteboard();
+    services.clipboard = tray.makeClipboard();
 
     std::shared_ptr<WindowSystem> windows = tray.makeWindowSystem();
     FramewellAppDelegate delegate(services, windows);
     std::unique_ptr<TrayIcon> icon = tray.makeTrayIcon(QStringLiteral("Framewell"));
     std::unique_ptr<TrayAppearance> appearance = tray.makeAppearance(&TrayIconPainter::glyphFor, *icon);
-    FramewellTrayItem item(delegate.engine(), services.mainQueue, std::move(appearance), std::move(icon),
+    FramewellTrayItem item(delegate.engine(), services.mainQueue, std::move(icon), std::move(appearance),
                            windows);
     auto quit = [] { QCoreApplication::quit(); };
     delegate.onQuitApplication = quit;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "services/qt/TrayServices.h"
+#include "services/tray/TrayServices.h"
 #include "services/Services.h"
 
 namespace framewell {

@@ -2,20 +2,19 @@
 
 #include "FirstRunHint.h"
 #include "PopoverPanel.h"
-#include "services/qt/ToolkitTrayIcon.h"
 #include "ui/widgets/PopoverView.h"
 
 namespace framewell {
 
 FramewellTrayItem::FramewellTrayItem(std::shared_ptr<FramewellEngine> engine,
-                                     std::shared_ptr<MainQueue> mainQueue,
+                                     std::shared_ptr<MainQueue> mainQueue, std::unique_ptr<TrayIcon> icon,
                                      std::unique_ptr<TrayAppearance> appearance,
-                                     std::unique_ptr<TrayIcon> icon, std::shared_ptr<WindowSystem> windows)
+                                     std::shared_ptr<WindowSystem> windows)
     : engine_(std::move(engine)), mainQueue_(std::move(mainQueue)),
       words_(InterfaceWords::of(engine_->profile().platform)), menu_(trayMenuEntries(words_)),
-      icon_(icon ? std::move(icon) : std::make_unique<ToolkitTrayIcon>()),
-      update_(mainQueue_, [this] { updateNow(); }), presence_(mainQueue_, [this] { updateNow(); }),
-      windows_(std::move(windows)), appearance_(std::move(appearance)) {
+      icon_(std::move(icon)), update_(mainQueue_, [this] { updateNow(); }),
+      presence_(mainQueue_, [this] { updateNow(); }), windows_(std::move(windows)),
+      appearance_(std::move(appearance)) {
     icon_->onActivated = [this](const TrayIcon::Activation& activation) {
         if (activation.at) {
             lastClick_ = activation.at;

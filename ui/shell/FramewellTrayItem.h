@@ -1,9 +1,9 @@
 #pragma once
 
 #include "engine/FramewellEngine.h"
-#include "services/qt/TrayAppearance.h"
-#include "services/qt/TrayIcon.h"
-#include "services/qt/WindowSystem.h"
+#include "services/tray/TrayAppearance.h"
+#include "services/tray/TrayIcon.h"
+#include "services/tray/WindowSystem.h"
 #include "TrayIconPainter.h"
 #include "ui/viewmodel/IconPresence.h"
 #include "ui/viewmodel/InterfaceWords.h"
@@ -36,10 +36,10 @@ class FramewellTrayItem : public QObject {
 public:
     static constexpr double hostWaitSeconds = 4.0;
 
-    // `icon` null: the toolkit's tray icon.
+    // `icon` is the platform's (TrayServices::makeTrayIcon), never null. Without `windows` the panel opens
+    // next to the pointer.
     FramewellTrayItem(std::shared_ptr<FramewellEngine> engine, std::shared_ptr<MainQueue> mainQueue,
-                      std::unique_ptr<TrayAppearance> appearance = nullptr,
-                      std::unique_ptr<TrayIcon> icon = nullptr,
+                      std::unique_ptr<TrayIcon> icon, std::unique_ptr<TrayAppearance> appearance = nullptr,
                       std::shared_ptr<WindowSystem> windows = nullptr);
     ~FramewellTrayItem() override;
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "services/DesktopActivation.h"
-#include "services/qt/WindowSystem.h"
+#include "services/tray/WindowSystem.h"
 
 #include <memory>
 

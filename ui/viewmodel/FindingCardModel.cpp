@@ -29,8 +29,8 @@ FindingCardModel FindingCardModel::from(const CulpritFinding& finding, const Qui
         .fixLine = text::filled(words.fixLine, {finding.fixHint}),
         .quitLabel = std::move(quitLabel),
         .quitButton = button,
-        .showsFinder = finding.appURL.has_value(),
-        .finderTitle = std::string(words.revealTitle),
+        .showsReveal = finding.appURL.has_value(),
+        .revealTitle = std::string(words.revealTitle),
         .muteTitle = std::string(words.muteTitle),
         .muteTooltip = std::string(words.muteTooltip),
     };

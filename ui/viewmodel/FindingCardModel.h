@@ -24,8 +24,8 @@ struct FindingCardModel {
     std::string fixLine;
     std::optional<std::string> quitLabel;
     QuitButton quitButton = QuitButton::quit;
-    bool showsFinder;
-    std::string finderTitle; // the reveal button's: "Finder" on a Mac
+    bool showsReveal;
+    std::string revealTitle; // the reveal button's: "Finder" on a Mac
     std::string muteTitle;
     std::string muteTooltip;
 

@@ -4,7 +4,7 @@
 
 namespace framewell {
 
-// The colour a verdict is drawn in: the header's state icon and the status card. The menu-bar icon is
+// The colour a verdict is drawn in: the header's state icon and the status card. The tray icon is
 // never tinted. Which shade of each colour (light or dark appearance) is the widgets' business.
 // `neutral` (a grey) is for the placeholder before the first scan: nothing was checked yet, so nothing
 // is shown in the all-clear green.

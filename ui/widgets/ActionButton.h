@@ -10,7 +10,7 @@ namespace framewell {
 
 // The popover's buttons, drawn by us so that they look the same under every desktop style:
 //  - prominent: filled with the tint, white label (the destructive quit of a finding card);
-//  - bordered: a light raised face with a hairline edge (Finder);
+//  - bordered: a light raised face with a hairline edge (reveal);
 //  - borderless: the label alone in the tint colour (Mute, Unmute, Copy report, Quit, refresh).
 // A symbol name gives an icon-only button. Keyboard focus shows a ring around the face (FocusRing).
 //

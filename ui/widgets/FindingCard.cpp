@@ -29,7 +29,7 @@ FindingCard::FindingCard(QWidget* parent)
       explanation_(new TextLabel(Theme::caption(), palette().color(QPalette::WindowText), true, this)),
       fix_(new TextLabel(Theme::caption(QFont::Medium), palette().color(QPalette::WindowText), true, this)),
       quit_(new ActionButton(ActionButton::Kind::prominent, Theme::caption(QFont::DemiBold), this)),
-      finder_(new ActionButton(ActionButton::Kind::bordered, Theme::caption(), this)),
+      reveal_(new ActionButton(ActionButton::Kind::bordered, Theme::caption(), this)),
       mute_(new ActionButton(ActionButton::Kind::borderless, Theme::caption2(), this)) {
     auto* layout = new QVBoxLayout(this);
     // The buttons' hit areas reach ringRoom past their faces: the faces keep 11 from the card's edge.
@@ -37,7 +37,7 @@ FindingCard::FindingCard(QWidget* parent)
     layout->setSpacing(7);
 
     // The two texts of the title row share their first baseline. Rows wrap where a large desktop font
-    // leaves no room: the headline under the name, Mute (then Finder) under the quit button.
+    // leaves no room: the headline under the name, Mute (then reveal) under the quit button.
     auto* title = new FlowRow(6, 2, Qt::AlignTop);
     int baselineShift = QFontMetrics(name_->font()).ascent() - QFontMetrics(headline_->font()).ascent();
     headline_->setContentsMargins(0, baselineShift, 0, 0);
@@ -49,12 +49,12 @@ FindingCard::FindingCard(QWidget* parent)
 
     auto* actions = new FlowRow(8 - 2 * ActionButton::ringRoom, 6 - 2 * ActionButton::ringRoom);
     actions->addWidget(quit_, FlowRow::Side::leading);
-    actions->addWidget(finder_, FlowRow::Side::leading);
+    actions->addWidget(reveal_, FlowRow::Side::leading);
     actions->addWidget(mute_, FlowRow::Side::trailing);
     layout->addLayout(actions);
 
     forward(quit_, this, onQuit);
-    forward(finder_, this, onFinder);
+    forward(reveal_, this, onReveal);
     forward(mute_, this, onMute);
 }
 
@@ -84,8 +84,8 @@ void FindingCard::present(const FindingCardModel& model, const Theme& theme) {
         quit_->setTint(fill);
         quit_->setEnabled(model.quitButton != QuitButton::underWay);
     }
-    finder_->setTitle(model.finderTitle);
-    finder_->setVisible(model.showsFinder);
+    reveal_->setTitle(model.revealTitle);
+    reveal_->setVisible(model.showsReveal);
     mute_->setTitle(model.muteTitle);
     mute_->setToolTip(QString::fromStdString(model.muteTooltip));
     mute_->setTint(theme.secondary());

@@ -13,7 +13,7 @@ class TextLabel;
 class Theme;
 
 // One active finding: name and headline, the explanation, "Fix: " and the hint, and the action row
-// (quit, Finder, a spacer, Mute). The card only reports presses; the view decides what they do.
+// (quit, reveal, a spacer, Mute). The card only reports presses; the view decides what they do.
 class FindingCard : public RoundedPanel {
 public:
     explicit FindingCard(QWidget* parent = nullptr);
@@ -22,14 +22,12 @@ public:
     const std::optional<FindingCardModel>& model() const { return shown_; }
 
     std::function<void()> onQuit;
-    std::function<void()> onFinder;
+    std::function<void()> onReveal;
     std::function<void()> onMute;
 
     ActionButton* quitButton() const { return quit_; }
-    ActionButton* finderButton() const { return finder_; }
+    ActionButton* revealButton() const { return reveal_; }
     ActionButton* muteButton() const { return mute_; }
-    TextLabel* nameLabel() const { return name_; }
-    TextLabel* headlineLabel() const { return headline_; }
 
 private:
     TextLabel* name_;
@@ -37,7 +35,7 @@ private:
     TextLabel* explanation_;
     TextLabel* fix_;
     ActionButton* quit_;
-    ActionButton* finder_;
+    ActionButton* reveal_;
     ActionButton* mute_;
     std::optional<FindingCardModel> shown_;
 };

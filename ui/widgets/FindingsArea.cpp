@@ -163,7 +163,7 @@ QWidget* FindingsArea::presentEntry(const ScrollEntry& entry, QWidget* existing,
                 FindingsArea* a = area;
                 std::string id = m.id;
                 card->onQuit = [a, id] { report(a->onQuit, id); };
-                card->onFinder = [a, id] { report(a->onFinder, id); };
+                card->onReveal = [a, id] { report(a->onReveal, id); };
                 card->onMute = [a, id] { report(a->onMute, id); };
             }
             card->present(m, theme);
@@ -325,7 +325,7 @@ std::vector<QWidget*> FindingsArea::focusChain() const {
     for (const auto& key : order_) {
         QWidget* entry = widgets_.at(key);
         if (auto* card = dynamic_cast<FindingCard*>(entry)) {
-            chain.insert(chain.end(), {card->quitButton(), card->finderButton(), card->muteButton()});
+            chain.insert(chain.end(), {card->quitButton(), card->revealButton(), card->muteButton()});
         } else if (auto* group = dynamic_cast<DisclosureGroup*>(entry)) {
             chain.push_back(group->header());
             for (auto* button : group->findChildren<ActionButton*>()) {

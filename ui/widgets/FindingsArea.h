@@ -44,7 +44,7 @@ public:
     void present(const std::vector<ScrollEntry>& entries, const Theme& theme);
 
     std::function<void(const std::string& id)> onQuit;
-    std::function<void(const std::string& id)> onFinder;
+    std::function<void(const std::string& id)> onReveal;
     std::function<void(const std::string& id)> onMute;
     std::function<void(const std::string& id)> onStandbyQuit;
     std::function<void(bool expanded)> onStandbyToggled;

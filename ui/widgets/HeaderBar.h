@@ -21,7 +21,6 @@ public:
 
     void present(const HeaderModel& model, const Theme& theme);
     ActionButton* refreshButton() const { return refresh_; }
-    QLabel* stateIcon() const { return icon_; }
     // What the refresh button's hit area adds above and below the drawn row.
     int slack() const;
 

@@ -70,7 +70,7 @@ PopoverView::PopoverView(std::shared_ptr<FramewellEngine> engine, std::shared_pt
     header_->onRefresh = [this] { engine_->refresh(); };
 
     findings_->onQuit = [this](const std::string& id) { pressQuit(id); };
-    findings_->onFinder = [this](const std::string& id) {
+    findings_->onReveal = [this](const std::string& id) {
         if (const CulpritFinding* finding = drawnFinding(id)) {
             engine_->revealInFileManager(*finding);
         }

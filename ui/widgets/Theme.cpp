@@ -135,11 +135,4 @@ int Theme::textWidth(const QFont& font, const QString& text) {
     return static_cast<int>(std::ceil(QFontMetricsF(font).horizontalAdvance(text)));
 }
 
-QFont Theme::pixelFont(int pixelSize, QFont::Weight weight) {
-    QFont f = QGuiApplication::font();
-    f.setPixelSize(pixelSize);
-    f.setWeight(weight);
-    return f;
-}
-
 } // namespace framewell

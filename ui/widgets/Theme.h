@@ -57,8 +57,6 @@ public:
     // The width `text` takes on one line, rounded up: QFontMetrics rounds to the nearest pixel, and a box
     // made that much too narrow for its text wraps or elides it.
     static int textWidth(const QFont& font, const QString& text);
-    // A font of an exact pixel size, for pictures whose every pixel is planned (the tray icon).
-    static QFont pixelFont(int pixelSize, QFont::Weight weight = QFont::Normal);
 
     static constexpr qreal captionSize = 11;
     static constexpr qreal caption2Size = 10;

@@ -3,7 +3,7 @@
 #include "services/linux/instance/InstanceLock.h"
 #include "services/linux/instance/ReopenClient.h"
 #include "services/linux/instance/RuntimeFolder.h"
-#include "services/qt/SingleInstance.h"
+#include "services/SingleInstance.h"
 
 #include <optional>
 #include <string>

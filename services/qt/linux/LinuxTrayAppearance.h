@@ -1,8 +1,8 @@
 #pragma once
 
 #include "PortalColourScheme.h"
-#include "services/qt/TrayAppearance.h"
-#include "services/qt/TrayIcon.h"
+#include "services/tray/TrayAppearance.h"
+#include "services/tray/TrayIcon.h"
 #include "XEmbedTrayHost.h"
 
 #include <memory>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "services/qt/ToolkitTrayIcon.h"
-#include "services/qt/TrayIcon.h"
+#include "services/tray/TrayIcon.h"
 #include "StatusNotifierItem.h"
 
 #include <memory>
@@ -26,8 +26,6 @@ public:
     bool isShown() const override { return shown_; }
     std::optional<QRect> geometry() const override;
     Host host() const override;
-
-    const StatusNotifierItem& statusNotifierItem() const { return item_; }
 
 private:
     bool onStatusNotifier() const { return item_.hostPresent(); }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "services/qt/WindowSystem.h"
+#include "services/tray/WindowSystem.h"
 
 namespace framewell {
 

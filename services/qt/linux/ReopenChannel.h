@@ -1,7 +1,7 @@
 #pragma once
 
 #include "services/DesktopActivation.h"
-#include "services/qt/SingleInstance.h"
+#include "services/SingleInstance.h"
 
 #include <chrono>
 #include <functional>

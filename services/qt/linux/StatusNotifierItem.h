@@ -1,8 +1,8 @@
 #pragma once
 
 #include "DbusMenuObject.h"
-#include "services/qt/TrayIcon.h"
 #include "services/qt/TrayMenu.h"
+#include "services/tray/TrayIcon.h"
 #include "StatusNotifierTypes.h"
 
 #include <functional>
@@ -31,7 +31,6 @@ public:
     ~StatusNotifierItem() override;
 
     // False without a session bus: the item then never has a host.
-    bool onBus() const { return onBus_; }
     // A watcher runs and has a StatusNotifier host registered with it.
     bool hostPresent() const { return hostPresent_; }
     // The item is registered with the watcher now.

@@ -1,4 +1,4 @@
-#include "services/linux/kernel/LinuxSerialQueue.h"
+#include "services/posix/ThreadSerialQueue.h"
 #include "tests/engine/GatedChildProcesses.h"
 #include "tests/engine/HangingChildProcesses.h"
 #include "tests/support/EngineHarness.h"
@@ -20,7 +20,7 @@ protected:
         MachineServices machine = h.machine->services();
         machine.childProcesses = gate;
         h.machineServices = machine;
-        h.serialQueues = LinuxSerialQueue::factory();
+        h.serialQueues = ThreadSerialQueue::factory();
     }
     bool runUntilPublished(std::size_t snapshots) {
         return h.mainQueue->runUntil([&] { return h.count(EngineProperty::snapshot) >= snapshots; });

@@ -217,7 +217,7 @@ TEST(PosixChildProcesses, WithNoDescriptorLeftTheScanSaysItCouldNotLook) {
     services.childProcesses = std::make_shared<PosixChildProcesses>();
     services.platform = Platform::linuxDesktop; // this machine's tools: no system profiler to run
     CulpritScan scan(services);
-    ASSERT_EQ(scan.performScan({}).processTable, ProcessTableState::read) << "ps works here";
+    ASSERT_EQ(scan.scan({}).snapshot.processTable, ProcessTableState::read) << "ps works here";
 
     rlimit limit{};
     ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &limit), 0);
@@ -229,7 +229,7 @@ TEST(PosixChildProcesses, WithNoDescriptorLeftTheScanSaysItCouldNotLook) {
         taken.push_back(fd);
     }
     const int exhausted = errno;
-    const DiagnosticSnapshot snapshot = scan.performScan({});
+    const DiagnosticSnapshot snapshot = scan.scan({}).snapshot;
     for (int fd : taken) {
         ::close(fd);
     }

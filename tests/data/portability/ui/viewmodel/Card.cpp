@@ -1,3 +1,3 @@
 #include "model/CulpritFinding.h"
-#include "services/qt/QtPasteboard.h"
+#include "services/qt/QtClipboard.h"
 #include "../widgets/ActionButton.h"

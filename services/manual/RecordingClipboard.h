@@ -1,6 +1,6 @@
 #pragma once
 
-#include "services/Pasteboard.h"
+#include "services/Clipboard.h"
 
 #include <optional>
 #include <string>
@@ -10,7 +10,7 @@ namespace framewell {
 
 // A clipboard that remembers what was asked of it, for tests of code that copies. It behaves like a
 // clipboard: clearContents() empties it, and a write that is set to fail leaves it empty.
-class RecordingPasteboard final : public Pasteboard {
+class RecordingClipboard final : public Clipboard {
 public:
     void clearContents() override {
         calls_.push_back("clear");

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "services/Clipboard.h"
 #include "services/MainQueue.h"
-#include "services/Pasteboard.h"
-#include "SingleInstance.h"
+#include "services/SingleInstance.h"
 #include "TrayAppearance.h"
 #include "TrayIcon.h"
 #include "WindowSystem.h"
@@ -27,7 +27,7 @@ struct TrayServices {
     // loop, which the engine and every view use.
     std::function<std::shared_ptr<MainQueue>()> makeMainQueue;
     // Then: the desktop's clipboard, which the report is copied to.
-    std::function<std::shared_ptr<Pasteboard>()> makePasteboard;
+    std::function<std::shared_ptr<Clipboard>()> makeClipboard;
     // Then: the icon in the desktop's tray, named `title` where its host names items. Never null.
     std::function<std::unique_ptr<TrayIcon>(const QString& title)> makeTrayIcon;
     // Then, as the tray item is made and before its first picture: what the desktop says of the panel that

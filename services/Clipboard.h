@@ -5,9 +5,9 @@
 namespace framewell {
 
 // The desktop's general clipboard. Main thread.
-class Pasteboard {
+class Clipboard {
 public:
-    virtual ~Pasteboard() = default;
+    virtual ~Clipboard() = default;
     virtual void clearContents() = 0;
     // Places `text` as plain text; false when the write failed.
     virtual bool setString(const std::string& text) = 0;

@@ -1,4 +1,5 @@
-#include "services/macos/MacSerialQueue.h"
+#include "services/posix/BackgroundThread.h"
+#include "services/posix/ThreadSerialQueue.h"
 
 #include <condition_variable>
 #include <gtest/gtest.h>
@@ -11,14 +12,14 @@
 namespace framewell {
 namespace {
 
-TEST(MacSerialQueue, TheWorkerCarriesTheLabelAtUtilityQualityOfService) {
+TEST(DarwinBackgroundThread, TheScanQueuesWorkerCarriesTheLabelAtUtilityQualityOfService) {
     std::mutex mutex;
     std::condition_variable done;
     std::optional<std::string> name;
     qos_class_t qos = QOS_CLASS_UNSPECIFIED;
     {
-        MacSerialQueue queue("com.veldtcraft.framewell.scan");
-        queue.async([&] {
+        std::unique_ptr<SerialQueue> queue = ThreadSerialQueue::factory()("com.veldtcraft.framewell.scan");
+        queue->async([&] {
             char buffer[64] = {};
             ::pthread_getname_np(::pthread_self(), buffer, sizeof buffer);
             const std::lock_guard lock(mutex);
@@ -33,12 +34,12 @@ TEST(MacSerialQueue, TheWorkerCarriesTheLabelAtUtilityQualityOfService) {
     EXPECT_EQ(qos, QOS_CLASS_UTILITY);
 }
 
-TEST(MacSerialQueue, ALongLabelIsCutToSixtyThreeBytesBetweenCharacters) {
+TEST(DarwinBackgroundThread, ALongLabelIsCutToSixtyThreeBytesBetweenCharacters) {
     const std::string long64 = std::string(63, 'a') + "b";
-    EXPECT_EQ(MacSerialQueue::threadName(long64), std::string(63, 'a'));
+    EXPECT_EQ(backgroundthread::threadName(long64), std::string(63, 'a'));
     const std::string accent = std::string(62, 'a') + "\u00e9"; // é is two bytes, the 63rd and 64th
-    EXPECT_EQ(MacSerialQueue::threadName(accent), std::string(62, 'a'));
-    EXPECT_EQ(MacSerialQueue::threadName("scan"), "scan");
+    EXPECT_EQ(backgroundthread::threadName(accent), std::string(62, 'a'));
+    EXPECT_EQ(backgroundthread::threadName("scan"), "scan");
 }
 
 } // namespace

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "services/Pasteboard.h"
+#include "services/Clipboard.h"
 
 namespace framewell {
 
 // The clipboard of a session without a desktop (the command line): there is none, so a write fails.
-class HeadlessPasteboard final : public Pasteboard {
+class HeadlessClipboard final : public Clipboard {
 public:
     void clearContents() override {}
     bool setString(const std::string&) override { return false; }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "services/linux/wayland/DataControlClipboard.h"
-#include "services/qt/QtPasteboard.h"
+#include "services/qt/QtClipboard.h"
 
 #include <memory>
 
@@ -12,16 +12,16 @@ namespace framewell {
 // compositor offers it (DataControlClipboard). The compositor hands it on to X clients itself. Setting the
 // X clipboard as well would race with that: the compositor copies a new X selection over the Wayland one
 // a moment later, and its copy of Qt's may come out empty. Needs the Qt application object.
-class SessionPasteboard final : public Pasteboard {
+class SessionClipboard final : public Clipboard {
 public:
-    SessionPasteboard();
+    SessionClipboard();
 
     void clearContents() override;
     // Under XWayland the Wayland clipboard, else (or when the compositor offers no data control) Qt's.
     bool setString(const std::string& text) override;
 
 private:
-    QtPasteboard qt_;
+    QtClipboard qt_;
     std::unique_ptr<DataControlClipboard> wayland_;
 };
 

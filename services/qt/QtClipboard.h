@@ -1,12 +1,12 @@
 #pragma once
 
-#include "services/Pasteboard.h"
+#include "services/Clipboard.h"
 
 namespace framewell {
 
 // The desktop's clipboard through QClipboard (on X11 the CLIPBOARD selection, which this process owns
 // until another program takes it or the process exits). Needs the Qt application object.
-class QtPasteboard final : public Pasteboard {
+class QtClipboard final : public Clipboard {
 public:
     void clearContents() override;
     // Qt gives no failure report for a clipboard write, so this answers true.

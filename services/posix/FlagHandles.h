@@ -1,6 +1,6 @@
 #pragma once
 
-#include "MainQueue.h"
+#include "services/MainQueue.h"
 
 #include <atomic>
 #include <memory>

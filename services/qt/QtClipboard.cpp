@@ -1,15 +1,15 @@
-#include "QtPasteboard.h"
+#include "QtClipboard.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
 
 namespace framewell {
 
-void QtPasteboard::clearContents() {
+void QtClipboard::clearContents() {
     QGuiApplication::clipboard()->clear(QClipboard::Clipboard);
 }
 
-bool QtPasteboard::setString(const std::string& text) {
+bool QtClipboard::setString(const std::string& text) {
     QGuiApplication::clipboard()->setText(QString::fromStdString(text), QClipboard::Clipboard);
     return true;
 }

@@ -8,7 +8,7 @@
 #include "services/manual/ManualLoginItem.h"
 #include "services/manual/ManualMainQueue.h"
 #include "services/manual/ManualSerialQueue.h"
-#include "services/manual/RecordingPasteboard.h"
+#include "services/manual/RecordingClipboard.h"
 #include "services/posix/JsonFileUserDefaults.h"
 #include "services/qt/TrayMenu.h"
 #include "services/simulated/SimulatedMachine.h"
@@ -77,7 +77,7 @@ struct Scene {
             .defaults = std::make_shared<JsonFileUserDefaults>(
                 std::filesystem::path(settings.filePath("settings.json").toStdString())),
             .loginItem = std::make_shared<ManualLoginItem>(),
-            .pasteboard = std::make_shared<RecordingPasteboard>(),
+            .clipboard = std::make_shared<RecordingClipboard>(),
             .mainQueue = mainQueue,
             .makeSerialQueue = scans->factory(),
         });

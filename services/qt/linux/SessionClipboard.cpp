@@ -1,23 +1,23 @@
-#include "SessionPasteboard.h"
+#include "SessionClipboard.h"
 
 #include <QGuiApplication>
 
 namespace framewell {
 
-SessionPasteboard::SessionPasteboard() {
+SessionClipboard::SessionClipboard() {
     if (QGuiApplication::platformName() == QLatin1String("xcb") &&
         !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
         wayland_ = std::make_unique<DataControlClipboard>();
     }
 }
 
-void SessionPasteboard::clearContents() {
+void SessionClipboard::clearContents() {
     if (!wayland_ || !wayland_->set(std::nullopt)) {
         qt_.clearContents();
     }
 }
 
-bool SessionPasteboard::setString(const std::string& text) {
+bool SessionClipboard::setString(const std::string& text) {
     return (wayland_ && wayland_->set(text)) || qt_.setString(text);
 }
 

@@ -1,6 +1,6 @@
-#include "services/linux/kernel/LinuxSerialQueue.h"
-
+#include "services/posix/BackgroundThread.h"
 #include "services/posix/PosixChildProcesses.h"
+#include "services/posix/ThreadSerialQueue.h"
 
 #include <filesystem>
 #include <fstream>
@@ -12,18 +12,18 @@
 namespace framewell {
 namespace {
 
-TEST(LinuxSerialQueueTest, ThreadNameKeepsTheLabelsLastPartsThatFit) {
-    EXPECT_EQ(LinuxSerialQueue::threadName("com.veldtcraft.framewell.scan"), "framewell.scan");
-    EXPECT_EQ(LinuxSerialQueue::threadName("short"), "short");
-    EXPECT_EQ(LinuxSerialQueue::threadName("exactly.15bytes"), "exactly.15bytes");
-    EXPECT_EQ(LinuxSerialQueue::threadName("org.averyveryverylongpart"), "averyveryverylo");
-    EXPECT_EQ(LinuxSerialQueue::threadName("trailing.dot.averyveryverylongpart."), "averyveryverylo");
+TEST(LinuxBackgroundThread, ThreadNameKeepsTheLabelsLastPartsThatFit) {
+    EXPECT_EQ(backgroundthread::threadName("com.veldtcraft.framewell.scan"), "framewell.scan");
+    EXPECT_EQ(backgroundthread::threadName("short"), "short");
+    EXPECT_EQ(backgroundthread::threadName("exactly.15bytes"), "exactly.15bytes");
+    EXPECT_EQ(backgroundthread::threadName("org.averyveryverylongpart"), "averyveryverylo");
+    EXPECT_EQ(backgroundthread::threadName("trailing.dot.averyveryverylongpart."), "averyveryverylo");
 }
 
-TEST(LinuxSerialQueueTest, WorkerIsNamedAndRunsAtLowPriorityThatToolsInherit) {
-    LinuxSerialQueue queue("com.veldtcraft.framewell.scan");
+TEST(LinuxBackgroundThread, TheScanQueuesWorkerIsNamedAndRunsAtLowPriorityThatToolsInherit) {
+    std::unique_ptr<SerialQueue> queue = ThreadSerialQueue::factory()("com.veldtcraft.framewell.scan");
     std::promise<std::tuple<std::string, int, std::optional<std::string>>> seen;
-    queue.async([&] {
+    queue->async([&] {
         std::string name;
         std::ifstream(std::filesystem::path("/proc/self/task") / std::to_string(::gettid()) / "comm") >> name;
         errno = 0;
@@ -34,7 +34,8 @@ TEST(LinuxSerialQueueTest, WorkerIsNamedAndRunsAtLowPriorityThatToolsInherit) {
     });
     auto [name, niceness, child] = seen.get_future().get();
     EXPECT_EQ(name, "framewell.scan");
-    const int expected = std::max(LinuxSerialQueue::backgroundNiceness, ::getpriority(PRIO_PROCESS, 0));
+    const int background = 10;
+    const int expected = std::max(background, ::getpriority(PRIO_PROCESS, 0));
     EXPECT_EQ(niceness, expected);
     EXPECT_EQ(child, std::to_string(expected) + "\n");
     EXPECT_EQ(::getpriority(PRIO_PROCESS, static_cast<id_t>(::gettid())), ::getpriority(PRIO_PROCESS, 0))
