@@ -1,6 +1,7 @@
 #include "GuiEntry.h"
 #include "LinuxWiring.h"
 #include "services/linux/xdg/XdgAutostartLoginItem.h"
+#include "services/qt/linux/FreedesktopNotices.h"
 #include "services/qt/linux/LinuxSingleInstance.h"
 #include "services/qt/linux/LinuxTrayAppearance.h"
 #include "services/qt/linux/LinuxTrayIcon.h"
@@ -15,8 +16,8 @@ namespace framewell {
 // The Linux desktop's tray services: the instance lock and reopen socket in the user's private runtime
 // folder (the first instance also brings the autostart entry over to itself), Qt's main queue, the clipboard
 // (Qt's, and under XWayland the Wayland one too), the icon as a StatusNotifierItem or in the XEmbed tray, the
-// panel's colours from the XEmbed tray host or the desktop's colour scheme, and the window system, X11 or
-// Wayland.
+// panel's colours from the XEmbed tray host or the desktop's colour scheme, the window system, X11 or
+// Wayland, and the freedesktop notices.
 int runGui(Services services, int& argc, char** argv) {
     const TrayServices tray{
         .claimInstance =
@@ -38,6 +39,7 @@ int runGui(Services services, int& argc, char** argv) {
                 return std::make_unique<LinuxTrayAppearance>(std::move(glyphForPanel), icon);
             },
         .makeWindowSystem = [] { return std::make_shared<LinuxWindowSystem>(); },
+        .makeNotices = [] { return std::make_unique<FreedesktopNotices>(); },
     };
     return FramewellApp::run(std::move(services), tray, argc, argv);
 }

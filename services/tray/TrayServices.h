@@ -2,6 +2,7 @@
 
 #include "services/Clipboard.h"
 #include "services/MainQueue.h"
+#include "DesktopNotices.h"
 #include "services/SingleInstance.h"
 #include "TrayAppearance.h"
 #include "TrayIcon.h"
@@ -40,6 +41,9 @@ struct TrayServices {
     // Then: what the window system lets the panel and the results window do (where the panel goes, and a
     // later launch's activation token).
     std::function<std::shared_ptr<WindowSystem>()> makeWindowSystem;
+    // Then: the desktop's notices, for a note that cannot go beside the icon because nothing tells where
+    // the icon is. Its result is null where the platform has none.
+    std::function<std::unique_ptr<DesktopNotices>()> makeNotices;
 };
 
 } // namespace framewell

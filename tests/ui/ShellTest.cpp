@@ -367,6 +367,11 @@ TEST(FramewellApp, ALaterLaunchHandsOverBeforeAnythingOfTheToolkitIsMade) {
                 ++toolkitAsks;
                 return std::shared_ptr<WindowSystem>();
             },
+        .makeNotices =
+            [&] {
+                ++toolkitAsks;
+                return std::unique_ptr<DesktopNotices>();
+            },
     };
     int argc = 1;
     char name[] = "framewell";

@@ -41,7 +41,7 @@ int FramewellApp::run(Services services, const TrayServices& tray, int& argc, ch
     std::unique_ptr<TrayIcon> icon = tray.makeTrayIcon(QStringLiteral("Framewell"));
     std::unique_ptr<TrayAppearance> appearance = tray.makeAppearance(&TrayIconPainter::glyphFor, *icon);
     FramewellTrayItem item(delegate.engine(), services.mainQueue, std::move(icon), std::move(appearance),
-                           windows);
+                           windows, tray.makeNotices());
     auto quit = [] { QCoreApplication::quit(); };
     delegate.onQuitApplication = quit;
     item.onQuitApplication = quit;

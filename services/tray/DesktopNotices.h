@@ -1,0 +1,34 @@
+#pragma once
+
+#include <functional>
+#include <QString>
+#include <QStringList>
+
+namespace framewell {
+
+// Notes that the desktop shows in the place it keeps for them (on Linux, the freedesktop notification
+// service): for what the application would say beside its tray icon where nothing tells where the icon
+// is. Main thread, once the toolkit runs.
+class DesktopNotices {
+public:
+    struct Outcome {
+        enum class Kind {
+            chosen,   // the user pressed the button `action`
+            closed,   // it went without a button: the user closed it, or the desktop did
+            notShown, // no service, or one that offers no buttons: nothing reached the user
+        };
+        Kind kind;
+        int action = -1; // with chosen: the index in `actions`
+    };
+
+    virtual ~DesktopNotices() = default;
+
+    // Shows a notice of `title` and `body` with one button per entry of `actions`, kept until the user
+    // answers where the desktop allows. `ended` is called once, on a later turn of the event loop: when
+    // the user answered, the notice went, or it could not be shown. A notice still up when this object goes
+    // is taken down, and `ended` is not called.
+    virtual void show(const QString& title, const QString& body, const QStringList& actions,
+                      std::function<void(Outcome)> ended) = 0;
+};
+
+} // namespace framewell

@@ -1,0 +1,155 @@
+#include "services/qt/linux/FreedesktopNotices.h"
+
+#include "tests/desktop/PrivateBus.h"
+#include "tests/ui/QtTestApp.h"
+
+#include <gtest/gtest.h>
+#include <optional>
+#include <QDBusArgument>
+#include <QDBusMessage>
+#include <QDBusVirtualObject>
+#include <QElapsedTimer>
+
+namespace framewell {
+namespace {
+
+using Outcome = DesktopNotices::Outcome;
+
+// A notification service of the test's own on a private bus: it answers as a desktop's does and keeps
+// what it was asked.
+class FakeNotificationService final : public QDBusVirtualObject {
+public:
+    explicit FakeNotificationService(QStringList capabilities) : capabilities_(std::move(capabilities)) {}
+
+    QString introspect(const QString&) const override { return {}; }
+    bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override {
+        const QString member = message.member();
+        if (member == "GetCapabilities") {
+            connection.send(message.createReply(QVariant(capabilities_)));
+        } else if (member == "Notify") {
+            notified.push_back(message.arguments());
+            connection.send(message.createReply(QVariant(uint(++lastId))));
+        } else if (member == "CloseNotification") {
+            closed.push_back(message.arguments().value(0).toUInt());
+            connection.send(message.createReply());
+        } else {
+            return false;
+        }
+        return true;
+    }
+
+    std::vector<QVariantList> notified;
+    std::vector<uint> closed;
+    uint lastId = 40;
+
+private:
+    QStringList capabilities_;
+};
+
+class FreedesktopNoticesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        testing::qtApp();
+        std::string whyNot;
+        bus_ = testing::PrivateBus::start("", whyNot);
+        if (!bus_) {
+            GTEST_SKIP() << "no session bus of our own: " << whyNot;
+        }
+    }
+    void TearDown() override {
+        if (bus_) {
+            QDBusConnection::disconnectFromBus("fake-notifications");
+            QDBusConnection::disconnectFromBus("framewell");
+        }
+    }
+    // The service on the bus, as a desktop runs it.
+    void offer(QStringList capabilities) {
+        service_ = std::make_unique<FakeNotificationService>(std::move(capabilities));
+        QDBusConnection connection =
+            QDBusConnection::connectToBus(QString::fromStdString(bus_->address()), "fake-notifications");
+        ASSERT_TRUE(connection.registerService(FreedesktopNotices::service));
+        ASSERT_TRUE(connection.registerVirtualObject(FreedesktopNotices::path, service_.get()));
+    }
+    QDBusConnection client() const {
+        return QDBusConnection::connectToBus(QString::fromStdString(bus_->address()), "framewell");
+    }
+    void emitSignal(const char* name, const QVariantList& arguments) {
+        QDBusMessage signal =
+            QDBusMessage::createSignal(FreedesktopNotices::path, FreedesktopNotices::service, name);
+        signal.setArguments(arguments);
+        QDBusConnection(QStringLiteral("fake-notifications")).send(signal);
+    }
+    template <typename Done> bool spinUntil(Done done) {
+        QElapsedTimer clock;
+        clock.start();
+        while (!done() && clock.elapsed() < 5000) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        }
+        return done();
+    }
+
+    std::unique_ptr<testing::PrivateBus> bus_;
+    std::unique_ptr<FakeNotificationService> service_;
+};
+
+TEST_F(FreedesktopNoticesTest, ANoticeWithButtonsTellsWhichOneThePersonChose) {
+    offer({"actions", "body"});
+    FreedesktopNotices notices(client());
+    std::vector<Outcome> outcomes;
+    notices.show("The tray icon hides while all is clear", "Framewell keeps watching.",
+                 {"Always Show Icon", "OK"}, [&](Outcome outcome) { outcomes.push_back(outcome); });
+    ASSERT_TRUE(spinUntil([&] { return !service_->notified.empty(); }));
+    const QVariantList& call = service_->notified.front();
+    ASSERT_EQ(call.size(), 8);
+    EXPECT_EQ(call[0].toString(), "Framewell");
+    EXPECT_EQ(call[3].toString(), "The tray icon hides while all is clear");
+    EXPECT_EQ(call[4].toString(), "Framewell keeps watching.");
+    EXPECT_EQ(call[5].toStringList(), (QStringList{"0", "Always Show Icon", "1", "OK"}));
+    EXPECT_EQ(qdbus_cast<QVariantMap>(call[6]).value("desktop-entry").toString(), FRAMEWELL_APP_ID);
+    EXPECT_EQ(call[7].toInt(), 0) << "kept until answered";
+
+    emitSignal("ActionInvoked", {uint(99), QStringLiteral("0")}); // another program's notice
+    emitSignal("ActionInvoked", {service_->lastId, QStringLiteral("0")});
+    ASSERT_TRUE(spinUntil([&] { return !outcomes.empty(); }));
+    emitSignal("NotificationClosed", {service_->lastId, uint(2)});
+    ASSERT_TRUE(spinUntil([&] { return !service_->closed.empty(); }));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(outcomes.size(), 1u) << "one answer per notice";
+    EXPECT_EQ(outcomes[0].kind, Outcome::Kind::chosen);
+    EXPECT_EQ(outcomes[0].action, 0);
+    EXPECT_EQ(service_->closed, std::vector<uint>{service_->lastId}) << "taken down once answered";
+}
+
+TEST_F(FreedesktopNoticesTest, ANoticeClosedWithoutAnAnswerEndsSo) {
+    offer({"actions"});
+    FreedesktopNotices notices(client());
+    std::optional<Outcome> outcome;
+    notices.show("Title", "Body", {"Yes", "No"}, [&](Outcome o) { outcome = o; });
+    ASSERT_TRUE(spinUntil([&] { return !service_->notified.empty(); }));
+    emitSignal("NotificationClosed", {service_->lastId, uint(2)});
+    ASSERT_TRUE(spinUntil([&] { return outcome.has_value(); }));
+    EXPECT_EQ(outcome->kind, Outcome::Kind::closed);
+}
+
+// A service that cannot take an answer, or none at all: nothing is shown, and the caller says it its own
+// way.
+TEST_F(FreedesktopNoticesTest, WithoutButtonsOrWithoutAServiceNothingIsShown) {
+    for (bool serviceThere : {true, false}) {
+        if (serviceThere) {
+            offer({"body", "persistence"});
+        }
+        FreedesktopNotices notices(client());
+        std::optional<Outcome> outcome;
+        notices.show("Title", "Body", {"Yes", "No"}, [&](Outcome o) { outcome = o; });
+        ASSERT_TRUE(spinUntil([&] { return outcome.has_value(); })) << "service there: " << serviceThere;
+        EXPECT_EQ(outcome->kind, Outcome::Kind::notShown);
+        if (serviceThere) {
+            EXPECT_TRUE(service_->notified.empty());
+            QDBusConnection::disconnectFromBus("fake-notifications");
+            service_.reset();
+        }
+    }
+}
+
+} // namespace
+} // namespace framewell
