@@ -1,5 +1,6 @@
 #include "StatusNotifierClient.h"
 
+#include <algorithm>
 #include <QCoreApplication>
 #include <QDBusArgument>
 #include <QDBusConnectionInterface>
@@ -50,6 +51,16 @@ StatusNotifierClient::~StatusNotifierClient() {
 
 bool StatusNotifierClient::nameHasOwner(const QString& name) const {
     return bus_.interface() && bus_.interface()->isServiceRegistered(name).value();
+}
+
+bool StatusNotifierClient::connectedFrom(unsigned pid) const {
+    if (!bus_.interface()) {
+        return false;
+    }
+    const QStringList names = bus_.interface()->registeredServiceNames().value();
+    return std::any_of(names.begin(), names.end(), [&](const QString& name) {
+        return name.startsWith(':') && bus_.interface()->servicePid(name).value() == pid;
+    });
 }
 
 QStringList StatusNotifierClient::registeredItems() const {
@@ -119,6 +130,10 @@ std::vector<QImage> StatusNotifierClient::iconPixmaps() const {
 }
 
 QString StatusNotifierClient::toolTipTitle() const {
+    return toolTip().first;
+}
+
+std::pair<QString, QString> StatusNotifierClient::toolTip() const {
     QVariant value = property(QStringLiteral("ToolTip"));
     if (!value.canConvert<QDBusArgument>()) {
         return {};
@@ -138,7 +153,7 @@ QString StatusNotifierClient::toolTipTitle() const {
     tip.endArray();
     tip >> title >> text;
     tip.endStructure();
-    return title;
+    return {title, text};
 }
 
 std::vector<StatusNotifierClient::MenuEntry> StatusNotifierClient::menu() const {

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <utility>
 #include <vector>
 
 namespace framewell::testing {
@@ -20,6 +21,8 @@ public:
     ~StatusNotifierClient();
 
     bool nameHasOwner(const QString& name) const;
+    // Whether process `pid` has a connection to the bus.
+    bool connectedFrom(unsigned pid) const;
     // The watcher's RegisteredStatusNotifierItems, each "service/path" or "service".
     QStringList registeredItems() const;
     // Points the client at the first registered item whose service is not one of `except`.
@@ -30,6 +33,8 @@ public:
     // IconPixmap, one image per size sent.
     std::vector<QImage> iconPixmaps() const;
     QString toolTipTitle() const;
+    // The tooltip's title and the text under it.
+    std::pair<QString, QString> toolTip() const;
 
     struct MenuEntry {
         int id;

@@ -70,7 +70,12 @@ TEST(StatusNotifierTray, AWatcherThatComesAfterTheAppGetsTheItemItsMenuAndALegib
     std::string machine = std::string(FRAMEWELL_SOURCE_DIR) + "/tests/data/machines/blocking-mac";
     session.app = session.launch({"--simulate", machine}, env, "sni-app.log");
     ASSERT_TRUE(session.app);
-    std::this_thread::sleep_for(1500ms);
+    // The app is on the bus, its item waiting for a watcher, before any watcher is.
+    auto early = StatusNotifierClient::connect(bus->address());
+    ASSERT_TRUE(early);
+    ASSERT_TRUE(TestDesktop::waitFor(
+        [&] { return early->connectedFrom(static_cast<unsigned>(session.app->pid())); }, 10s))
+        << "see sni-app.log";
 
     auto host = ChildProcess::start(
         FRAMEWELL_FAKE_STATUS_NOTIFIER_HOST, {},
@@ -90,6 +95,8 @@ TEST(StatusNotifierTray, AWatcherThatComesAfterTheAppGetsTheItemItsMenuAndALegib
     EXPECT_TRUE(TestDesktop::waitFor(
         [&] { return client->toolTipTitle() == "Framewell: Display Mirroring is turned on"; }, 5s))
         << client->toolTipTitle().toStdString();
+    // Under the title, what the count on the icon counts.
+    EXPECT_EQ(client->toolTip().second, "4 on the icon: 2 display problems and 2 apps to check");
 
     std::vector<StatusNotifierClient::MenuEntry> menu = client->menu();
     QStringList labels;
@@ -178,8 +185,7 @@ TEST(StatusNotifierTray, OnXfcePanelLightAndDarkTheIconStandsOutFromThePanel) {
         std::optional<QImage> icon;
         ASSERT_TRUE(
             TestDesktop::waitFor([&] { return (icon = picture22(client->iconPixmaps())).has_value(); }, 5s));
-        std::this_thread::sleep_for(700ms); // the panel draws the item
-        QImage shot = desktop.screenshot();
+        QImage shot = desktop.settledScreenshot(); // the panel has drawn the item
         QRgb backdrop = shot.pixel(shot.width() - 20, XfcePanel::height / 2) | 0xFF000000;
         EXPECT_EQ(IconLegibility::luminance(backdrop) > 0.5, !dark) << std::hex << backdrop;
         double standOut = IconLegibility::standOut(*icon, backdrop);

@@ -1,6 +1,8 @@
 #include "Session.h"
 #include "TestDesktop.h"
+#include "tests/desktop/NotificationServer.h"
 #include "tests/desktop/PrivateBus.h"
+#include "tests/support/CommandRun.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -137,10 +139,10 @@ TEST(TrayEndToEnd, BlockingMachineFromTheTrayIconToTheClipboardAndBack) {
     // Wait for the first scan to be drawn (the panel grows to hold the cards), then keep a picture.
     TestDesktop::waitFor([&] { return (panel = panelOf(desktop)) && panel->geometry.height() > 450; }, 5s);
     steps.done("panel mapped to the scan's cards drawn");
-    std::this_thread::sleep_for(300ms);
-    desktop.screenshot().save(QString::fromStdString(session.artifact("e2e-panel.png")));
+    const QImage drawn = desktop.settledScreenshot();
+    drawn.save(QString::fromStdString(session.artifact("e2e-panel.png")));
     QRect panelArea = panel->geometry;
-    int loomButton = firstQuitButtonWidth(desktop.screenshot(), panelArea);
+    int loomButton = firstQuitButtonWidth(drawn, panelArea);
     EXPECT_GT(loomButton, 40) << "no quit button drawn";
 
     // Keyboard: the panel holds the focus; Tab reaches the refresh button, then the first card's quit
@@ -162,11 +164,10 @@ TEST(TrayEndToEnd, BlockingMachineFromTheTrayIconToTheClipboardAndBack) {
     desktop.run({"xdotool", "key", "Escape"});
     EXPECT_TRUE(TestDesktop::waitFor([&] { return !panelOf(desktop); }, 5s));
     steps.done("Escape to the panel closed");
-    std::this_thread::sleep_for(500ms);
-    clickIcon();
+    clickIcon(); // at once: only a click on the icon holds back the next one
     std::optional<TestDesktop::TopWindow> reopened;
     ASSERT_TRUE(TestDesktop::waitFor([&] { return (reopened = panelOf(desktop)).has_value(); }, 5s));
-    steps.done("reopen click (after 500 ms) to the panel mapped");
+    steps.done("reopen click to the panel mapped");
 
     // Backwards from the panel: Quit, then Copy report.
     desktop.run({"xdotool", "key", "shift+Tab", "shift+Tab", "space"});
@@ -206,8 +207,7 @@ TEST(TrayEndToEnd, BlockingMachineFromTheTrayIconToTheClipboardAndBack) {
         EXPECT_EQ(results->geometry.width(), 380);
         EXPECT_NEAR(results->geometry.height(), reopened->geometry.height() - 2, 2);
     }
-    std::this_thread::sleep_for(300ms);
-    desktop.screenshot().save(QString::fromStdString(session.artifact("e2e-results.png")));
+    desktop.settledScreenshot().save(QString::fromStdString(session.artifact("e2e-results.png")));
     EXPECT_TRUE(session.app->running());
 
     // The window's close key.
@@ -256,8 +256,7 @@ TEST(TrayEndToEnd, OnAScaledShortScreenThePanelKeepsAboveABottomTrayWithItsFoote
         [&] { return (panel = panelOf(desktop)) && panel->geometry.height() > 800; }, 5s))
         << (panel ? panel->geometry.height() : 0);
     steps.done("click to the panel drawn");
-    std::this_thread::sleep_for(300ms);
-    QImage shot = desktop.screenshot();
+    QImage shot = desktop.settledScreenshot();
     shot.save(QString::fromStdString(session.artifact("e2e-scaled-panel.png")));
     const QRect& placed = panel->geometry;
     EXPECT_EQ(placed.width(), 2 * 382);
@@ -274,32 +273,48 @@ TEST(TrayEndToEnd, OnAScaledShortScreenThePanelKeepsAboveABottomTrayWithItsFoote
 }
 
 // A right click on the XEmbed icon opens its menu; its entries work from the keyboard as from the mouse:
-// Copy report puts the report on the clipboard, About Framewell opens the About box.
+// Copy report puts the report on the clipboard, byte for byte what --report prints for the machine, and the
+// desktop's notification service says so; About Framewell opens the About box.
 TEST(TrayEndToEnd, RightClickOpensTheMenuWhoseEntriesWork) {
     TestDesktop desktop;
     std::string why;
     if (!desktop.startServer(why) || !desktop.startTray(why, 0x202020)) {
         GTEST_SKIP() << why;
     }
+    auto bus = testing::PrivateBus::start("", why);
+    ASSERT_TRUE(bus) << why;
+    const std::string display = desktop.displayEnv().substr(std::string("DISPLAY=").size());
+    auto notifications = testing::NotificationServer::start(display, bus->address(), why);
+    if (!notifications) {
+        GTEST_SKIP() << why;
+    }
     Session session;
-    std::string machine = std::string(FRAMEWELL_SOURCE_DIR) + "/tests/data/machines/blocking-mac";
-    session.app = session.launch({"--simulate", machine}, session.env(desktop), "e2e-menu-app.log");
+    std::string machine = std::string(FRAMEWELL_SOURCE_DIR) + "/tests/data/machines/linux-mirrored";
+    std::vector<std::string> env = session.env(desktop);
+    env.push_back("DBUS_SESSION_BUS_ADDRESS=" + bus->address());
+    session.app = session.launch({"--simulate", machine}, env, "e2e-menu-app.log");
     ASSERT_TRUE(session.app);
     std::optional<QRect> icon;
     ASSERT_TRUE(
         TestDesktop::waitFor([&] { return (icon = trayIconPixels(desktop.screenshot())).has_value(); }, 15s));
+    // XEmbed takes a second press on the icon within the double-click time (the toolkit's 400 ms) for a
+    // double click, which opens no menu: each right click here is a click of its own, as a user's is.
+    std::optional<std::chrono::steady_clock::time_point> lastClick;
     auto openMenu = [&] {
+        if (lastClick) {
+            std::this_thread::sleep_until(*lastClick + 450ms);
+        }
         QImage before = desktop.screenshot();
         desktop.run({"xdotool", "mousemove", std::to_string(icon->center().x()),
                      std::to_string(icon->center().y()), "click", "3"});
+        lastClick = std::chrono::steady_clock::now();
         // The menu opens under the pointer: the screen below the tray changes.
         return TestDesktop::waitFor(
             [&] { return desktop.screenshot().copy(0, 40, 1024, 300) != before.copy(0, 40, 1024, 300); }, 5s);
     };
 
     ASSERT_TRUE(openMenu()) << "no menu on a right click";
-    std::this_thread::sleep_for(300ms);
-    desktop.screenshot().save(QString::fromStdString(session.artifact("e2e-tray-menu.png")));
+    desktop.settledScreenshot().save(QString::fromStdString(session.artifact("e2e-tray-menu.png")));
     EXPECT_FALSE(panelOf(desktop)) << "a right click opens the menu, not the panel";
     desktop.run({"xdotool", "key", "Down", "Down", "Down", "Return"}); // Copy report
     std::string clipboard;
@@ -310,12 +325,32 @@ TEST(TrayEndToEnd, RightClickOpensTheMenuWhoseEntriesWork) {
         },
         5s))
         << clipboard;
+    // The same bytes as --report's, final line feed included; the first line is each scan's own time.
+    testing::CommandRun report(FRAMEWELL_BINARY, {"--simulate", machine, "--report"},
+                               {"XDG_CONFIG_HOME=" + (session.home / "config").string()});
+    ASSERT_EQ(report.exitCode, 0);
+    ASSERT_NE(clipboard.find('\n'), std::string::npos);
+    EXPECT_EQ(clipboard.substr(clipboard.find('\n')), report.output.substr(report.output.find('\n')));
+    EXPECT_TRUE(clipboard.ends_with(")\n")) << clipboard;
+    // The notification: a window of the service's.
+    EXPECT_TRUE(TestDesktop::waitFor(
+        [&] {
+            return !desktop.run({"xdotool", "search", "--onlyvisible", "--class", "xfce4-notifyd"}).empty();
+        },
+        5s))
+        << "no notification said the report was copied";
+    desktop.screenshot().save(QString::fromStdString(session.artifact("e2e-copied-notification.png")));
+    // Gone again by itself, before the menu is looked for on the screen once more.
+    EXPECT_TRUE(TestDesktop::waitFor(
+        [&] {
+            return desktop.run({"xdotool", "search", "--onlyvisible", "--class", "xfce4-notifyd"}).empty();
+        },
+        10s));
 
     ASSERT_TRUE(openMenu());
     desktop.run({"xdotool", "key", "Down", "Down", "Down", "Down", "Return"}); // About Framewell
     EXPECT_TRUE(TestDesktop::waitFor([&] { return !desktop.windowsTitled("About Framewell").empty(); }, 5s));
-    std::this_thread::sleep_for(300ms);
-    desktop.screenshot().save(QString::fromStdString(session.artifact("e2e-about.png")));
+    desktop.settledScreenshot().save(QString::fromStdString(session.artifact("e2e-about.png")));
     EXPECT_TRUE(session.app->running());
 }
 

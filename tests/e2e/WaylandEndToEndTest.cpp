@@ -4,10 +4,12 @@
 #include "tests/desktop/SwaySession.h"
 #include "tests/support/WaitUntil.h"
 
+#include <algorithm>
 #include <csignal>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <QImage>
 #include <QRect>
 #include <thread>
@@ -203,11 +205,14 @@ protected:
         ASSERT_TRUE(
             waitUntil([&] { return (report = paste()) && report->starts_with("Framewell Report ("); }, 5s))
             << "wl-paste: " << report.value_or("(no selection)");
-        // The first line is the scan's date; the rest is the report of the machine.
+        // The first line is the scan's date; the rest is --report's, byte for byte: a Linux machine's
+        // report ends with its line feed on the clipboard as on stdout, a Mac's (the design's text) on
+        // stdout only.
         auto expected = session_->run({FRAMEWELL_BINARY, "--simulate", machine, "--report"},
                                       {"XDG_CONFIG_HOME=" + config_.string()});
         ASSERT_TRUE(expected);
-        EXPECT_EQ(report->substr(report->find('\n')) + "\n", expected->substr(expected->find('\n')));
+        const std::string ending = machine.ends_with("-mac") ? "\n" : "";
+        EXPECT_EQ(report->substr(report->find('\n')) + ending, expected->substr(expected->find('\n')));
     }
 
     std::unique_ptr<SwaySession> session_;
@@ -233,8 +238,8 @@ TEST_F(WaylandDesktop, NativeTheIconOpensAPanelOnTheOutputClickedAndCopyReportRe
 }
 
 TEST_F(WaylandDesktop, UnderXWaylandThePanelIsPlacedByTheCompositorAndTheReportReachesWayland) {
-    testing::ChildProcess* app =
-        startApp({"--simulate", machines + "blocking-mac"}, {"QT_QPA_PLATFORM=xcb"}, "wayland-xwayland.log");
+    testing::ChildProcess* app = startApp({"--simulate", machines + "linux-mirrored"},
+                                          {"QT_QPA_PLATFORM=xcb"}, "wayland-xwayland.log");
     expectPanelOn(app->pid(), "HEADLESS-1", "xwayland-panel.png");
     EXPECT_EQ(windowOf(app->pid())->shell, "xwayland");
     ASSERT_TRUE(escapeClosesPanel(app->pid())) << "Escape left the panel open";
@@ -242,7 +247,7 @@ TEST_F(WaylandDesktop, UnderXWaylandThePanelIsPlacedByTheCompositorAndTheReportR
     ASSERT_TRUE(session_->command("create_output"));
     ASSERT_TRUE(session_->command("output HEADLESS-2 resolution 1024x600 position 1280 0"));
     expectPanelOn(app->pid(), "HEADLESS-2", "xwayland-panel-second-output.png");
-    expectCopyReport(app->pid(), machines + "blocking-mac");
+    expectCopyReport(app->pid(), machines + "linux-mirrored");
     // A click elsewhere takes the focus, and the panel goes as a popover would.
     click(QPoint(100, 600));
     EXPECT_TRUE(waitUntil([&] { return !windowOf(app->pid()); }, 5s));
@@ -335,13 +340,29 @@ TEST_F(WaylandDesktop, ANativeWaylandAppIsNamedFromItsDesktopEntryAndQuitWithSig
     auto report =
         session_->run({FRAMEWELL_BINARY, "--report", "--json"}, {"XDG_CONFIG_HOME=" + config_.string()});
     ASSERT_TRUE(report);
-    json findings = json::parse(*report)["activeFindings"];
-    ASSERT_EQ(findings.size(), 1u) << *report;
-    EXPECT_EQ(findings[0]["name"], "Vidcap Recorder");
-    EXPECT_EQ(findings[0]["pid"], vidcap->pid());
-    EXPECT_EQ(findings[0]["appURL"],
+    // This machine's own apps (the user's, other tests') are found too: Vidcap is one finding of them.
+    const json found = json::parse(*report);
+    std::optional<json> ours;
+    std::vector<std::string> others;
+    for (const char* list : {"activeFindings", "standbyFindings"}) {
+        for (const json& finding : found[list]) {
+            if (finding["pid"] == vidcap->pid()) {
+                ours = finding;
+            } else {
+                others.push_back(finding["name"]);
+            }
+        }
+    }
+    ASSERT_TRUE(ours) << *report;
+    EXPECT_EQ((*ours)["name"], "Vidcap Recorder");
+    EXPECT_EQ((*ours)["appURL"],
               "file://" + std::filesystem::canonical(FRAMEWELL_WAYLAND_TEST_WINDOW).string());
-    EXPECT_EQ(findings[0]["canQuit"], true);
+    EXPECT_EQ((*ours)["canQuit"], true);
+    EXPECT_TRUE(std::any_of(found["activeFindings"].begin(), found["activeFindings"].end(),
+                            [&](const json& finding) { return finding["pid"] == vidcap->pid(); }))
+        << "active, over its threshold of 0";
+    // The others are muted for this run, so that Vidcap's card comes first in the panel.
+    std::ofstream(config_ / "framewell" / "settings.json") << json{{"framewell.mutedNames", others}}.dump();
 
     testing::ChildProcess* app = startApp({}, {}, "wayland-native-app.log");
     expectPanelOn(app->pid(), "HEADLESS-1", "wayland-native-app.png");

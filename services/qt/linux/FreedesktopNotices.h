@@ -23,6 +23,9 @@ public:
 
     void show(const QString& title, const QString& body, const QStringList& actions,
               std::function<void(Outcome)> ended) override;
+    // Needs no buttons of the service: sent as transient, of low urgency, replacing the last one.
+    void flash(const QString& title, const QString& body, const QString& icon, int showForMs,
+               std::function<void(bool shown)> shown) override;
 
     static constexpr const char* service = "org.freedesktop.Notifications";
     static constexpr const char* path = "/org/freedesktop/Notifications";
@@ -39,6 +42,7 @@ private:
     std::unique_ptr<Signals> signals_;
     std::map<uint, std::function<void(Outcome)>> shown_; // by the service's id
     int sending_ = 0;                                    // notices not yet answered with their id
+    uint lastFlash_ = 0;                                 // the service's id of the last brief notice
     bool listening_ = false;
 };
 
