@@ -8,6 +8,7 @@
 #include "services/simulated/MachineCapture.h"
 #include "services/simulated/SimulatedMachine.h"
 #include "text/UnicodeText.h"
+#include "WatchCommand.h"
 
 #include <chrono>
 #include <cstdio>
@@ -35,6 +36,9 @@ mirrored, virtual or wireless displays.
 Options:
   --report          scan this machine once, print the plain-text report and exit
   --json            with --report: print the scan as JSON instead (see docs/report.md)
+  --watch           keep scanning, and print the --report --json object as one line at the
+                    first scan and at each change of what it found, until stopped
+  --watch=waybar    the same lines for waybar's custom module (see docs/report.md)
   --simulate DIR    read the machine from DIR (ps.txt, system_profiler.txt, apps.json,
                     displays.json, machine.json, watchers.json) instead of this computer
   --capture DIR     write what this machine shows now into DIR (new or empty) as a
@@ -51,6 +55,7 @@ struct CommandLine {
     bool version = false;
     std::optional<std::string> simulate;
     std::optional<std::string> capture;
+    std::optional<framewell::WatchFormat> watch;
     std::optional<std::string> error;
 };
 
@@ -63,6 +68,12 @@ CommandLine parse(const std::vector<std::string_view>& args) {
             line.report = true;
         } else if (args[i] == "--json") {
             line.json = true;
+        } else if (args[i] == "--watch" || args[i] == "--watch=json") {
+            line.watch = framewell::WatchFormat::json;
+        } else if (args[i] == "--watch=waybar") {
+            line.watch = framewell::WatchFormat::waybar;
+        } else if (args[i].starts_with("--watch=")) {
+            line.error = "--watch prints JSON lines, or waybar's with --watch=waybar";
         } else if (args[i] == "--help" || args[i] == "-h") {
             line.help = true;
         } else if (args[i] == "--version") {
@@ -83,6 +94,9 @@ CommandLine parse(const std::vector<std::string_view>& args) {
     }
     if (line.json && !line.report && !line.error) {
         line.error = "--json goes with --report";
+    }
+    if (line.watch && (line.report || line.capture) && !line.error) {
+        line.error = "--watch runs until stopped: not with --report or --capture";
     }
     return line;
 }
@@ -212,6 +226,9 @@ int main(int argc, char** argv) {
     }
     if (line.capture) {
         return capture(machine, *line.capture);
+    }
+    if (line.watch) {
+        return framewell::watch(std::move(machine), *line.watch);
     }
     if (deadline) {
         deadline->setBeforeExit([tools = machine.childProcesses] { tools->stop(); });

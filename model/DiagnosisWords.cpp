@@ -72,6 +72,9 @@ constexpr WordTables<DiagnosisWords, DiagnosisWords::textCount>::Fields fields{
     &DiagnosisWords::mirroringDetail,
     &DiagnosisWords::virtualTitle,
     &DiagnosisWords::virtualDetail,
+    &DiagnosisWords::barCheckText,
+    &DiagnosisWords::barUncheckedText,
+    &DiagnosisWords::barTooltipLine,
 };
 
 // The tables leave out fields on purpose: a field left out gives no text (WordTables).
@@ -127,6 +130,10 @@ constexpr DiagnosisWords shared{
     .virtualTitle = "Virtual or wireless display detected",
     .virtualDetail =
         "Turn off any virtual or wireless display temporarily and check whether the picture returns.",
+
+    .barCheckText = "check",
+    .barUncheckedText = "not checked",
+    .barTooltipLine = "{}: {}",
 };
 
 constexpr DiagnosisWords macWords{
