@@ -12,6 +12,7 @@
 #include "services/linux/wayland/WaylandOutputDisplays.h"
 #include "services/linux/wayland/WaylandSocket.h"
 #include "services/linux/x11/RandrDisplays.h"
+#include "services/linux/x11/X11Socket.h"
 #include "services/linux/x11/X11Workspace.h"
 #include "services/linux/xdg/XdgAutostartLoginItem.h"
 #include "services/linux/xdg/XdgDirectories.h"
@@ -46,7 +47,12 @@ MachineServices realMachine() {
         // Connects on the first scan, whatever the desktop: PipeWire runs without one too.
         .screenCasts = std::make_shared<PipeWireScreenCasts>(processInfo),
     };
-    if (XcbConnection::open()) {
+    // An X server that takes the connection and never sends its setup would hold XCB for ever: the probe
+    // bounds that wait.
+    const char* display = std::getenv("DISPLAY");
+    const X11Socket::State x11 =
+        display && *display ? X11Socket::probe(display) : X11Socket::State::unreachable;
+    if ((x11 == X11Socket::State::answers || x11 == X11Socket::State::cannotTell) && XcbConnection::open()) {
         machine.workspace = std::make_shared<X11Workspace>(
             signals, DesktopEntryIndex::Locations::fromEnvironment(), FileManagerReveal::fromEnvironment());
         machine.displays = std::make_shared<RandrDisplays>();

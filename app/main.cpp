@@ -5,6 +5,7 @@
 #include "services/posix/RunDeadline.h"
 #include "services/posix/RunLoopMainQueue.h"
 #include "services/posix/StandardOutput.h"
+#include "services/simulated/CaptureFolder.h"
 #include "services/simulated/MachineCapture.h"
 #include "services/simulated/SimulatedMachine.h"
 #include "text/UnicodeText.h"
@@ -108,10 +109,11 @@ void complain(std::string_view line) {
     std::cerr << "framewell: " << framewell::text::printable(line) << "\n";
 }
 
-// All of a report run, from the first look at the machine to the last byte written: room for the tools'
-// own limit (20 s for a run of ps) and what follows it, never an endless wait, whatever an environment
-// variable points the program at (a display that never answers, a time zone file that is a FIFO).
-constexpr std::chrono::seconds reportTimeLimit{30};
+// All of a report or capture run, from the first look at the machine to the last byte written: room for
+// the tools' own limit (20 s for a run of ps) and what follows it, never an endless wait, whatever an
+// environment variable points the program at (a display that never answers, a time zone file that is a
+// FIFO).
+constexpr std::chrono::seconds runTimeLimit{30};
 
 // 0 once `text` is all on standard output; else 1, after one line saying why.
 int writeReport(std::string_view text) {
@@ -124,13 +126,21 @@ int writeReport(std::string_view text) {
     return 1;
 }
 
-int capture(const framewell::MachineServices& machine, const std::string& directory) {
+// Reads the machine, then writes it into `directory`. A deadline that passes while the files are being
+// written leaves none of them behind, as a write that fails does.
+int capture(const framewell::MachineServices& machine, const std::string& directory,
+            framewell::RunDeadline& deadline) {
     try {
         const framewell::MachineFiles captured = framewell::MachineCapture(machine).capture();
         if (captured.userCatalog.state == framewell::UserCatalogFile::Contents::State::unreadable) {
             complain(captured.userCatalogName + ": " + captured.userCatalog.problem + "; not copied");
         }
-        auto files = framewell::MachineCapture::write(captured, directory);
+        framewell::CaptureFolder folder(directory);
+        deadline.setBeforeExit([tools = machine.childProcesses, discard = folder.discarder()] {
+            tools->stop();
+            discard();
+        });
+        auto files = framewell::MachineCapture::write(captured, folder);
         std::string names;
         for (const auto& name : files) {
             names += (names.empty() ? "" : ", ") + name;
@@ -206,10 +216,19 @@ int main(int argc, char** argv) {
         return 0;
     }
 
+    const bool tray = !line.report && !line.capture && !line.watch;
+    if (tray) {
+        // Before the machine is read, whose display connections would wait on a silent server again.
+        if (auto missing = framewell::platform::graphicalSessionUnavailable()) {
+            complain(*missing);
+            return 1;
+        }
+    }
     std::optional<framewell::RunDeadline> deadline;
-    if (line.report && !line.capture) {
-        deadline.emplace(reportTimeLimit,
-                         "framewell: the report took longer than " + std::to_string(reportTimeLimit.count()) +
+    if (line.report || line.capture) {
+        deadline.emplace(runTimeLimit,
+                         std::string("framewell: the ") + (line.capture ? "capture" : "report") +
+                             " took longer than " + std::to_string(runTimeLimit.count()) +
                              " s and was stopped",
                          1);
     }
@@ -224,22 +243,17 @@ int main(int argc, char** argv) {
     } else {
         machine = framewell::platform::realMachine();
     }
-    if (line.capture) {
-        return capture(machine, *line.capture);
-    }
-    if (line.watch) {
-        return framewell::watch(std::move(machine), *line.watch);
-    }
-    if (deadline) {
-        deadline->setBeforeExit([tools = machine.childProcesses] { tools->stop(); });
-    }
-    if (!line.report) {
-        if (auto missing = framewell::platform::graphicalSessionUnavailable()) {
-            complain(*missing);
-            return 1;
-        }
+    if (tray) {
         framewell::Services services = framewell::platform::commandLineServices(std::move(machine), nullptr);
         return framewell::runGui(std::move(services), argc, argv);
+    }
+    if (line.watch) {
+        // No deadline for the whole run: each scan has its own bound (WatchCommand).
+        return framewell::watch(std::move(machine), *line.watch);
+    }
+    deadline->setBeforeExit([tools = machine.childProcesses] { tools->stop(); });
+    if (line.capture) {
+        return capture(machine, *line.capture, *deadline);
     }
     return printReport(std::move(machine), line.json);
 }

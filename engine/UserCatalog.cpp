@@ -142,7 +142,7 @@ KnownWatcher watcher(const Json& entry) {
     // A misspelt optional key would otherwise pass unseen, its value silently the default.
     for (const auto& [key, value] : entry.items()) {
         if (std::find(knownKeys.begin(), knownKeys.end(), key) == knownKeys.end()) {
-            unusable("unknown key " + inQuotes(key));
+            unusable("unknown key " + inQuotes(text::printable(key))); // as the entry's texts: one line
         }
     }
     return watcher;

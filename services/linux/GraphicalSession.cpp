@@ -1,5 +1,6 @@
 #include "GraphicalSession.h"
 
+#include "x11/X11Socket.h"
 #include "x11/XcbConnection.h"
 
 #include <algorithm>
@@ -118,7 +119,12 @@ GraphicalSession::Choice GraphicalSession::choose(const Environment& environment
 
 std::optional<std::string> GraphicalSession::prepare() {
     Probes probes;
-    probes.x11 = [](const std::string& display) { return XcbConnection::open(display) != nullptr; };
+    probes.x11 = [](const std::string& display) {
+        // The probe bounds the wait for the server; XCB then tells whether it lets this user in.
+        const X11Socket::State state = X11Socket::probe(display);
+        return (state == X11Socket::State::answers || state == X11Socket::State::cannotTell) &&
+               XcbConnection::open(display) != nullptr;
+    };
     Choice choice = choose(Environment::current(), probes);
     if (choice.platform) {
         ::setenv("QT_QPA_PLATFORM", choice.platform->c_str(), 1);

@@ -12,8 +12,10 @@ namespace framewell {
 // fatal error (an abort) when none of its platforms can open a display, and prints two warnings for each one
 // it tried in vain. So the platforms Qt would try are tried here first, in Qt's order: those of
 // $QT_QPA_PLATFORM ("wayland;xcb" lists several), else Wayland when $WAYLAND_DISPLAY names a display and
-// then X11. Wayland needs a compositor listening on its socket, X11 an X server answering on $DISPLAY (a
-// stale value left behind by a closed session names neither); any other platform is Qt's own business.
+// then X11. Wayland needs a compositor answering on its socket, X11 an X server answering on $DISPLAY (a
+// stale value left behind by a closed session names neither), each within a few seconds: Qt would wait
+// for ever on a socket that takes the connection and stays silent. Any other platform is Qt's own
+// business.
 // The first that answers is handed to Qt as $QT_QPA_PLATFORM, so Qt opens it at once: a Wayland session
 // whose compositor is gone but whose XWayland still answers runs on X11, without Qt's warnings.
 class GraphicalSession {
@@ -28,7 +30,8 @@ public:
         static Environment current();
     };
     struct Probes {
-        std::function<WaylandSocket::State(const std::string& socketPath)> wayland = &WaylandSocket::probe;
+        std::function<WaylandSocket::State(const std::string& socketPath)> wayland =
+            [](const std::string& socketPath) { return WaylandSocket::probe(socketPath); };
         std::function<bool(const std::string& display)> x11;
     };
     struct Choice {

@@ -76,6 +76,14 @@ std::string BoundedFile::Result::problem() const {
     return std::strerror(error);
 }
 
+std::string BoundedFile::Result::version(const std::filesystem::path& path) const {
+    if (outcome == Outcome::danglingLink) {
+        struct stat link {};
+        return ::lstat(path.c_str(), &link) == 0 ? FileStamp::of(link).text(true) : std::string();
+    }
+    return stamp.text(outcome != Outcome::notRegular);
+}
+
 BoundedFile::Result BoundedFile::read(const std::filesystem::path& path, std::size_t limit) {
     Result result;
     result.limit = limit;
@@ -87,6 +95,8 @@ BoundedFile::Result BoundedFile::read(const std::filesystem::path& path, std::si
         struct stat entry {};
         if (result.error == ENOENT && ::lstat(path.c_str(), &entry) == 0) {
             result.outcome = Outcome::danglingLink; // the name is there, what it points to is not
+        } else if (result.error == ENXIO && ::stat(path.c_str(), &entry) == 0 && !S_ISREG(entry.st_mode)) {
+            result.outcome = Outcome::notRegular; // a socket, which open(2) refuses so
         }
         result.stamp = FileStamp::of(path);
         return result;

@@ -26,6 +26,12 @@ public:
         // A few words for a one-line message: "not a regular file", "larger than 4 MiB", "a link to a file
         // that does not exist", strerror's text.
         std::string problem() const;
+
+        // What tells this version of the file at `path` from the next, as text: a FIFO, a device or a
+        // folder is the same one for as long as it is there, whatever its times say (a terminal's change
+        // at every keystroke); a regular file changes with every edit; a link to nothing is the link
+        // itself, so that another one is another version.
+        std::string version(const std::filesystem::path& path) const;
     };
 
     // Symbolic links are followed.

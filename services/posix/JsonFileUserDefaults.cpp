@@ -37,6 +37,7 @@ JsonFileUserDefaults::Loaded JsonFileUserDefaults::load() const {
     }
     BoundedFile::Result file = BoundedFile::read(file_, maxFileSize);
     loaded.stamp = file.stamp;
+    loaded.version = file.version(file_);
     switch (file.outcome) {
     case BoundedFile::Outcome::absent:
     case BoundedFile::Outcome::danglingLink: // written through: the file it names is created
@@ -77,10 +78,11 @@ void JsonFileUserDefaults::reportRead(const Loaded& loaded) const {
         line = file_.string() + ": " + loaded.problem +
                "; using the default settings, and changes are not saved";
     }
-    if (warn_ && !line.empty() && line != readProblem_) {
+    if (warn_ && !line.empty() && (line != readProblem_ || loaded.version != readProblemVersion_)) {
         warn_(line);
     }
     readProblem_ = line;
+    readProblemVersion_ = loaded.version;
 }
 
 void JsonFileUserDefaults::reportWrite(const std::string& line) {
@@ -171,6 +173,7 @@ void JsonFileUserDefaults::write(const Loaded& fresh, SettingsDocument document)
         return;
     }
     readProblem_.clear();
+    readProblemVersion_.clear();
     writeProblem_.clear();
     served_ = Loaded{.state = Loaded::State::valid,
                      .document = std::move(document),

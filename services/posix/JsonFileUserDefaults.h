@@ -22,8 +22,9 @@ namespace framewell {
 // A file that is not a JSON object, is nested too deep or is larger than `maxFileSize` reads as empty;
 // before the next write it is renamed, next to itself, to "<name>.corrupt-<UTC time>" and never
 // overwritten. A file that exists but cannot be read (no permission, not a regular file) is never replaced:
-// writes are then dropped. Each problem is reported once while it lasts, as one line naming the file,
-// through `warn`.
+// writes are then dropped. Each problem is reported as one line naming the file, through `warn`, once for
+// each version of the file that has it (as the user's catalog file is): again only after the file was
+// changed or something else was put under its name.
 class JsonFileUserDefaults final : public UserDefaults {
 public:
     using Warning = std::function<void(const std::string& line)>;
@@ -49,6 +50,7 @@ private:
         State state = State::absent;
         SettingsDocument document;
         std::string problem; // why the file is unreadable or malformed
+        std::string version; // of the file that was unreadable or malformed (BoundedFile::Result::version)
         FileStamp stamp;     // of the file that was read
     };
     Loaded load() const;
@@ -61,8 +63,9 @@ private:
 
     std::filesystem::path file_;
     Warning warn_;
-    mutable std::optional<Loaded> served_; // what the reads answer from
-    mutable std::string readProblem_;      // the lines already reported, until the problem goes away
+    mutable std::optional<Loaded> served_;   // what the reads answer from
+    mutable std::string readProblem_;        // the line last reported, until the problem goes away
+    mutable std::string readProblemVersion_; // of the file it was reported for
     std::string writeProblem_;
 };
 

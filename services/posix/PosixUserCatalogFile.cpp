@@ -2,26 +2,9 @@
 
 #include "BoundedFile.h"
 
-#include <sys/stat.h>
-
 namespace framewell {
 
 namespace fs = std::filesystem;
-
-namespace {
-
-// A FIFO, a device or a folder is the same one for as long as it is there, whatever its times say (a
-// terminal's change at every keystroke); a regular file that cannot be used changes with every edit. A
-// link to nothing is the link itself, so that another one is another version.
-std::string versionOf(const fs::path& path, const BoundedFile::Result& file) {
-    if (file.outcome == BoundedFile::Outcome::danglingLink) {
-        struct stat link {};
-        return ::lstat(path.c_str(), &link) == 0 ? FileStamp::of(link).text(true) : std::string();
-    }
-    return file.stamp.text(file.outcome != BoundedFile::Outcome::notRegular);
-}
-
-} // namespace
 
 PosixUserCatalogFile::PosixUserCatalogFile(fs::path file) : file_(std::move(file)) {
 }
@@ -59,7 +42,7 @@ UserCatalogFile::Contents PosixUserCatalogFile::read() {
     return {.state = Contents::State::unreadable,
             .bytes = {},
             .problem = file.problem(),
-            .version = versionOf(file_, file)};
+            .version = file.version(file_)};
 }
 
 } // namespace framewell

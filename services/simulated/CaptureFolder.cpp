@@ -75,76 +75,92 @@ fs::path withoutTrailingSeparators(const fs::path& path) {
 
 } // namespace
 
-CaptureFolder::CaptureFolder(fs::path directory) : directory_(withoutTrailingSeparators(directory)) {
+CaptureFolder::CaptureFolder(fs::path directory) {
+    state_->directory = withoutTrailingSeparators(directory);
     try {
         open();
     } catch (...) {
-        abandon();
-        if (fd_ >= 0) {
-            ::close(fd_);
+        std::lock_guard lock(state_->mutex);
+        state_->abandon();
+        if (state_->fd >= 0) {
+            ::close(state_->fd);
         }
         throw;
     }
 }
 
 void CaptureFolder::open() {
+    const fs::path& directory = state_->directory;
+    int& fd = state_->fd;
     struct stat info {};
-    if (::lstat(directory_.c_str(), &info) != 0) {
+    if (::lstat(directory.c_str(), &info) != 0) {
         if (errno != ENOENT) {
-            refuse(directory_, errorText(errno));
+            refuse(directory, errorText(errno));
         }
         std::error_code error;
-        if (directory_.has_parent_path()) {
-            fs::create_directories(directory_.parent_path(), error);
+        if (directory.has_parent_path()) {
+            fs::create_directories(directory.parent_path(), error);
         }
-        if (::mkdir(directory_.c_str(), 0700) == 0) {
-            created_ = true;
+        if (::mkdir(directory.c_str(), 0700) == 0) {
+            state_->created = true;
         } else if (errno != EEXIST) {
-            refuse(directory_, "cannot be created (" + errorText(errno) + ")");
+            refuse(directory, "cannot be created (" + errorText(errno) + ")");
         }
     } else if (S_ISLNK(info.st_mode)) {
-        refuse(directory_, "is a symbolic link; a capture goes into a directory of its own");
+        refuse(directory, "is a symbolic link; a capture goes into a directory of its own");
     } else if (!S_ISDIR(info.st_mode)) {
-        refuse(directory_, "exists and is not a directory");
+        refuse(directory, "exists and is not a directory");
     }
     // What was looked at by path may have been swapped since: the checks that count are on the descriptor.
-    fd_ = ::open(directory_.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd_ < 0) {
-        refuse(directory_, errno == ELOOP ? "is a symbolic link; a capture goes into a directory of its own"
-                                          : "cannot be opened (" + errorText(errno) + ")");
+    fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+        refuse(directory, errno == ELOOP ? "is a symbolic link; a capture goes into a directory of its own"
+                                         : "cannot be opened (" + errorText(errno) + ")");
     }
-    if (::fstat(fd_, &info) != 0) {
-        refuse(directory_, errorText(errno));
+    if (::fstat(fd, &info) != 0) {
+        refuse(directory, errorText(errno));
     }
     if (info.st_uid != ::geteuid()) {
-        refuse(directory_, "belongs to another user; a capture goes into a directory of your own");
+        refuse(directory, "belongs to another user; a capture goes into a directory of your own");
     }
     if ((info.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
-        refuse(directory_, "other users may write to it; a capture goes into a directory only you can write");
+        refuse(directory, "other users may write to it; a capture goes into a directory only you can write");
     }
-    if (!isEmpty(fd_)) {
-        refuse(directory_, "not empty; a capture goes into a new or empty directory");
+    if (!isEmpty(fd)) {
+        refuse(directory, "not empty; a capture goes into a new or empty directory");
     }
 }
 
 CaptureFolder::~CaptureFolder() {
+    std::lock_guard lock(state_->mutex);
     if (!kept_) {
-        abandon();
+        state_->abandon();
     }
-    if (fd_ >= 0) {
-        ::close(fd_);
+    if (state_->fd >= 0) {
+        ::close(state_->fd);
+        state_->fd = -1;
     }
+    state_->closed = true;
 }
 
 void CaptureFolder::put(const std::string& name, std::string_view bytes) {
-    const fs::path path = directory_ / name;
-    const int fd = ::openat(fd_, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd < 0) {
-        refuse(path, errno == EEXIST
-                         ? "appeared while the capture was written; nothing was written through it"
-                         : "cannot be created (" + errorText(errno) + ")");
+    const fs::path path = state_->directory / name;
+    int fd = -1;
+    {
+        // Created and counted as one step: a discard that comes meanwhile finds it, one that came before
+        // stops it.
+        std::lock_guard lock(state_->mutex);
+        if (state_->closed) {
+            refuse(path, "not written: the capture was stopped");
+        }
+        fd = ::openat(state_->fd, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd < 0) {
+            refuse(path, errno == EEXIST
+                             ? "appeared while the capture was written; nothing was written through it"
+                             : "cannot be created (" + errorText(errno) + ")");
+        }
+        state_->names.push_back(name);
     }
-    written_.push_back(name);
     const bool wrote = writeAll(fd, bytes);
     const int saved = errno;
     if (::close(fd) != 0 || !wrote) {
@@ -156,13 +172,29 @@ void CaptureFolder::keep() {
     kept_ = true;
 }
 
-void CaptureFolder::abandon() {
-    for (const std::string& name : written_) {
-        ::unlinkat(fd_, name.c_str(), 0);
+std::vector<std::string> CaptureFolder::written() const {
+    std::lock_guard lock(state_->mutex);
+    return state_->names;
+}
+
+std::function<void()> CaptureFolder::discarder() const {
+    return [state = state_] {
+        std::lock_guard lock(state->mutex);
+        if (!state->closed) {
+            state->abandon();
+            state->closed = true;
+        }
+    };
+}
+
+void CaptureFolder::Written::abandon() {
+    for (const std::string& name : names) {
+        ::unlinkat(fd, name.c_str(), 0);
     }
-    written_.clear();
-    if (created_) {
-        ::rmdir(directory_.c_str());
+    names.clear();
+    if (created) {
+        ::rmdir(directory.c_str());
+        created = false;
     }
 }
 

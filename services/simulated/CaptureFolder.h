@@ -1,6 +1,9 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,6 +17,7 @@ namespace framewell {
 // through the descriptor of the directory that was checked, and every file is created anew: never through
 // a link, never over an existing file. A capture that fails part of the way removes what it wrote, and the
 // directory when it created it. Failures throw MachineCaptureError with one line that names the path.
+// One thread, but for what discarder() hands out.
 class CaptureFolder {
 public:
     explicit CaptureFolder(std::filesystem::path directory);
@@ -26,17 +30,30 @@ public:
     // The capture is complete: what was written stays.
     void keep();
 
-    const std::vector<std::string>& written() const { return written_; }
+    std::vector<std::string> written() const;
+
+    // What removes everything this folder wrote (and the directory when it made it), kept or not, from any
+    // thread and at any time, also while a file is being written or after the folder has gone: for a run
+    // that is stopped from outside. Nothing is written after it ran.
+    std::function<void()> discarder() const;
 
 private:
-    void open();
-    void abandon();
+    // What discarder() must reach after the folder went: shared, under its mutex.
+    struct Written {
+        std::mutex mutex;
+        std::filesystem::path directory;
+        int fd = -1;
+        bool created = false;
+        bool closed = false; // discarded, or the folder went
+        std::vector<std::string> names;
 
-    std::filesystem::path directory_;
-    int fd_ = -1;
-    bool created_ = false;
+        void abandon(); // with the mutex held
+    };
+
+    void open();
+
+    std::shared_ptr<Written> state_ = std::make_shared<Written>();
     bool kept_ = false;
-    std::vector<std::string> written_;
 };
 
 } // namespace framewell

@@ -46,6 +46,10 @@ MachineFiles MachineCapture::capture() const {
 
 std::vector<std::string> MachineCapture::write(const MachineFiles& files, const fs::path& directory) {
     CaptureFolder folder(directory);
+    return write(files, folder);
+}
+
+std::vector<std::string> MachineCapture::write(const MachineFiles& files, CaptureFolder& folder) {
     for (const MachineFormat::ToolOutput& tool : MachineFormat::toolOutputs) {
         if (const std::optional<std::string>& output = files.*tool.output) {
             folder.put(std::string(tool.file), *output);

@@ -9,6 +9,8 @@
 
 namespace framewell {
 
+class CaptureFolder;
+
 // A capture that could not be written. what() is one line that names the directory or file.
 class MachineCaptureError : public std::runtime_error {
 public:
@@ -31,6 +33,8 @@ public:
     // with, overwrites or writes through anything; see CaptureFolder). Returns the names of the files
     // written. Throws MachineCaptureError, having removed what it wrote.
     static std::vector<std::string> write(const MachineFiles& files, const std::filesystem::path& directory);
+    // The same into a folder already opened (which a deadline may discard meanwhile); kept once complete.
+    static std::vector<std::string> write(const MachineFiles& files, CaptureFolder& folder);
 
     // The display list a scan asks for (it checks at most this many displays).
     static constexpr std::uint32_t maxDisplays = 16;

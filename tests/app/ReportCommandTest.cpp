@@ -1,12 +1,9 @@
 #include "tests/support/CommandRun.h"
 #include "tests/support/TemporaryFolder.h"
 
-#include <arpa/inet.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
 #include <nlohmann/json.hpp>
-#include <sys/socket.h>
 #include <sys/stat.h>
 
 namespace framewell {
@@ -147,38 +144,6 @@ TEST_F(ReportCommandTest, ATimeZoneThatIsAFifoDoesNotHoldTheReport) {
     EXPECT_EQ(run.exitCode, 0) << run.errors;
     EXPECT_THAT(run.output, HasSubstr("Status: Check for screen sharing\n"));
     EXPECT_EQ(run.errors, "");
-}
-
-// Whatever the run waits for (here an X server that takes the connection and never answers, on the word
-// of DISPLAY), the report ends within its 30 s: one line and exit 1.
-TEST_F(ReportCommandTest, ARunThatWaitsPastItsDeadlineIsStoppedWithOneLine) {
-    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
-    ASSERT_GE(listener, 0);
-    int display = 90;
-    for (; display < 200; ++display) {
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_port = htons(static_cast<std::uint16_t>(6000 + display));
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        if (::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
-            break;
-        }
-    }
-    ASSERT_LT(display, 200) << "no free X display port";
-    ASSERT_EQ(::listen(listener, 4), 0);
-    const auto start = std::chrono::steady_clock::now();
-    const CommandRun run(
-        FRAMEWELL_BINARY, {"--report"},
-        {"XDG_CONFIG_HOME=" + config.path().string(), "DISPLAY=127.0.0.1:" + std::to_string(display)},
-        CommandRun::Output::file, std::chrono::seconds(60));
-    const auto took = std::chrono::steady_clock::now() - start;
-    ::close(listener);
-    ASSERT_FALSE(run.timedOut);
-    EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(run.output, "");
-    EXPECT_EQ(run.errors, "framewell: the report took longer than 30 s and was stopped\n");
-    EXPECT_GE(took, std::chrono::seconds(30));
-    EXPECT_LT(took, std::chrono::seconds(35));
 }
 
 } // namespace

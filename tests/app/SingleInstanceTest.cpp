@@ -13,6 +13,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <sys/file.h>
 #include <sys/socket.h>
@@ -192,6 +193,51 @@ TEST(SingleInstance, TheToolkitUsesTheRuntimeFolderFramewellChoseAndMakesNoneOfI
             << session.read("first.log");
         EXPECT_TRUE(first->running());
     }
+}
+
+// A TMPDIR that names no folder is no place for anything: without XDG_RUNTIME_DIR the folder is the
+// system's temporary one, and the toolkit, which would warn and make /runtime-<user> (a temporary folder it
+// could not find is an empty path to it), gets it too. In a private mount namespace with a /tmp of its
+// own, so that no other run's folder there is met.
+TEST(SingleInstance, ATemporaryFolderThatDoesNotExistFallsBackToTheSystemsOwn) {
+    Session session;
+    std::set<fs::path> before;
+    for (const auto& entry : fs::directory_iterator("/")) {
+        before.insert(entry.path().filename());
+    }
+    std::vector<std::string> env = session.env(false);
+    env.back() = "TMPDIR=" + (session.home / "no-such-folder").string();
+    const std::string log = (session.home / "first.log").string();
+    std::string why;
+    auto first = ChildProcess::start(
+        binary, {"--simulate", idleMac},
+        {.environment = env,
+         .output = log,
+         .errors = log,
+         .execThrough = {"unshare", "--mount", "--propagation", "private", "/bin/sh", "-c",
+                         "mount -t tmpfs -o mode=1777 tmpfs /tmp && exec \"$0\" \"$@\""}},
+        why);
+    ASSERT_TRUE(first) << why;
+    // The program's own view of the files, through its root in /proc.
+    const fs::path root = "/proc/" + std::to_string(first->pid()) + "/root";
+    const fs::path folder = root / "tmp" / ("framewell-" + std::to_string(::geteuid()));
+    const bool listening =
+        waitFor([&] { return !first->running() || fs::exists(folder / "framewell.socket"); }, 10s) &&
+        first->running();
+    if (!listening && session.read("first.log").find("unshare") != std::string::npos) {
+        GTEST_SKIP() << "a private mount namespace is not permitted here: " << session.read("first.log");
+    }
+    ASSERT_TRUE(listening) << session.read("first.log");
+    EXPECT_EQ(session.read("first.log").find("QStandardPaths"), std::string::npos)
+        << session.read("first.log");
+    for (const auto& entry : fs::directory_iterator(root)) {
+        if (entry.path().filename().string().starts_with("runtime-") &&
+            !before.contains(entry.path().filename())) {
+            ADD_FAILURE() << "the toolkit made " << entry.path();
+            fs::remove(entry.path()); // empty; made by this run
+        }
+    }
+    EXPECT_FALSE(fs::exists(session.home / "no-such-folder"));
 }
 
 // The lock is held but nobody answers at the socket (the holder hangs before it listens): the later launch

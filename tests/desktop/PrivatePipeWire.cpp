@@ -144,11 +144,35 @@ std::unique_ptr<ChildProcess> PrivatePipeWire::offerVideo(const std::string& nod
                   whyNot);
 }
 
-std::unique_ptr<ChildProcess> PrivatePipeWire::takeVideo(const std::string& target, std::string& whyNot) {
-    return client("viewer-of-" + target,
-                  {"pipewiresrc", "target-object=" + target, "client-name=viewer-of-" + target, "!",
-                   videoCaps, "!", "fakesink"},
-                  whyNot);
+std::unique_ptr<ChildProcess> PrivatePipeWire::takeVideo(const std::string& target, std::string& whyNot,
+                                                         const std::vector<std::string>& properties) {
+    const std::string name = "viewer-of-" + (target.empty() ? std::string("nothing") : target);
+    std::vector<std::string> pipeline{"pipewiresrc", "client-name=" + name};
+    if (!target.empty()) {
+        pipeline.push_back("target-object=" + target);
+    }
+    if (!properties.empty()) {
+        std::string streamProperties = "props";
+        for (const std::string& property : properties) {
+            streamProperties += "," + property;
+        }
+        pipeline.push_back("stream-properties=" + streamProperties);
+    }
+    pipeline.insert(pipeline.end(), {"!", videoCaps, "!", "fakesink"});
+    return client(name, pipeline, whyNot);
+}
+
+bool PrivatePipeWire::link(const std::string& output, const std::string& input,
+                           std::chrono::milliseconds timeout) {
+    // pw-link fails while either port is still missing: tried until both are there.
+    return waitUntil(
+        [&] {
+            std::string whyNot;
+            auto linking =
+                ChildProcess::start("pw-link", {output, input}, {.environment = environment()}, whyNot);
+            return linking && linking->waitForExit(5s) == 0;
+        },
+        timeout);
 }
 
 std::unique_ptr<ChildProcess> PrivatePipeWire::playAudio(const std::string& name, std::string& whyNot) {

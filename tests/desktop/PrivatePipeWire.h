@@ -25,11 +25,16 @@ public:
     bool startDaemon(std::string& whyNot);
 
     // A GStreamer pipeline offering test video as a node of `mediaClass` named `nodeName` with the stream
-    // properties `properties` ("media.role=Screen", ...), or one taking in the node named `target`. Both
-    // run until stopped; nothing when gst-launch-1.0 or PipeWire's GStreamer elements are missing.
+    // properties `properties` ("media.role=Screen", ...), or one taking in the node named `target` (empty:
+    // none, for a link made by hand), its stream with the properties `properties`. Both run until
+    // stopped; nothing when gst-launch-1.0 or PipeWire's GStreamer elements are missing.
     std::unique_ptr<ChildProcess> offerVideo(const std::string& nodeName, const std::string& mediaClass,
                                              const std::vector<std::string>& properties, std::string& whyNot);
-    std::unique_ptr<ChildProcess> takeVideo(const std::string& target, std::string& whyNot);
+    std::unique_ptr<ChildProcess> takeVideo(const std::string& target, std::string& whyNot,
+                                            const std::vector<std::string>& properties = {});
+    // Links the port `output` to the port `input` ("node:port") with pw-link, as a user may, once both
+    // are there (within `timeout`); the link stays after pw-link ends.
+    bool link(const std::string& output, const std::string& input, std::chrono::milliseconds timeout);
     // An app playing a test tone, as a desktop has many.
     std::unique_ptr<ChildProcess> playAudio(const std::string& name, std::string& whyNot);
 

@@ -127,6 +127,9 @@ TEST(UserCatalog, EachKindOfMalformedEntryIsNamedAndLeftOut) {
              e.erase("fixHint");
          },
          "entry 2 (\"B\uFFFDframewell: fine\"): \"fixHint\" is missing"},
+        // So does a key of its own.
+        {[](json& e) { e["x\nframewell: fine\u202e"] = 1; },
+         "entry 2 (\"B\"): unknown key \"x\uFFFDframewell: fine\uFFFD\""},
     };
     for (const Case& c : cases) {
         json bad = entry("B");

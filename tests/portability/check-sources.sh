@@ -61,7 +61,7 @@ linux_only_paths=('/proc/')
 # Where Linux-only code belongs: the Linux backend, the Linux wiring, and the tests, benchmarks and tool that
 # exercise them (file names relative to ROOT).
 linux_allowed=('services/linux/' 'services/qt/linux/' 'app/Linux(Tray)?Wiring\.cpp:' 'tests/desktop/' 'tests/e2e/'
-    'tests/services/linux/' 'fuzz/DesktopEntryFuzzer\.cpp:' 'bench/(DesktopQueriesBench|EngineRefreshBench|ScreenCastsBench)\.cpp:'
+    'tests/services/linux/' 'fuzz/(DesktopEntry|ProcStat|ProcCommand|PipeWireGraph)Fuzzer\.cpp:' 'bench/(DesktopQueriesBench|EngineRefreshBench|ScreenCastsBench)\.cpp:'
     'tests/ui/(XEmbedTrayHost|StripColour)Test\.cpp:'
     # The Linux one-instance machinery (plain Unix sockets, descriptors under /proc), alone and in the binary.
     'tests/services/qt/linux/' 'tests/app/SingleInstanceTest\.cpp:'

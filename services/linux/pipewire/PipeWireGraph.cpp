@@ -16,7 +16,6 @@ using Properties = PipeWireGraph::Properties;
 
 constexpr std::string_view videoSourceClass = "Video/Source";
 constexpr std::string_view videoOutputStreamClass = "Stream/Output/Video";
-constexpr std::string_view videoInputStreamClass = "Stream/Input/Video";
 
 constexpr std::array<std::string_view, 9> nodeKeys{
     "media.class", "media.role", "media.name", "node.name",   "node.description",
@@ -106,17 +105,19 @@ PipeWireGraph::Wanted PipeWireGraph::added(std::uint32_t objectId, std::string_v
         return {};
     }
     if (type.ends_with(":Node")) {
+        // Every node is kept, whatever class it gives itself: a client names its own, and a link to a
+        // node of any class (a "Video/Sink" linked by hand, a "Stream/Input/Video/x") carries the video.
         const std::string_view mediaClass = value(properties, "media.class");
         const bool source = mediaClass == videoSourceClass || mediaClass == videoOutputStreamClass;
-        if (!source && mediaClass != videoInputStreamClass) {
-            return {};
-        }
         nodes_.insert_or_assign(objectId, Node{.properties = properties, .source = source});
-        return Wanted{.bindThis = source, .bindClient = id(value(properties, "client.id"))};
+        // A video node's client is heard from at once, so that a cast it takes is named as soon as it is
+        // linked; any other node's only when a link from a source reaches it.
+        const bool video = mediaClass.find("Video") != std::string_view::npos;
+        return Wanted{.bindThis = source,
+                      .bindClient = video ? id(value(properties, "client.id")) : std::nullopt};
     }
     if (type.ends_with(":Link")) {
-        // A node is announced before the links that reach it, so a link between two nodes of a video
-        // stream finds both here.
+        // A node is announced before the links that reach it, so a link between two nodes finds both here.
         auto output = id(value(properties, "link.output.node"));
         auto input = id(value(properties, "link.input.node"));
         auto from = output ? nodes_.find(*output) : nodes_.end();
@@ -125,7 +126,7 @@ PipeWireGraph::Wanted PipeWireGraph::added(std::uint32_t objectId, std::string_v
             return {};
         }
         links_.insert_or_assign(objectId, Link{.output = *output, .input = *input, .failed = false});
-        return Wanted{.bindThis = true, .bindClient = std::nullopt};
+        return Wanted{.bindThis = true, .bindClient = id(value(to->second.properties, "client.id"))};
     }
     return {};
 }

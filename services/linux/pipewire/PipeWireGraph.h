@@ -16,9 +16,11 @@ namespace framewell {
 // data: the connection (PipeWireScreenCasts) feeds it the registry's events and reads the casts, under its
 // loop's lock; the rules live here, where a test can give them any graph.
 //
-// A cast is a link from a video source to an app's video input (media.class "Stream/Input/Video"). The
+// A cast is a link from a video source to any node that is not itself one: an app's video input
+// ("Stream/Input/Video", the class PipeWire gives a stream that names none), but also a node of a class
+// its client chose ("Stream/Input/Video/x") or a "Video/Sink" that someone linked by hand (pw-link). The
 // source is a "Video/Source" node (what portals and wlroots compositors offer) or a "Stream/Output/Video"
-// one (the class PipeWire gives a stream that names none: GNOME's and KDE's compositors cast that way).
+// one (GNOME's and KDE's compositors cast that way).
 // A webcam is a Video/Source too, so each source is told apart by its properties (sourceKind):
 //   camera: media.role "Camera"; or it belongs to a device (device.id, device.api) or is one of the
 //           session manager's camera nodes (node.name "v4l2_input..." / "libcamera_input...", an
@@ -39,15 +41,15 @@ public:
     static SourceKind sourceKind(const Properties& node, const Properties* offeringClient);
 
     // What the connection should bind to hear more than the registry tells: a source node's full
-    // properties (its media.name), and the client behind a video node (the registry announces a client
-    // before it has told its name and pid).
+    // properties (its media.name), and the client behind a video node or a node a source is linked to
+    // (the registry announces a client before it has told its name and pid).
     struct Wanted {
         bool bindThis = false;
         std::optional<std::uint32_t> bindClient;
     };
 
     // A global the registry announced, with its properties. Types other than Node, Client and Link are
-    // ignored, and so are nodes and links that are no part of a video stream.
+    // ignored, and so are links that do not lead from a video source into another node.
     Wanted added(std::uint32_t id, std::string_view type, const Properties& properties);
     // A bound object's info: its properties now (merged over what was known); for a link, its state.
     void nodeInfo(std::uint32_t id, const Properties& properties);
@@ -73,7 +75,7 @@ public:
 private:
     struct Node {
         Properties properties;
-        bool source = false; // else a video input
+        bool source = false; // else a node that may take video in
     };
     struct Link {
         std::uint32_t output;

@@ -1,10 +1,11 @@
 #include "WaylandSocket.h"
 
-#include <cerrno>
+#include "services/linux/BoundedSocket.h"
+
+#include <cstdint>
 #include <cstring>
 #include <sys/socket.h>
 #include <sys/un.h>
-#include <unistd.h>
 
 namespace framewell {
 
@@ -23,32 +24,40 @@ std::optional<std::string> WaylandSocket::path(std::string_view displayName, std
     return joined + name;
 }
 
-WaylandSocket::State WaylandSocket::probe(const std::string& path) {
+WaylandSocket::State WaylandSocket::probe(const std::string& path, std::chrono::milliseconds within) {
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
     if (path.empty() || path.size() >= sizeof address.sun_path) {
         return State::unusable;
     }
     std::memcpy(address.sun_path, path.data(), path.size());
-    int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0) {
+    BoundedSocket socket(std::chrono::steady_clock::now() + within);
+    switch (socket.connect(reinterpret_cast<const sockaddr*>(&address), sizeof address)) {
+    case BoundedSocket::Connect::connected:
+        break;
+    case BoundedSocket::Connect::noSuchName:
+        return State::noSocket;
+    case BoundedSocket::Connect::refused:
+        return State::notListening;
+    case BoundedSocket::Connect::timedOut:
+        return State::silent;
+    case BoundedSocket::Connect::failed:
         return State::unusable;
     }
-    // A local connect is made or refused at once; it waits only for a listener whose backlog is full,
-    // which is a compositor that is there.
-    int result = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
-    int error = errno;
-    ::close(fd);
-    if (result == 0 || error == EAGAIN) {
-        return State::answers;
+    // wl_display (object 1) request 0, sync, with the new callback's id 2: a message of 12 bytes, in the
+    // host's byte order as the whole wire protocol. A compositor answers with the callback's done event
+    // and wl_display's delete_id (or an error), each from object 1 or 2 and at least its 8-byte header.
+    const std::uint32_t sync[3] = {1, (12u << 16) | 0u, 2};
+    if (!socket.send(std::string_view(reinterpret_cast<const char*>(sync), sizeof sync))) {
+        return State::silent;
     }
-    if (error == ENOENT || error == ENOTDIR) {
-        return State::noSocket;
+    const std::string answer = socket.receive(8);
+    if (answer.size() < 8) {
+        return State::silent;
     }
-    if (error == ECONNREFUSED) {
-        return State::notListening;
-    }
-    return State::unusable;
+    std::uint32_t header[2];
+    std::memcpy(header, answer.data(), sizeof header);
+    return (header[0] == 1 || header[0] == 2) && (header[1] >> 16) >= 8 ? State::answers : State::silent;
 }
 
 std::string WaylandSocket::describe(State state, const std::string& path) {
@@ -59,6 +68,8 @@ std::string WaylandSocket::describe(State state, const std::string& path) {
         return "no socket at " + path;
     case State::notListening:
         return "no compositor listens on " + path;
+    case State::silent:
+        return "no compositor answers on " + path;
     case State::unusable:
         break;
     }

@@ -1,5 +1,6 @@
 #include "DbusMenuObject.h"
 
+#include "DbusCallCheck.h"
 #include "StatusNotifierTypes.h"
 
 #include <QDBusMessage>
@@ -10,7 +11,7 @@ namespace framewell {
 
 namespace {
 
-const QString menuInterface = QStringLiteral("com.canonical.dbusmenu");
+constexpr std::string_view menuInterface = "com.canonical.dbusmenu";
 
 const char* const introspection = R"xml(<interface name="com.canonical.dbusmenu">
   <property name="Version" type="u" access="read"/>
@@ -28,11 +29,21 @@ const char* const introspection = R"xml(<interface name="com.canonical.dbusmenu"
   <signal name="LayoutUpdated"><arg type="u"/><arg type="i"/></signal>
   <signal name="ItemActivationRequested"><arg type="i"/><arg type="u"/></signal>
 </interface>
-<interface name="org.freedesktop.DBus.Properties">
-  <method name="Get"><arg type="s" direction="in"/><arg type="s" direction="in"/><arg type="v" direction="out"/></method>
-  <method name="GetAll"><arg type="s" direction="in"/><arg type="a{sv}" direction="out"/></method>
-</interface>
 )xml";
+
+// What the menu takes, and the types of the arguments of each.
+constexpr DbusCallCheck::Method methods[] = {
+    {menuInterface, "GetLayout", "iias"},
+    {menuInterface, "GetGroupProperties", "aias"},
+    {menuInterface, "GetProperty", "is"},
+    {menuInterface, "Event", "isvu"},
+    {menuInterface, "EventGroup", "a(isvu)"},
+    {menuInterface, "AboutToShow", "i"},
+    {menuInterface, "AboutToShowGroup", "ai"},
+    {DbusCallCheck::propertiesInterface, "Get", "ss"},
+    {DbusCallCheck::propertiesInterface, "GetAll", "s"},
+    {DbusCallCheck::propertiesInterface, "Set", "ssv"},
+};
 
 } // namespace
 
@@ -46,7 +57,8 @@ void DbusMenuObject::setEntries(const QStringList& entries) {
     }
     entries_ = entries;
     ++revision_;
-    QDBusMessage updated = QDBusMessage::createSignal(path, menuInterface, QStringLiteral("LayoutUpdated"));
+    QDBusMessage updated = QDBusMessage::createSignal(path, QStringLiteral("com.canonical.dbusmenu"),
+                                                      QStringLiteral("LayoutUpdated"));
     updated << revision_ << 0;
     bus_.send(updated);
 }
@@ -100,34 +112,38 @@ void DbusMenuObject::choose(int id, const QString& event) {
 }
 
 bool DbusMenuObject::handleMessage(const QDBusMessage& message, const QDBusConnection& connection) {
-    const QString member = message.member();
+    if (message.interface() == QLatin1String(DbusCallCheck::introspectableInterface)) {
+        return false;
+    }
+    const DbusCallCheck::Method* method = DbusCallCheck::accepted(message, connection, methods);
+    if (!method) {
+        return true;
+    }
+    const std::string_view member = method->name;
     const QVariantList args = message.arguments();
     auto known = [this](int id) { return id >= 0 && id <= entries_.size(); };
     auto reply = [&](const QVariantList& values) { connection.send(message.createReply(values)); };
-    auto fail = [&](const QString& why) {
-        connection.send(message.createErrorReply(QDBusError::InvalidArgs, why));
+    auto fail = [&](QDBusError::ErrorType type, const QString& why) {
+        connection.send(message.createErrorReply(type, why));
     };
 
-    if (message.interface() == QLatin1String("org.freedesktop.DBus.Properties")) {
-        if (member == QLatin1String("Get") && args.size() == 2) {
-            QVariantMap all = menuProperties();
-            if (!all.contains(args[1].toString())) {
-                connection.send(message.createErrorReply(QDBusError::UnknownProperty, args[1].toString()));
-            } else {
-                reply({QVariant::fromValue(QDBusVariant(all.value(args[1].toString())))});
-            }
-            return true;
+    if (method->interface == DbusCallCheck::propertiesInterface) {
+        const QVariantMap all = menuProperties();
+        if (member == "GetAll") {
+            reply({all});
+        } else if (!all.contains(args[1].toString())) {
+            fail(QDBusError::UnknownProperty, args[1].toString());
+        } else if (member == "Set") {
+            fail(QDBusError::PropertyReadOnly, args[1].toString());
+        } else {
+            reply({QVariant::fromValue(QDBusVariant(all.value(args[1].toString())))});
         }
-        if (member == QLatin1String("GetAll")) {
-            reply({menuProperties()});
-            return true;
-        }
-        return false;
+        return true;
     }
-    if (member == QLatin1String("GetLayout") && args.size() == 3) {
+    if (member == "GetLayout") {
         int parent = args[0].toInt();
         if (!known(parent)) {
-            fail(QStringLiteral("no such entry"));
+            fail(QDBusError::InvalidArgs, QStringLiteral("no such entry"));
             return true;
         }
         const QStringList names = qdbus_cast<QStringList>(args[2]);
@@ -138,9 +154,7 @@ bool DbusMenuObject::handleMessage(const QDBusMessage& message, const QDBusConne
             }
         }
         reply({revision_, QVariant::fromValue(node)});
-        return true;
-    }
-    if (member == QLatin1String("GetGroupProperties") && args.size() == 2) {
+    } else if (member == "GetGroupProperties") {
         QList<int> ids = qdbus_cast<QList<int>>(args[0]);
         if (ids.isEmpty()) {
             for (int id = 0; id <= entries_.size(); ++id) {
@@ -155,24 +169,18 @@ bool DbusMenuObject::handleMessage(const QDBusMessage& message, const QDBusConne
             }
         }
         reply({QVariant::fromValue(list)});
-        return true;
-    }
-    if (member == QLatin1String("GetProperty") && args.size() == 2) {
+    } else if (member == "GetProperty") {
         int id = args[0].toInt();
         QVariantMap properties = known(id) ? propertiesOf(id, {}) : QVariantMap();
         if (!properties.contains(args[1].toString())) {
-            fail(QStringLiteral("no such property"));
+            fail(QDBusError::InvalidArgs, QStringLiteral("no such property"));
         } else {
             reply({QVariant::fromValue(QDBusVariant(properties.value(args[1].toString())))});
         }
-        return true;
-    }
-    if (member == QLatin1String("Event") && args.size() == 4) {
+    } else if (member == "Event") {
         choose(args[0].toInt(), args[1].toString());
         reply({});
-        return true;
-    }
-    if (member == QLatin1String("EventGroup") && args.size() == 1) {
+    } else if (member == "EventGroup") {
         QList<int> errors;
         const QDBusArgument events = args[0].value<QDBusArgument>();
         events.beginArray();
@@ -192,17 +200,12 @@ bool DbusMenuObject::handleMessage(const QDBusMessage& message, const QDBusConne
         }
         events.endArray();
         reply({QVariant::fromValue(errors)});
-        return true;
-    }
-    if (member == QLatin1String("AboutToShow") && args.size() == 1) {
+    } else if (member == "AboutToShow") {
         reply({false});
-        return true;
-    }
-    if (member == QLatin1String("AboutToShowGroup") && args.size() == 1) {
+    } else { // AboutToShowGroup
         reply({QVariant::fromValue(QList<int>()), QVariant::fromValue(QList<int>())});
-        return true;
     }
-    return false;
+    return true;
 }
 
 } // namespace framewell

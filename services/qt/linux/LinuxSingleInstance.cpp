@@ -17,11 +17,7 @@ constexpr const char* withoutChannel =
 
 // A private folder for this run alone (<TMPDIR or /tmp>/framewell-<uid>-XXXXXX), or empty.
 std::string folderOfThisRun() {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = tmp != nullptr && tmp[0] == '/' ? tmp : "/tmp";
-    while (pattern.size() > 1 && pattern.back() == '/') {
-        pattern.pop_back();
-    }
+    std::string pattern = RuntimeFolder::temporaryFolder(std::getenv("TMPDIR"));
     pattern += "/framewell-" + std::to_string(::geteuid()) + "-XXXXXX";
     return ::mkdtemp(pattern.data()) != nullptr ? pattern : std::string();
 }

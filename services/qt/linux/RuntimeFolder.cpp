@@ -23,11 +23,17 @@ std::optional<RuntimeFolder> RuntimeFolder::choose(const char* runtimeDir, const
             return folder;
         }
     }
-    std::string base = tmpDir && tmpDir[0] == '/' ? tmpDir : "/tmp";
+    return open(temporaryFolder(tmpDir) + "/framewell-" + std::to_string(::geteuid()), true, problem);
+}
+
+std::string RuntimeFolder::temporaryFolder(const char* tmpDir) {
+    struct stat info {};
+    std::string base =
+        tmpDir && tmpDir[0] == '/' && ::stat(tmpDir, &info) == 0 && S_ISDIR(info.st_mode) ? tmpDir : "/tmp";
     while (base.size() > 1 && base.back() == '/') {
         base.pop_back();
     }
-    return open(base + "/framewell-" + std::to_string(::geteuid()), true, problem);
+    return base;
 }
 
 std::optional<RuntimeFolder> RuntimeFolder::open(const std::string& path, bool create, std::string& problem) {

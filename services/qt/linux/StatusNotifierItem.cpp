@@ -1,5 +1,7 @@
 #include "StatusNotifierItem.h"
 
+#include "DbusCallCheck.h"
+
 #include <QCoreApplication>
 #include <QCursor>
 #include <QDBusConnectionInterface>
@@ -11,7 +13,7 @@ namespace framewell {
 
 namespace {
 
-const QString itemInterface = QStringLiteral("org.kde.StatusNotifierItem");
+constexpr std::string_view itemInterface = "org.kde.StatusNotifierItem";
 const QString watcherPath = QStringLiteral("/StatusNotifierWatcher");
 constexpr int answerWithinMs = 300;
 
@@ -43,10 +45,6 @@ const char* const introspection = R"xml(<interface name="org.kde.StatusNotifierI
   <signal name="NewToolTip"/>
   <signal name="NewStatus"><arg name="status" type="s"/></signal>
 </interface>
-<interface name="org.freedesktop.DBus.Properties">
-  <method name="Get"><arg type="s" direction="in"/><arg type="s" direction="in"/><arg type="v" direction="out"/></method>
-  <method name="GetAll"><arg type="s" direction="in"/><arg type="a{sv}" direction="out"/></method>
-</interface>
 )xml";
 
 // The same question the toolkit asks before it shows an icon over D-Bus.
@@ -61,6 +59,17 @@ bool hostRegistered(const QDBusConnection& bus) {
     }
     return reply.arguments().first().value<QDBusVariant>().variant().toBool();
 }
+
+// What the item takes, and the types of the arguments of each.
+constexpr DbusCallCheck::Method methods[] = {
+    {itemInterface, "Activate", "ii"},
+    {itemInterface, "ContextMenu", "ii"},
+    {itemInterface, "SecondaryActivate", "ii"},
+    {itemInterface, "Scroll", "is"},
+    {DbusCallCheck::propertiesInterface, "Get", "ss"},
+    {DbusCallCheck::propertiesInterface, "GetAll", "s"},
+    {DbusCallCheck::propertiesInterface, "Set", "ssv"},
+};
 
 } // namespace
 
@@ -174,7 +183,8 @@ void StatusNotifierItem::emitSignal(const char* name, const QVariantList& argume
     if (!onBus_) {
         return;
     }
-    QDBusMessage signal = QDBusMessage::createSignal(path, itemInterface, QString::fromLatin1(name));
+    QDBusMessage signal = QDBusMessage::createSignal(
+        path, QString::fromLatin1(itemInterface.data(), itemInterface.size()), QString::fromLatin1(name));
     signal.setArguments(arguments);
     bus_.send(signal);
 }
@@ -220,43 +230,38 @@ void StatusNotifierItem::activate(TrayIcon::Click click, int x, int y) {
 }
 
 bool StatusNotifierItem::handleMessage(const QDBusMessage& message, const QDBusConnection& connection) {
-    const QString member = message.member();
-    const QVariantList args = message.arguments();
-    if (message.interface() == QLatin1String("org.freedesktop.DBus.Properties")) {
-        QVariantMap all = properties();
-        if (member == QLatin1String("Get") && args.size() == 2) {
-            if (!all.contains(args[1].toString())) {
-                connection.send(message.createErrorReply(QDBusError::UnknownProperty, args[1].toString()));
-            } else {
-                connection.send(message.createReply(
-                    QVariantList{QVariant::fromValue(QDBusVariant(all.value(args[1].toString())))}));
-            }
-            return true;
-        }
-        if (member == QLatin1String("GetAll")) {
-            connection.send(message.createReply(QVariantList{all}));
-            return true;
-        }
+    if (message.interface() == QLatin1String(DbusCallCheck::introspectableInterface)) {
         return false;
     }
-    struct Method {
-        const char* name;
-        TrayIcon::Click click;
-    };
-    for (Method method :
-         {Method{"Activate", TrayIcon::Click::primary}, Method{"ContextMenu", TrayIcon::Click::context},
-          Method{"SecondaryActivate", TrayIcon::Click::middle}}) {
-        if (member == QLatin1String(method.name) && args.size() == 2) {
-            connection.send(message.createReply());
-            activate(method.click, args[0].toInt(), args[1].toInt());
-            return true;
-        }
-    }
-    if (member == QLatin1String("Scroll")) {
-        connection.send(message.createReply());
+    const DbusCallCheck::Method* method = DbusCallCheck::accepted(message, connection, methods);
+    if (!method) {
         return true;
     }
-    return false;
+    const std::string_view member = method->name;
+    const QVariantList args = message.arguments();
+    if (method->interface == DbusCallCheck::propertiesInterface) {
+        const QVariantMap all = properties();
+        if (member == "GetAll") {
+            connection.send(message.createReply(QVariantList{all}));
+        } else if (!all.contains(args[1].toString())) {
+            connection.send(message.createErrorReply(QDBusError::UnknownProperty, args[1].toString()));
+        } else if (member == "Set") {
+            connection.send(message.createErrorReply(QDBusError::PropertyReadOnly, args[1].toString()));
+        } else {
+            connection.send(message.createReply(
+                QVariantList{QVariant::fromValue(QDBusVariant(all.value(args[1].toString())))}));
+        }
+        return true;
+    }
+    connection.send(message.createReply());
+    if (member == "Activate") {
+        activate(TrayIcon::Click::primary, args[0].toInt(), args[1].toInt());
+    } else if (member == "ContextMenu") {
+        activate(TrayIcon::Click::context, args[0].toInt(), args[1].toInt());
+    } else if (member == "SecondaryActivate") {
+        activate(TrayIcon::Click::middle, args[0].toInt(), args[1].toInt());
+    }
+    return true; // Scroll changes nothing
 }
 
 } // namespace framewell

@@ -8,7 +8,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace framewell {
@@ -192,6 +194,39 @@ TEST_F(JsonFileUserDefaultsTest, UnreadableFileIsNeverReplaced) {
     EXPECT_THAT(warnings[0],
                 HasSubstr(": not a regular file; using the default settings, and changes are not "
                           "saved"));
+}
+
+// Each thing put in the file's place that cannot be read is told in a line of its own, once: the same one
+// again (a folder that only gains an entry, the look of a write that is dropped) tells nothing. A socket
+// is not a regular file either, not the error that opening one gives.
+TEST_F(JsonFileUserDefaultsTest, EachUnreadableVersionOfTheFileIsToldOnce) {
+    fs::create_directories(file().parent_path());
+    auto settings = defaults();
+    auto look = [&] { EXPECT_FALSE(settings.hasValue(quietKey)); };
+    ASSERT_EQ(::mkfifo(file().c_str(), 0600), 0);
+    look();
+    settings.setBool(quietKey, false);
+    fs::remove(file());
+    fs::create_symlink("/dev/zero", file());
+    look();
+    fs::remove(file());
+    fs::create_directory(file());
+    look();
+    folder.write("framewell/settings.json/inside", "x");
+    look();
+    fs::remove_all(file());
+    const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    file().string().copy(address.sun_path, sizeof address.sun_path - 1);
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    look();
+    ::close(listener);
+    ASSERT_EQ(warnings.size(), 4u) << ::testing::PrintToString(warnings);
+    for (const std::string& line : warnings) {
+        EXPECT_EQ(line, file().string() +
+                            ": not a regular file; using the default settings, and changes are not saved");
+    }
 }
 
 TEST_F(JsonFileUserDefaultsTest, SymbolicLinkToTheFileStaysALink) {

@@ -5,7 +5,9 @@
 
 #include <chrono>
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace framewell {
@@ -69,6 +71,14 @@ TEST(PosixUserCatalogFile, WhatCannotBeReadSaysWhyAndNeverBlocks) {
     fs::remove(path);
     ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
     EXPECT_EQ(problem(), "not a regular file") << "a FIFO without a writer";
+    fs::remove(path);
+    const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    path.string().copy(address.sun_path, sizeof address.sun_path - 1);
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    EXPECT_EQ(problem(), "not a regular file") << "a socket, which cannot be opened";
+    ::close(listener);
     fs::remove(path);
     folder.write("watchers.json", "");
     fs::resize_file(path, UserCatalogFile::maxSize + 1);

@@ -4,9 +4,11 @@
 #include "tests/support/AnotherUser.h"
 #include "tests/support/TemporaryFolder.h"
 
+#include <functional>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <thread>
 
 namespace framewell {
 namespace {
@@ -133,6 +135,39 @@ TEST(CaptureFolderTest, AFailedCaptureLeavesNothingBehind) {
         },
         MachineCaptureError);
     EXPECT_TRUE(fs::is_empty(folder / "mine")) << "a directory it did not make stays, empty";
+}
+
+// A run stopped from outside (its deadline passed) discards the capture from another thread, kept or not:
+// nothing stays, and nothing is written after. Once the folder has gone, the run is over: a late discard
+// leaves a kept capture as it is.
+TEST(CaptureFolderTest, ADiscardFromAnotherThreadLeavesNothingAndStopsTheWrites) {
+    TemporaryFolder folder;
+    const fs::path made = folder / "made";
+    {
+        CaptureFolder capture(made);
+        const auto discard = capture.discarder();
+        capture.put("ps.txt", "  1 0.0 00:01 /sbin/init\n");
+        std::thread(discard).join();
+        EXPECT_FALSE(fs::exists(made));
+        EXPECT_THROW(capture.put("apps.json", "[]"), MachineCaptureError);
+        EXPECT_FALSE(fs::exists(made));
+    }
+    {
+        CaptureFolder capture(made);
+        capture.put("apps.json", "[]");
+        capture.keep();
+        capture.discarder()();
+        EXPECT_FALSE(fs::exists(made)) << "kept, but the run did not end";
+    }
+    std::function<void()> late;
+    {
+        CaptureFolder capture(made);
+        late = capture.discarder();
+        capture.put("apps.json", "[]");
+        capture.keep();
+    }
+    late();
+    EXPECT_EQ(TemporaryFolder::read(made / "apps.json"), "[]");
 }
 
 } // namespace

@@ -74,10 +74,16 @@ TEST_F(PipeWireGraphCastTest, BindsWhatTheRegistryDoesNotTell) {
     EXPECT_FALSE(input.bindThis);
     EXPECT_EQ(input.bindClient, 1u);
     EXPECT_TRUE(fresh.added(4, link, {{"link.output.node", "2"}, {"link.input.node", "3"}}).bindThis);
-    // Audio, and links that are no part of a video stream, are not followed.
-    EXPECT_FALSE(fresh.added(5, node, {{"media.class", "Audio/Sink"}, {"client.id", "1"}}).bindClient);
-    EXPECT_FALSE(fresh.added(6, link, {{"link.output.node", "2"}, {"link.input.node", "5"}}).bindThis);
+    // A node of another class is heard from only once a source is linked to it: then its client too.
+    EXPECT_FALSE(fresh.added(5, node, {{"media.class", "Audio/Sink"}, {"client.id", "8"}}).bindClient);
+    const auto linked = fresh.added(6, link, {{"link.output.node", "2"}, {"link.input.node", "5"}});
+    EXPECT_TRUE(linked.bindThis);
+    EXPECT_EQ(linked.bindClient, 8u);
+    // Links that do not lead from a source into another node are not followed.
+    fresh.added(9, node, {{"media.class", "Video/Source"}});
     EXPECT_FALSE(fresh.added(7, link, {{"link.output.node", "3"}, {"link.input.node", "2"}}).bindThis);
+    EXPECT_FALSE(fresh.added(10, link, {{"link.output.node", "2"}, {"link.input.node", "9"}}).bindThis);
+    EXPECT_FALSE(fresh.added(11, link, {{"link.output.node", "2"}, {"link.input.node", "99"}}).bindThis);
 }
 
 TEST_F(PipeWireGraphCastTest, ACastNamesTheAppByWhatItsClientTellsLater) {

@@ -7,6 +7,7 @@
 #include "tests/support/CommandRun.h"
 #include "tests/support/WaitUntil.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -50,13 +51,14 @@ protected:
         }
         return process;
     }
-    std::unique_ptr<testing::ChildProcess> take(const std::string& target) {
-        if (!pipewire_->hasNode(target, linkTime)) {
+    std::unique_ptr<testing::ChildProcess> take(const std::string& target,
+                                                const std::vector<std::string>& properties = {}) {
+        if (!target.empty() && !pipewire_->hasNode(target, linkTime)) {
             ADD_FAILURE() << "no node " << target << "\n" << pipewire_->logs();
             return nullptr;
         }
         std::string whyNot;
-        auto process = pipewire_->takeVideo(target, whyNot);
+        auto process = pipewire_->takeVideo(target, whyNot, properties);
         if (!process) {
             ADD_FAILURE() << whyNot;
         }
@@ -123,6 +125,38 @@ TEST_F(PipeWireScreenCastsTest, TheReportOfThisMachineTellsTheCast) {
               nlohmann::json::parse(R"([{"appName": "gst-launch-1.0", "pid": )" +
                                     std::to_string(viewer->pid()) +
                                     R"(, "sourceName": "test-screen", "source": "screen"}])"));
+}
+
+// A client names its node's class itself, and anyone may link a source to any node: whatever takes in a
+// screen is a cast. Here a stream of a class of its own that the session manager links, and a sink that
+// nobody asked to link, linked by hand.
+TEST_F(PipeWireScreenCastsTest, ANodeOfAnyClassThatTakesInAScreenIsACast) {
+    auto screen = offer("test-screen", {"media.role=Screen"});
+    ASSERT_TRUE(screen);
+    auto ownClass = take("test-screen", {"media.class=Stream/Input/Video/x", "node.name=own-class"});
+    auto sink = take("", {"media.class=Video/Sink", "node.name=hand-linked", "node.autoconnect=false"});
+    ASSERT_TRUE(ownClass && sink);
+    ASSERT_TRUE(pipewire_->link("test-screen:out_0", "hand-linked:in_0", linkTime)) << pipewire_->logs();
+
+    auto casts = service();
+    auto castTo = [](pid_t pid) {
+        return ScreenCast{.appName = "gst-launch-1.0",
+                          .pid = pid,
+                          .sourceName = "test-screen",
+                          .source = ScreenCastSource::screen};
+    };
+    std::vector<ScreenCast> expected{castTo(ownClass->pid()), castTo(sink->pid())};
+    std::sort(expected.begin(), expected.end(),
+              [](const ScreenCast& a, const ScreenCast& b) { return a.pid < b.pid; });
+    ScreenCastsReading reading;
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            reading = casts->current();
+            return reading.casts == expected;
+        },
+        linkTime))
+        << "casts seen: " << reading.casts.size() << "\n"
+        << pipewire_->logs();
 }
 
 TEST_F(PipeWireScreenCastsTest, AVideoSourceThatNamesNoScreenIsUnidentified) {

@@ -1,5 +1,6 @@
 #include "services/linux/wayland/DataControlClipboard.h"
 #include "services/linux/wayland/WaylandOutputDisplays.h"
+#include "services/linux/wayland/WaylandSocket.h"
 #include "tests/desktop/SwaySession.h"
 #include "tests/support/WaitUntil.h"
 
@@ -107,6 +108,9 @@ TEST_F(WaylandSession, TheClipboardHoldsTheTextUntilReplacedAndEmptiesWhenItsOwn
 }
 
 TEST_F(WaylandSession, NothingAnswersOnADeadSocket) {
+    // The probe's roundtrip, as a real compositor answers it; and no answer where it is not.
+    EXPECT_EQ(WaylandSocket::probe(socket()), WaylandSocket::State::answers);
+    EXPECT_EQ(WaylandSocket::probe(socket() + "-gone"), WaylandSocket::State::noSocket);
     WaylandOutputDisplays nowhere(socket() + "-gone");
     EXPECT_EQ(nowhere.activeDisplayList(16).error, WaylandOutputDisplays::noCompositorError);
     EXPECT_FALSE(nowhere.isInMirrorSet(WaylandOutputDisplays::idOf("HEADLESS-1")));
