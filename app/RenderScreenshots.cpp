@@ -243,9 +243,9 @@ bool trayWordsShots(const QString& out) {
     const InterfaceWords& words = InterfaceWords::of(Platform::linuxDesktop);
     bool ok = true;
     TrayMenu menu;
-    QStringList entries;
-    for (const TrayMenuEntry& entry : trayMenuEntries(words)) {
-        entries << QString::fromStdString(entry.text);
+    QList<TrayIcon::MenuEntry> entries;
+    for (const TrayMenuEntry& entry : trayMenuEntries(words, true)) {
+        entries.append({.text = QString::fromStdString(entry.text), .checked = entry.checked});
     }
     menu.setEntries(entries);
     menu.menu()->adjustSize();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DesktopNotifications.h"
 #include "services/Clipboard.h"
 #include "services/MainQueue.h"
 #include "services/SingleInstance.h"
@@ -40,6 +41,9 @@ struct TrayServices {
     // Then: what the window system lets the panel and the results window do (where the panel goes, and a
     // later launch's activation token).
     std::function<std::shared_ptr<WindowSystem>()> makeWindowSystem;
+    // Then, once the engine exists: the desktop's notifications. Never null; one that shows nothing where
+    // the desktop has no notification service.
+    std::function<std::unique_ptr<DesktopNotifications>()> makeNotifications;
 };
 
 } // namespace framewell

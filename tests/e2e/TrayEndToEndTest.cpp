@@ -311,7 +311,8 @@ TEST(TrayEndToEnd, RightClickOpensTheMenuWhoseEntriesWork) {
         << clipboard;
 
     ASSERT_TRUE(openMenu());
-    desktop.run({"xdotool", "key", "Down", "Down", "Down", "Down", "Return"}); // About Framewell
+    // Past the notifications' check box.
+    desktop.run({"xdotool", "key", "Down", "Down", "Down", "Down", "Down", "Return"}); // About Framewell
     EXPECT_TRUE(TestDesktop::waitFor([&] { return !desktop.windowsTitled("About Framewell").empty(); }, 5s));
     std::this_thread::sleep_for(300ms);
     desktop.screenshot().save(QString::fromStdString(session.artifact("e2e-about.png")));

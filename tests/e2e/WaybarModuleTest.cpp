@@ -51,7 +51,7 @@ int widestRun(const QImage& screen, QRgb colour) {
 
 TEST(WaybarModule, TheReadmesModuleShowsItsTextAndHidesWhenClear) {
     std::string whyNot;
-    auto session = SwaySession::start({.bar = false}, whyNot);
+    auto session = SwaySession::start({.bar = false, .swayConfig = {}}, whyNot);
     if (!session) {
         GTEST_SKIP() << "no Wayland desktop: " << whyNot;
     }

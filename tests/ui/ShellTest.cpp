@@ -367,6 +367,11 @@ TEST(FramewellApp, ALaterLaunchHandsOverBeforeAnythingOfTheToolkitIsMade) {
                 ++toolkitAsks;
                 return std::shared_ptr<WindowSystem>();
             },
+        .makeNotifications =
+            [&] {
+                ++toolkitAsks;
+                return std::unique_ptr<DesktopNotifications>();
+            },
     };
     int argc = 1;
     char name[] = "framewell";

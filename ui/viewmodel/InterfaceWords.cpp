@@ -9,7 +9,7 @@ namespace {
 // Each text is written once: in `shared` when every platform says it alike, else in each platform's own
 // table (which gives nothing else); the asserts below keep it so. A Mac has the design's texts byte for
 // byte; the lines of Recent changes, the texts of a scan that could not look, a quit under way, the muted
-// apps' group, the tray's menu, the About box and the first-run hint are ours.
+// apps' group, the tray's menu, the About box, the first-run hint and the notifications are ours.
 //
 // A text that every platform says alike: its field in InterfaceWords.h and in `fields` below, its words
 // in `shared`. A text that differs: its field in both places, and its words in every platform's table
@@ -88,6 +88,9 @@ constexpr WordTables<InterfaceWords, InterfaceWords::textCount>::Fields fields{
     &InterfaceWords::hintBody,
     &InterfaceWords::hintKeepShown,
     &InterfaceWords::hintDismiss,
+    &InterfaceWords::menuNotify,
+    &InterfaceWords::noticeLine,
+    &InterfaceWords::noticeMute,
 };
 
 // The tables leave out fields on purpose: a field left out gives no text (WordTables).
@@ -155,6 +158,10 @@ constexpr InterfaceWords shared{
     .aboutPrivacy = "It never opens a network connection: what it reads stays on this computer.",
     .hintKeepShown = "Always Show Icon",
     .hintDismiss = "OK",
+
+    .menuNotify = "Notify me when something starts capturing",
+    .noticeLine = "{}: {}",
+    .noticeMute = "Mute {}",
 };
 
 constexpr InterfaceWords macWords{
