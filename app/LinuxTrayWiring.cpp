@@ -3,7 +3,7 @@
 #include "services/linux/xdg/ApplicationIcon.h"
 #include "services/linux/xdg/XdgAutostartLoginItem.h"
 #include "services/linux/xdg/XdgDirectories.h"
-#include "services/qt/linux/FreedesktopNotifications.h"
+#include "services/qt/linux/FreedesktopNotices.h"
 #include "services/qt/linux/LinuxSingleInstance.h"
 #include "services/qt/linux/LinuxTrayAppearance.h"
 #include "services/qt/linux/LinuxTrayIcon.h"
@@ -18,8 +18,8 @@ namespace framewell {
 // The Linux desktop's tray services: the instance lock and reopen socket in the user's private runtime
 // folder (the first instance also brings the autostart entry over to itself), Qt's main queue, the clipboard
 // (Qt's, and under XWayland the Wayland one too), the icon as a StatusNotifierItem or in the XEmbed tray, the
-// panel's colours from the XEmbed tray host or the desktop's colour scheme, and the window system, X11 or
-// Wayland, and the desktop's notifications, with the icons of the apps' desktop entries.
+// panel's colours from the XEmbed tray host or the desktop's colour scheme, the window system, X11 or
+// Wayland, and the freedesktop notices, with the icons of the apps' desktop entries.
 int runGui(Services services, int& argc, char** argv) {
     const TrayServices tray{
         .claimInstance =
@@ -41,18 +41,18 @@ int runGui(Services services, int& argc, char** argv) {
                 return std::make_unique<LinuxTrayAppearance>(std::move(glyphForPanel), icon);
             },
         .makeWindowSystem = [] { return std::make_shared<LinuxWindowSystem>(); },
-        .makeNotifications =
+        .makeNotices =
             [] {
                 // Framewell's own icon as its autostart entry names it: by name where installed, else the
                 // file beside the program that runs.
                 const std::optional<std::filesystem::path> program = platform::loginProgram();
-                return std::make_unique<FreedesktopNotifications>(
+                return std::make_unique<FreedesktopNotices>(
                     QDBusConnection::sessionBus(),
                     [dirs = XdgDirectories::dataDirs()](const std::string& appId) {
-                        return ApplicationIcon::of(appId, dirs);
+                        return QString::fromStdString(ApplicationIcon::of(appId, dirs));
                     },
-                    XdgAutostartLoginItem::iconFor(program.value_or(std::filesystem::path())),
-                    QStringLiteral(FRAMEWELL_APP_ID));
+                    QString::fromStdString(
+                        XdgAutostartLoginItem::iconFor(program.value_or(std::filesystem::path()))));
             },
     };
     return FramewellApp::run(std::move(services), tray, argc, argv);

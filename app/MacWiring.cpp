@@ -3,7 +3,6 @@
 #include "services/macos/DarwinSpawn.h"
 #include "services/macos/MacFolders.h"
 #include "services/macos/MacFrameworks.h"
-#include "services/posix/HeadlessClipboard.h"
 #include "services/posix/PosixChildProcesses.h"
 #include "services/posix/PosixSignals.h"
 #include "services/posix/PosixUserCatalogFile.h"
@@ -38,7 +37,7 @@ Services commandLineServices(MachineServices machine, std::shared_ptr<MainQueue>
         .dates = MacFrameworks::dates(),
         .defaults = MacFrameworks::defaults(),
         .loginItem = MacFrameworks::loginItem(),
-        .clipboard = std::make_shared<HeadlessClipboard>(),
+        .clipboard = MacFrameworks::clipboard(),
         .mainQueue = std::move(mainQueue),
         .makeSerialQueue = ThreadSerialQueue::factory(),
         // LaunchServices hands a later launch's reopen to the running copy itself.

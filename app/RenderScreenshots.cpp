@@ -25,6 +25,9 @@
 #include "ui/widgets/MutedGroup.h"
 #include "ui/widgets/PopoverView.h"
 #include "ui/widgets/RecentChangesGroup.h"
+#include "ui/widgets/StandbyGroup.h"
+#include "ui/widgets/StandbyRow.h"
+#include "ui/widgets/TipsGroup.h"
 
 #include <csignal>
 #include <cstdio>
@@ -171,6 +174,10 @@ bool quitShot(const QString& out, const std::string& machines) {
     panel.openAt(QRect(600, 0, 22, 22));
     scene.settle();
     panel.view()->findingCard("zoom.us-9120")->quitButton()->click();
+    panel.view()->tipsGroup()->header()->click(); // closed: room for the helpers
+    panel.view()->standbyGroup()->header()->click();
+    scene.settle();
+    panel.view()->standbyGroup()->row("BetterDisplay-9340")->quitButton()->click();
     scene.mainQueue->advance(1);
     scene.settle();
     panel.view()->findingCard("Discord-9230")->quitButton()->click();

@@ -52,7 +52,10 @@ private:
     std::map<std::string, CulpritFinding> byName_;
 };
 
-CulpritFinding finding(const ProcessRow& row, const RunningApplication* app, const std::string& name,
+// `ownExecutable`: for a process that is no application, its executable where the platform acts on the
+// user's own such processes (Workspace::ownProcessExecutable): revealed, and quit by signal.
+CulpritFinding finding(const ProcessRow& row, const RunningApplication* app,
+                       const std::optional<FileUrl>& ownExecutable, const std::string& name,
                        const KnownWatcher& watcher, bool likely, const DiagnosisWords& words) {
     return CulpritFinding{
         .id = name + "-" + decimal(row.pid),
@@ -60,14 +63,14 @@ CulpritFinding finding(const ProcessRow& row, const RunningApplication* app, con
         .processName = std::string(text::lastPathComponent(row.command)),
         .pid = row.pid,
         .bundleId = app ? app->bundleIdentifier : std::nullopt,
-        .appURL = app ? app->bundleURL : std::nullopt,
+        .appURL = app ? app->bundleURL : ownExecutable,
         .cpuPercent = row.cpu,
         .uptime = formatEtime(row.etime),
         .severity = likely ? WatchSeverity::watch : WatchSeverity::clear,
         .headline = std::string(likely ? words.activeFindingHeadline : words.standbyFindingHeadline),
         .plainExplanation = watcher.explanation,
         .fixHint = watcher.fixHint,
-        .canQuit = app != nullptr && app->activationPolicy == ActivationPolicy::regular,
+        .canQuit = app ? app->activationPolicy == ActivationPolicy::regular : ownExecutable.has_value(),
     };
 }
 
@@ -152,7 +155,9 @@ CulpritScan::Result CulpritScan::scan(const std::set<std::string>& muted,
         const bool likely =
             row.cpu >= watcher.activeCpuThreshold || (watcher.activeWhenCaptureDaemonBusy && daemonBusy) ||
             (builtIn && watcher.displayName == "DisplayLink Manager") || castPids.contains(row.pid);
-        table.offer(finding(row, app, name, watcher, likely, words));
+        const std::optional<FileUrl> ownExecutable =
+            app ? std::nullopt : machine_.workspace->ownProcessExecutable(row.pid);
+        table.offer(finding(row, app, ownExecutable, name, watcher, likely, words));
         return true;
     };
     const std::vector<KnownWatcher>& builtInCatalog = profile_->catalog;

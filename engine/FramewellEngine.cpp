@@ -198,9 +198,13 @@ std::uint64_t FramewellEngine::snapshotAnswers() const {
 }
 
 // A scan thread left running past main() would read the catalog and other static objects while they are
-// destroyed; the tool is stopped first, so that the wait for the running scan is short.
+// destroyed; the tool, and the process table's wait for its second reading, are stopped first, so that
+// the wait for the running scan is short.
 void FramewellEngine::stopScanning() {
     state_->services.machine.childProcesses->stop();
+    if (state_->services.machine.processTable) {
+        state_->services.machine.processTable->stop();
+    }
     state_->scheduler.stop();
 }
 

@@ -87,9 +87,10 @@ public:
     std::uint64_t snapshotAnswers() const;
     void setLaunchAtLogin(bool enabled);
 
-    // For the application's exit: ends polling, drops the scans that wait, stops the tool that a running
-    // scan waits for and waits for that scan to end; refresh() does nothing afterwards. A scan thread left
-    // running past main() would read the catalog and other static objects while they are destroyed.
+    // For the application's exit: ends polling, drops the scans that wait, stops what a running scan waits
+    // for (the tool, the process table's second reading) and waits for that scan to end; refresh() does
+    // nothing afterwards. A scan thread left running past main() would read the catalog and other static
+    // objects while they are destroyed.
     void stopScanning();
 
     // The actions on findings. quitApp sends its request only while the finding's pid still runs the

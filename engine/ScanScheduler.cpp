@@ -95,6 +95,9 @@ std::uint64_t ScanScheduler::request(const std::set<std::string>& muted,
         // The reference moves into the publish step, so this thread lets go of the engine before the main
         // thread can: the engine is then normally destroyed on the main thread.
         mainQueue->post([self = std::move(self), result = std::move(result), request]() mutable {
+            if (self->stopped_) {
+                return; // a scan cut short by the exit: what it read is not the machine
+            }
             self->engine_.publish(std::move(result), request->muted, request->answers);
             self->assignIsScanning(false);
         });

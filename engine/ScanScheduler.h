@@ -68,7 +68,8 @@ public:
     std::uint64_t latestRequest() const { return requests_; }
     // Calls EngineCalls::refresh after `seconds`, if the engine still exists then.
     void refreshAfter(double seconds);
-    // Ends polling, drops the scans that wait and waits for the running one; nothing is requested after.
+    // Ends polling, drops the scans that wait and waits for the running one; nothing is requested or
+    // published after.
     void stop();
 
 private:

@@ -19,6 +19,11 @@ public:
     // how long at most) when it has no recent reading to measure the CPU against. Any thread; one read at
     // a time.
     virtual std::optional<std::vector<ProcessRow>> read() = 0;
+
+    // The program is on its way out: a read that waits ends at once and gives nothing (a table that could
+    // not be read), and so does every read after. A source whose reads never wait needs to do nothing.
+    // Any thread.
+    virtual void stop() {}
 };
 
 } // namespace framewell

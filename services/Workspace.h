@@ -43,6 +43,13 @@ public:
     virtual bool terminate(const RunningApplication& app) = 0;
     virtual bool forceTerminate(const RunningApplication& app) = 0;
 
+    // A process of this user's own that is no registered application (a recorder started from a terminal,
+    // a helper with no window): its executable, where the platform lets the interface act on such a
+    // process as on an app (show it in the file manager; quit it by signal, SIGTERM then SIGKILL). Nothing
+    // for another user's process, one that is gone, or on a platform whose interface acts on applications
+    // alone (a Mac). Scan thread.
+    virtual std::optional<FileUrl> ownProcessExecutable(std::int32_t pid) = 0;
+
     // Brings the file manager forward with `item` selected. Main thread. The path is handed over as one
     // argument, never through a shell.
     virtual bool revealInFileManager(const FileUrl& item) = 0;

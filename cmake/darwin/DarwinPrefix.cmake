@@ -5,7 +5,9 @@
 #   and a compiler that searches it gets glibc's headers in place of Darwin's;
 # - the libraries that the Mac release brings along, which this host cannot have as Mach-O: each one a
 #   text stub (.tbd) that names the library and the symbols the program takes from it, so that the link
-#   resolves them against that library, as the release's link does, and leaves nothing undefined.
+#   resolves them against that library, as the release's link does, and leaves nothing undefined;
+# - likewise the stubs of Apple's frameworks and of the Objective-C runtime, from FrameworkSymbols.txt
+#   (FrameworkStubs.cmake).
 # Declared here and nowhere else; a symbol missing from the list fails the link with its name.
 # Made again on every configure; a file whose content stays the same keeps its time, and relinks nothing.
 set(FRAMEWELL_DARWIN_PREFIX "${CMAKE_BINARY_DIR}/darwin-prefix")
@@ -74,6 +76,7 @@ exports:
 endfunction()
 
 file(MAKE_DIRECTORY "${FRAMEWELL_DARWIN_PREFIX}/include" "${FRAMEWELL_DARWIN_PREFIX}/lib")
+include(${CMAKE_CURRENT_LIST_DIR}/FrameworkStubs.cmake)
 framewell_prefix_headers(nlohmann fmt fast_float unicode)
 framewell_prefix_package(nlohmann_json nlohmann_json::nlohmann_json nlohmann_jsonConfigVersion.cmake)
 framewell_prefix_package(FastFloat FastFloat::fast_float FastFloatConfigVersion.cmake)

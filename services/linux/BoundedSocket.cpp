@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 
 namespace framewell {
 
@@ -74,6 +75,10 @@ BoundedSocket::Connect BoundedSocket::connect(const sockaddr* address, socklen_t
             return Connect::failed;
         }
     }
+}
+
+int BoundedSocket::release() {
+    return std::exchange(fd_, -1);
 }
 
 bool BoundedSocket::send(std::string_view bytes) {

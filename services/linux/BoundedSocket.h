@@ -33,6 +33,9 @@ public:
     bool send(std::string_view bytes);
     // Up to `count` bytes, fewer when the peer hung up or the deadline passed first.
     std::string receive(std::size_t count);
+    // Hands the connection (non-blocking) to a library that speaks the protocol, which closes it; -1
+    // without one. The object is done with it.
+    int release();
 
 private:
     // Whether `events` came before the deadline.

@@ -101,6 +101,11 @@ bool SessionWorkspace::forceTerminate(const RunningApplication& app) {
     return app.pid > 0 && signals_->send(app.pid, SIGKILL);
 }
 
+std::optional<FileUrl> SessionWorkspace::ownProcessExecutable(std::int32_t pid) {
+    std::optional<std::filesystem::path> executable = ProcessProgram::ownExecutable(pid, procRoot_);
+    return executable ? FileUrl::fromPath(executable->string()) : std::nullopt;
+}
+
 bool SessionWorkspace::revealInFileManager(const FileUrl& item) {
     return reveal_.reveal(item);
 }

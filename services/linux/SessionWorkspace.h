@@ -21,6 +21,8 @@ namespace framewell {
 // Polite terminate: the X11 workspace's for an app with X11 windows (WM_DELETE_WINDOW), else SIGTERM, what
 // a compositor's close would end in for a client that has no other way to hear it. Forced: SIGKILL. The
 // caller has made sure that the pid still runs the program it found (the engine checks the start time).
+// A process of this user's that no desktop entry starts either is acted on by its executable alone
+// (ownProcessExecutable).
 class SessionWorkspace final : public Workspace {
 public:
     SessionWorkspace(std::shared_ptr<Workspace> x11, std::shared_ptr<Signals> signals,
@@ -31,6 +33,7 @@ public:
     std::optional<RunningApplication> applicationWithPid(std::int32_t pid) override;
     bool terminate(const RunningApplication& app) override;
     bool forceTerminate(const RunningApplication& app) override;
+    std::optional<FileUrl> ownProcessExecutable(std::int32_t pid) override;
     bool revealInFileManager(const FileUrl& item) override;
 
 private:

@@ -13,6 +13,7 @@ public:
     std::optional<RunningApplication> applicationWithPid(std::int32_t) override { return std::nullopt; }
     bool terminate(const RunningApplication&) override { return false; }
     bool forceTerminate(const RunningApplication&) override { return false; }
+    std::optional<FileUrl> ownProcessExecutable(std::int32_t) override { return std::nullopt; }
     bool revealInFileManager(const FileUrl&) override { return false; }
 };
 

@@ -178,6 +178,7 @@ void JsonFileUserDefaults::write(const Loaded& fresh, SettingsDocument document)
     served_ = Loaded{.state = Loaded::State::valid,
                      .document = std::move(document),
                      .problem = {},
+                     .version = {},
                      .stamp = FileStamp::of(file_)};
 }
 

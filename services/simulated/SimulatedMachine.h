@@ -95,6 +95,8 @@ public:
     std::optional<RunningApplication> applicationWithPid(std::int32_t pid) override;
     bool terminate(const RunningApplication& app) override;
     bool forceTerminate(const RunningApplication& app) override;
+    // Nothing: a captured machine tells its applications, not whose its other processes are.
+    std::optional<FileUrl> ownProcessExecutable(std::int32_t) override { return std::nullopt; }
     bool revealInFileManager(const FileUrl& item) override;
     ActiveDisplayList activeDisplayList(std::uint32_t maxCount) override;
     bool isInMirrorSet(DisplayId display) override;

@@ -197,14 +197,15 @@ TEST(NotificationTray, AnAppThatStartsCapturingIsToldOnceWithItsActions) {
     EXPECT_TRUE(
         told->at("body").get<std::string>().starts_with("OBS Studio: OBS keeps capturing your screen"))
         << told->at("body");
-    EXPECT_EQ(told->at("actions"), (json{"default", "Open Framewell", "mute", "Mute OBS Studio"}));
+    // The click on the notice opens Framewell; the button mutes the app.
+    EXPECT_EQ(told->at("actions"), (json{"default", "Open Framewell", "1", "Mute OBS Studio"}));
     EXPECT_EQ(told->at("desktopEntry"), "com.veldtcraft.framewell");
     EXPECT_TRUE(told->at("icon").get<std::string>().ends_with("com.veldtcraft.framewell.svg") ||
                 told->at("icon") == "com.veldtcraft.framewell")
         << told->at("icon") << ": an app without a desktop entry has Framewell's icon";
     EXPECT_FALSE(tray.anyToldNamed("TeamViewer")) << "it was there when the tray started";
 
-    ASSERT_TRUE(tray.user("Invoke", told->at("id").get<uint>(), QStringLiteral("mute")));
+    ASSERT_TRUE(tray.user("Invoke", told->at("id").get<uint>(), QStringLiteral("1")));
     EXPECT_TRUE(TestDesktop::waitFor(
         [&] { return tray.settingsText().find("\"OBS Studio\"") != std::string::npos; }, 10s))
         << tray.settingsText();

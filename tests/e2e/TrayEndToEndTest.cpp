@@ -1,5 +1,6 @@
 #include "Session.h"
 #include "TestDesktop.h"
+#include "tests/desktop/PrivateBus.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -317,6 +318,47 @@ TEST(TrayEndToEnd, RightClickOpensTheMenuWhoseEntriesWork) {
     std::this_thread::sleep_for(300ms);
     desktop.screenshot().save(QString::fromStdString(session.artifact("e2e-about.png")));
     EXPECT_TRUE(session.app->running());
+}
+
+// Ctrl+Q in the results window, on this machine (not a simulated one), as soon as the window is up: the
+// first scans may still be under way (the first reading of the process table waits half a second to
+// measure the CPU), and the program still ends within 0.3 s, with status 0. On a session bus of its own,
+// as a desktop session has one.
+TEST(TrayEndToEnd, CtrlQEndsTheProgramAtOnceAlsoWhileItScans) {
+    TestDesktop desktop;
+    std::string why;
+    if (!desktop.startServer(why) || !desktop.startWindowManager(why) || !desktop.startTray(why)) {
+        GTEST_SKIP() << why;
+    }
+    auto bus = testing::PrivateBus::start("", why);
+    ASSERT_TRUE(bus) << why;
+    Session session;
+    auto env = session.env(desktop);
+    env.push_back("DBUS_SESSION_BUS_ADDRESS=" + bus->address());
+    for (int run = 0; run < 3; ++run) {
+        const std::string log = "e2e-quit-" + std::to_string(run) + ".log";
+        session.app = session.launch({"--show-results"}, env, log);
+        ASSERT_TRUE(session.app);
+        std::optional<TestDesktop::ManagedWindow> window;
+        ASSERT_TRUE(TestDesktop::waitFor(
+            [&] {
+                window = desktop.managedWindow("Framewell", session.app->pid());
+                return window && window->viewable && desktop.activeWindow() == window->id;
+            },
+            15s))
+            << "no results window in front; see " << log;
+
+        const auto pressed = std::chrono::steady_clock::now();
+        desktop.run({"xdotool", "key", "ctrl+q"});
+        const std::optional<int> status = session.app->waitForExit(5s);
+        const auto took = std::chrono::steady_clock::now() - pressed;
+        std::printf(
+            "  run %d: %lld ms from the key to the exit\n", run,
+            static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(took).count()));
+        EXPECT_EQ(status, std::optional<int>(0)) << "see " << log;
+        EXPECT_LT(took, 300ms) << std::chrono::duration_cast<std::chrono::milliseconds>(took).count()
+                               << " ms from the key to the exit; see " << log;
+    }
 }
 
 } // namespace

@@ -257,10 +257,14 @@ TEST_F(WaylandDesktop, ADeadWaylandSocketFallsBackToXWaylandWithoutAWord) {
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(log), {}), "");
 }
 
-TEST_F(WaylandDesktop, ALaterLaunchWithAnActivationTokenBringsTheWindowToTheFront) {
+// A later launch hands the running instance an activation token: the launcher's, or, started from a
+// terminal with none, one it asks of the compositor itself. What the compositor does with a token that no
+// input event vouches for is its policy: sway's "smart" brings the window to the front, its default
+// "urgent" marks it.
+TEST_F(WaylandDesktop, ALaterLaunchBringsTheWindowForwardWithTheLaunchersTokenOrOneOfItsOwn) {
     testing::ChildProcess* app = startApp({"--simulate", machines + "clear-mac"}, {}, "wayland-reopen.log");
     ASSERT_TRUE(waitForTrayIcon("HEADLESS-1"));
-    const std::vector<std::string> env = {"XDG_CONFIG_HOME=" + config_.string()};
+    const std::vector<std::string> env = {"XDG_CONFIG_HOME=" + config_.string(), "XDG_ACTIVATION_TOKEN="};
     ASSERT_TRUE(session_->run({FRAMEWELL_BINARY}, env)) << "the later launch did not hand over";
     ASSERT_TRUE(waitUntil(
         [&] {
@@ -269,16 +273,32 @@ TEST_F(WaylandDesktop, ALaterLaunchWithAnActivationTokenBringsTheWindowToTheFron
         },
         10s))
         << "no results window";
+    EXPECT_EQ(windowOf(app->pid())->shell, "xdg_shell");
 
-    // Another window takes the focus; a launch without a token may not take it back.
+    // Another window takes the focus; a launch from a terminal takes it back.
     auto other = session_->launch({FRAMEWELL_TEST_WINDOW});
     ASSERT_TRUE(other && other->readLine(10s) == "ready");
-    ASSERT_TRUE(waitUntil([&] { return !windowOf(app->pid())->focused; }, 5s));
+    auto otherTakesTheFocus = [&] {
+        ASSERT_TRUE(session_->command("[pid=" + std::to_string(other->pid()) + "] focus"));
+        ASSERT_TRUE(waitUntil([&] { return !windowOf(app->pid())->focused; }, 5s));
+    };
+    otherTakesTheFocus();
     ASSERT_TRUE(session_->run({FRAMEWELL_BINARY}, env));
-    std::this_thread::sleep_for(1s);
+    EXPECT_TRUE(waitUntil([&] { return windowOf(app->pid())->focused; }, 5s))
+        << "a launch from a terminal did not bring the window forward";
+
+    // Under sway's default policy the same launch marks the window instead.
+    ASSERT_TRUE(session_->command("focus_on_window_activation urgent"));
+    otherTakesTheFocus();
+    ASSERT_TRUE(session_->run({FRAMEWELL_BINARY}, env));
+    EXPECT_TRUE(waitUntil([&] { return windowOf(app->pid())->urgent; }, 5s))
+        << "a launch from a terminal left the window unmarked";
     EXPECT_FALSE(windowOf(app->pid())->focused);
+    screenshot("wayland-reopen-urgent.png");
+    ASSERT_TRUE(session_->command("focus_on_window_activation smart"));
 
     // The launcher's token, as a launcher hands it to the program it starts.
+    otherTakesTheFocus();
     std::optional<std::string> token = session_->run({FRAMEWELL_ACTIVATION_TOKEN});
     ASSERT_TRUE(token && !token->empty());
     token->pop_back();

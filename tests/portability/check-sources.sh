@@ -62,7 +62,7 @@ linux_only_paths=('/proc/')
 # exercise them (file names relative to ROOT).
 linux_allowed=('services/linux/' 'services/qt/linux/' 'app/Linux(Tray)?Wiring\.cpp:' 'tests/desktop/' 'tests/e2e/'
     'tests/services/linux/' 'fuzz/(DesktopEntry|ProcStat|ProcCommand|PipeWireGraph)Fuzzer\.cpp:' 'bench/(DesktopQueriesBench|EngineRefreshBench|ScreenCastsBench)\.cpp:'
-    'tests/ui/(XEmbedTrayHost|StripColour)Test\.cpp:'
+    'tests/ui/(XEmbedTrayHost|StripColour|MachinePopover)Test\.cpp:'
     # The Linux one-instance machinery (plain Unix sockets, descriptors under /proc), alone and in the binary.
     'tests/services/qt/linux/' 'tests/app/SingleInstanceTest\.cpp:'
     # --report with a stand-in /bin/ps, put there by a private mount namespace.

@@ -94,7 +94,7 @@ std::vector<std::string> shownTexts(const PopoverModel& m) {
         void operator()(const StandbyGroupModel& g) const {
             into.push_back(g.label);
             for (const StandbyRowModel& row : g.rows) {
-                into.insert(into.end(), {row.statusText, row.quitTitle});
+                into.insert(into.end(), {row.statusText, row.quitTitle, row.quitName});
             }
         }
         void operator()(const MutedGroupModel& g) const { into.insert(into.end(), {g.label, g.unmuteTitle}); }

@@ -56,8 +56,9 @@ TEST(PopoverControls, EveryControlTakesClicksOnAtLeast24By24) {
         EXPECT_GE(control->height(), ActionButton::minimumTarget) << name;
         // A corner of the target, outside the drawn button or text.
         QSignalSpy clicked(control, &QAbstractButton::clicked);
+        const bool enabled = control->isEnabled(); // a quit under way takes none; a quit pressed turns so
         QTest::mouseClick(control, Qt::LeftButton, {}, QPoint(1, 1));
-        EXPECT_EQ(clicked.count(), control->isEnabled() ? 1 : 0) << name; // a quit under way takes none
+        EXPECT_EQ(clicked.count(), enabled ? 1 : 0) << name;
     }
 }
 

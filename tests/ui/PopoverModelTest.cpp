@@ -184,7 +184,8 @@ TEST(PopoverModel, StandbyAndTipsGroupsFollowTheViewState) {
     EXPECT_EQ(standby.label, "Other open helpers (1)");
     EXPECT_FALSE(standby.expanded);
     EXPECT_EQ(standby.rows,
-              (std::vector<StandbyRowModel>{{"Zoom-7", "Zoom", false, "Capture status unknown", "Quit"}}));
+              (std::vector<StandbyRowModel>{{"Zoom-7", "Zoom", false, "Capture status unknown", "Quit",
+                                             FindingCardModel::QuitButton::quit, "Quit Zoom"}}));
     EXPECT_FALSE(std::get<TipsGroupModel>(entries[1]).expanded);
 
     state.showStandby = true;

@@ -359,19 +359,46 @@ TEST(PopoverView, AGroupTheUserOpensIsScrolledIntoSight) {
     EXPECT_TRUE(inSight(recent));
 }
 
-TEST(PopoverView, StandbyQuitNeverForcesAndLeavesTheCardsQuitAsItWas) {
-    Popover p("blocking-mac");
+// A row in "Other open helpers" quits as a card does, and each quit follows its own app: a row's press
+// leaves a card's quit under way as it was.
+TEST(PopoverView, AStandbyRowsQuitShowsUnderWayThenOffersTheForcedQuitInRed) {
+    Popover p("refusing-apps");
+    const std::string betterDisplay = "BetterDisplay-9340";
     StandbyGroup* standby = p.view->standbyGroup();
-    QTest::mouseClick(standby->header(), Qt::LeftButton);
-    EXPECT_TRUE(standby->isExpanded());
-    EXPECT_TRUE(p.view->viewState().showStandby);
+    ASSERT_NE(standby, nullptr);
+    p.click(standby->header());
+    StandbyRow* row = standby->row(betterDisplay);
+    ASSERT_NE(row, nullptr);
+    ActionButton* quit = row->quitButton();
+    const QColor politeTint = quit->tint();
+    EXPECT_EQ(quit->text(), "Quit");
+    EXPECT_EQ(quit->accessibleName(), "Quit BetterDisplay");
 
-    p.click(p.card("DisplayLink Manager-3301")->quitButton());
-    StandbyRow* zoom = standby->row("zoom.us-9120");
-    ASSERT_NE(zoom, nullptr);
-    p.click(zoom->quitButton());
-    EXPECT_EQ(p.fixture.machine->requests().back(), (Request{"terminate", 9120, 0, ""}));
-    EXPECT_EQ(p.quitLabel("DisplayLink Manager-3301"), "Quitting DisplayLink Manager\u2026");
+    p.click(p.card("Discord-9230")->quitButton());
+    p.click(quit);
+    EXPECT_EQ(p.fixture.machine->requests().back(), (Request{"terminate", 9340, 0, ""}));
+    EXPECT_EQ(quit->text(), "Quitting\u2026"); // at once, before any scan
+    EXPECT_FALSE(quit->isEnabled());
+    QTest::mouseClick(quit, Qt::LeftButton);
+    EXPECT_EQ(p.fixture.machine->requests().size(), 2u) << "nothing more while the quit is under way";
+    EXPECT_EQ(p.quitLabel("Discord-9230"), "Quitting Discord\u2026");
+
+    p.fixture.mainQueue->advance(1.0);
+    p.fixture.settle();
+    ASSERT_EQ(standby->row(betterDisplay), row) << "the app refused: its row stays";
+    EXPECT_EQ(quit->text(), "Force Quit");
+    EXPECT_EQ(quit->accessibleName(), "Force Quit BetterDisplay");
+    EXPECT_TRUE(quit->isEnabled());
+    EXPECT_GT(quit->tint().redF() - quit->tint().greenF(), 0.4) << "red, apart from the polite quit";
+    EXPECT_NE(quit->tint(), politeTint);
+
+    p.click(quit);
+    EXPECT_EQ(p.fixture.machine->requests().back(), (Request{"forceTerminate", 9340, 0, ""}));
+    EXPECT_EQ(quit->text(), "Quitting\u2026");
+    p.fixture.mainQueue->advance(1.0);
+    p.fixture.settle();
+    EXPECT_EQ(p.view->standbyGroup(), nullptr) << "the only helper quit: no group";
+    EXPECT_EQ(p.quitLabel("Discord-9230"), "Force Quit Discord");
 }
 
 TEST(PopoverView, ScrollAreaTakesItsContentUpTo380) {

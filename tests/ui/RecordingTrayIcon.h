@@ -17,12 +17,11 @@ public:
     void setMenu(const QList<MenuEntry>& entries) override { menu = entries; }
     void setShown(bool shown) override { shown_ = shown; }
     bool isShown() const override { return shown_; }
-    std::optional<QRect> geometry() const override {
-        return host_ == Host::none ? std::nullopt : std::optional(QRect(900, 0, 22, 22));
-    }
+    std::optional<QRect> geometry() const override { return host_ == Host::none ? std::nullopt : where; }
     Host host() const override { return host_; }
 
     QList<MenuEntry> menu;
+    std::optional<QRect> where = QRect(900, 0, 22, 22); // none: a host that tells nothing of it
 
 private:
     Host host_;

@@ -6,6 +6,7 @@
 #include "ui/widgets/MutedGroup.h"
 #include "ui/widgets/RecentChangesGroup.h"
 #include "ui/widgets/StandbyGroup.h"
+#include "ui/widgets/StandbyRow.h"
 #include "ui/widgets/TextLabel.h"
 #include "ui/widgets/Theme.h"
 #include "ui/widgets/WrappingCheckBox.h"
@@ -223,8 +224,15 @@ TEST(RenderedContrast, EveryTextReads4Point5To1AndEveryBox3To1InThePixelsAsDrawn
         {"forced quit offered", "refusing-apps",
          [](Popover& p) {
              p.click(p.card("zoom.us-9120")->quitButton());
+             p.click(p.view->standbyGroup()->header());
+             p.click(p.view->standbyGroup()->row("BetterDisplay-9340")->quitButton());
              p.fixture.mainQueue->advance(1);
              p.fixture.settle();
+         }},
+        {"a helper's quit under way", "blocking-mac",
+         [](Popover& p) {
+             p.click(p.view->standbyGroup()->header());
+             p.click(p.view->standbyGroup()->row("zoom.us-9120")->quitButton());
          }},
     };
     // What the faults were seen on; each must be among the texts measured.
@@ -238,6 +246,8 @@ TEST(RenderedContrast, EveryTextReads4Point5To1AndEveryBox3To1InThePixelsAsDrawn
                                          "Launch at login (box)",
                                          "Quitting DisplayLink Manager\u2026",
                                          "Force Quit zoom.us",
+                                         "Force Quit",
+                                         "Quitting\u2026",
                                          "Muted apps (1)",
                                          "Unmute"};
     for (const auto& [paletteName, palette, points] :

@@ -367,10 +367,10 @@ TEST(FramewellApp, ALaterLaunchHandsOverBeforeAnythingOfTheToolkitIsMade) {
                 ++toolkitAsks;
                 return std::shared_ptr<WindowSystem>();
             },
-        .makeNotifications =
+        .makeNotices =
             [&] {
                 ++toolkitAsks;
-                return std::unique_ptr<DesktopNotifications>();
+                return std::unique_ptr<DesktopNotices>();
             },
     };
     int argc = 1;

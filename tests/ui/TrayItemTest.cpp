@@ -3,6 +3,7 @@
 #include "tests/support/EngineHarness.h"
 #include "ui/shell/FirstRunHint.h"
 #include "ui/shell/FramewellTrayItem.h"
+#include "ui/shell/PopoverPanel.h"
 
 #include <gtest/gtest.h>
 #include <QPushButton>
@@ -15,16 +16,36 @@ using testing::EngineHarness;
 using testing::qtApp;
 using testing::RecordingTrayIcon;
 
+// The desktop's notices as a stand-in: what the item asked to show, and the answer, when the test gives it.
+class RecordingNotices final : public DesktopNotices {
+public:
+    using DesktopNotices::show;
+    void show(const QString& title, const QString& body, const QStringList& actions,
+              std::function<void(Outcome)> ended, const Manner&) override {
+        shown.push_back(title + "|" + body + "|" + actions.join("|"));
+        pending = std::move(ended);
+    }
+    QStringList shown;
+    std::function<void(Outcome)> pending;
+};
+
 struct Item {
-    explicit Item(const std::string& machine, const std::string& settings = "") : fixture(machine) {
+    // `notices`: the desktop's, which the item owns from then on.
+    explicit Item(const std::string& machine, const std::string& settings = "",
+                  std::unique_ptr<DesktopNotices> notices = nullptr, bool iconPlaceKnown = true)
+        : fixture(machine) {
         qtApp();
         if (!settings.empty()) {
             fixture.writeSettings(settings);
         }
         fixture.create();
         auto recording = std::make_unique<RecordingTrayIcon>();
+        if (!iconPlaceKnown) {
+            recording->where.reset();
+        }
         icon = recording.get();
-        item = std::make_unique<FramewellTrayItem>(fixture.engine, fixture.mainQueue, std::move(recording));
+        item = std::make_unique<FramewellTrayItem>(fixture.engine, fixture.mainQueue, std::move(recording),
+                                                   nullptr, nullptr, std::move(notices));
         fixture.settle();
     }
     // Past the start-up reveal, with a scan or two since.
@@ -80,6 +101,67 @@ TEST(FirstRunHint, AlwaysShowIconKeepsItAndAMistypedKeyCountsAsNotYetShown) {
     EXPECT_NE(settings.find("\"framewell.hintShown\": true"), std::string::npos) << settings;
     EXPECT_NE(settings.find("\"framewell.quietWhenClear\": false"), std::string::npos) << settings;
     EXPECT_NE(settings.find("\"mine\": 1"), std::string::npos) << settings;
+}
+
+// Where the tray tells nothing of the icon's place, the note goes to the desktop's notices, whose answer
+// counts as the note's would; where it tells it, the note goes beside the icon, as it does where the
+// desktop has no notices or they could not show it (the window then stands at the panel's edge).
+TEST(FirstRunHint, WhereNothingTellsWhereTheIconIsTheNoteGoesToTheDesktopsNotices) {
+    using Kind = DesktopNotices::Outcome::Kind;
+    struct Case {
+        const char* name;
+        DesktopNotices::Outcome answer;
+        bool quietAfter;
+        bool iconAfter;
+        bool windowAfter;
+    };
+    const Case cases[] = {
+        {"Always Show Icon", {.kind = Kind::chosen, .action = 0}, false, true, false},
+        {"OK", {.kind = Kind::chosen, .action = 1}, true, false, false},
+        {"closed without an answer", {.kind = Kind::closed}, true, false, false},
+        {"not shown", {.kind = Kind::notShown}, true, true, true},
+    };
+    for (const Case& c : cases) {
+        auto owned = std::make_unique<RecordingNotices>();
+        RecordingNotices* notices = owned.get();
+        Item item("clear-mac", "", std::move(owned), false);
+        item.pastTheReveal();
+        ASSERT_EQ(notices->shown.size(), 1u) << c.name;
+        EXPECT_EQ(
+            notices->shown[0].toStdString(),
+            "The menu bar icon hides while all is clear|Framewell keeps watching, and its menu bar icon "
+            "comes back by itself when something needs a look. To open Framewell before then, open it "
+            "again from Applications.|Always Show Icon|OK");
+        EXPECT_TRUE(item.icon->isShown()) << "the icon stays while the note waits for an answer";
+        EXPECT_FALSE(item.item->hint() && item.item->hint()->isVisible());
+
+        notices->pending(c.answer);
+        item.fixture.mainQueue->runDue();
+        EXPECT_EQ(item.fixture.engine->quietWhenClear(), c.quietAfter) << c.name;
+        EXPECT_EQ(item.icon->isShown(), c.iconAfter) << c.name;
+        EXPECT_EQ(item.item->hint() && item.item->hint()->isVisible(), c.windowAfter) << c.name;
+        EXPECT_EQ(item.fixture.engine->firstRunHintShown(), !c.windowAfter) << c.name;
+    }
+
+    for (bool clicked : {false, true}) {
+        auto owned = std::make_unique<RecordingNotices>();
+        RecordingNotices* notices = owned.get();
+        Item item("clear-mac", "", std::move(owned), !clicked);
+        if (clicked) {
+            // A StatusNotifier host names the point of a click on the icon, at the left of a top panel.
+            item.icon->onActivated({.click = TrayIcon::Click::primary, .at = QPoint(40, 10)});
+            item.item->panel()->hide();
+        } else {
+            item.icon->where = QRect(500, 0, 22, 22); // on the offscreen platform's one screen, 800 wide
+        }
+        item.pastTheReveal();
+        EXPECT_TRUE(notices->shown.empty()) << clicked;
+        ASSERT_NE(item.item->hint(), nullptr);
+        EXPECT_TRUE(item.item->hint()->isVisible());
+        const QRect note = item.item->hint()->geometry();
+        const int x = clicked ? 40 : 511;
+        EXPECT_TRUE(note.left() <= x && x <= note.right()) << clicked << ": beside the icon";
+    }
 }
 
 // A machine that needs a look never hides the icon, so no hint is due.

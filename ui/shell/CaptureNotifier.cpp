@@ -6,16 +6,12 @@ namespace framewell {
 
 CaptureNotifier::CaptureNotifier(std::shared_ptr<FramewellEngine> engine,
                                  std::shared_ptr<MainQueue> mainQueue,
-                                 std::unique_ptr<DesktopNotifications> notifications)
-    : engine_(std::move(engine)), mainQueue_(std::move(mainQueue)), notifications_(std::move(notifications)),
-      words_(InterfaceWords::of(engine_->profile().platform)) {
-    notifications_->onAction = [this](const std::string& key, const LaunchContext& context) {
-        if (key == muteAction && shown_ && shown_->app) {
-            engine_->mute(*shown_->app);
-        } else if (key == openAction && onOpen) {
-            onOpen(context);
-        }
-    };
+                                 std::unique_ptr<DesktopNotices> notices)
+    : engine_(std::move(engine)), mainQueue_(std::move(mainQueue)),
+      words_(InterfaceWords::of(engine_->profile().platform)), notices_(std::move(notices)) {
+    if (!notices_) {
+        return;
+    }
     // Told before the snapshot is stored: it is read on the next turn.
     observation_ = engine_->observeWillChange([this](EngineProperty property) {
         if (property == EngineProperty::snapshot) {
@@ -33,26 +29,47 @@ CaptureNotifier::~CaptureNotifier() {
 }
 
 void CaptureNotifier::scanned() {
-    const std::optional<std::string> showing =
-        shown_ && notifications_->showing() ? std::optional(shown_->state) : std::nullopt;
+    const std::optional<std::string> showing = shown_ && up_ ? std::optional(shown_->state) : std::nullopt;
     std::optional<CaptureNotice> notice =
         captureNotice(engine_->latestChanges(), engine_->snapshot(), engine_->mutedNames(), showing,
                       engine_->notifyWhenCapturing(), words_);
     if (!notice) {
         return;
     }
-    DesktopNotifications::Notification notification{
-        .summary = notice->summary,
-        .body = notice->body,
-        .appId = notice->appId,
-        .actions = {{.key = openAction, .label = std::string(words_.menuOpen)}},
-    };
+    QStringList buttons{
+        QString::fromUtf8(words_.menuOpen.data(), static_cast<qsizetype>(words_.menuOpen.size()))};
     if (notice->app) {
-        notification.actions.push_back(
-            {.key = muteAction, .label = text::filled(words_.noticeMute, {*notice->app})});
+        buttons << QString::fromStdString(text::filled(words_.noticeMute, {*notice->app}));
     }
+    const std::uint64_t generation = ++generation_;
+    const std::optional<std::string> app = notice->app;
+    const DesktopNotices::Manner manner{
+        .appId = notice->appId,
+        .needsButtons = false,
+        .expires = true,
+        .firstActionOnClick = true,
+        .replacing = true,
+    };
     shown_ = std::move(notice);
-    notifications_->show(notification);
+    up_ = true;
+    notices_->show(
+        QString::fromStdString(shown_->summary), QString::fromStdString(shown_->body), buttons,
+        [this, generation, app](DesktopNotices::Outcome outcome) {
+            if (generation == generation_) {
+                up_ = false;
+            }
+            if (outcome.kind != DesktopNotices::Outcome::Kind::chosen) {
+                return;
+            }
+            if (outcome.action == 0 && onOpen) {
+                LaunchContext context;
+                context.activationToken = outcome.activationToken;
+                onOpen(context);
+            } else if (outcome.action == 1 && app) {
+                engine_->mute(*app);
+            }
+        },
+        manner);
 }
 
 } // namespace framewell

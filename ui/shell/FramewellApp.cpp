@@ -42,13 +42,13 @@ int FramewellApp::run(Services services, const TrayServices& tray, int& argc, ch
     std::unique_ptr<TrayIcon> icon = tray.makeTrayIcon(QStringLiteral("Framewell"));
     std::unique_ptr<TrayAppearance> appearance = tray.makeAppearance(&TrayIconPainter::glyphFor, *icon);
     FramewellTrayItem item(delegate.engine(), services.mainQueue, std::move(icon), std::move(appearance),
-                           windows);
+                           windows, tray.makeNotices());
     auto quit = [] { QCoreApplication::quit(); };
     delegate.onQuitApplication = quit;
     item.onQuitApplication = quit;
     item.onNoTrayHost = [&delegate] { delegate.showResults(); };
     item.onOpenWindow = [&delegate] { delegate.showResults(); };
-    CaptureNotifier notifier(delegate.engine(), services.mainQueue, tray.makeNotifications());
+    CaptureNotifier notifier(delegate.engine(), services.mainQueue, tray.makeNotices());
     notifier.onOpen = [&delegate](const LaunchContext& context) { delegate.showResults(context); };
     std::unique_ptr<AboutBox> about;
     item.onAbout = [&about, &item] {

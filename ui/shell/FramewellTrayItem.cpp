@@ -9,11 +9,12 @@ namespace framewell {
 FramewellTrayItem::FramewellTrayItem(std::shared_ptr<FramewellEngine> engine,
                                      std::shared_ptr<MainQueue> mainQueue, std::unique_ptr<TrayIcon> icon,
                                      std::unique_ptr<TrayAppearance> appearance,
-                                     std::shared_ptr<WindowSystem> windows)
+                                     std::shared_ptr<WindowSystem> windows,
+                                     std::unique_ptr<DesktopNotices> notices)
     : engine_(std::move(engine)), mainQueue_(std::move(mainQueue)),
       words_(InterfaceWords::of(engine_->profile().platform)), icon_(std::move(icon)),
       update_(mainQueue_, [this] { updateNow(); }), presence_(mainQueue_, [this] { updateNow(); }),
-      windows_(std::move(windows)), appearance_(std::move(appearance)) {
+      windows_(std::move(windows)), appearance_(std::move(appearance)), notices_(std::move(notices)) {
     icon_->onActivated = [this](const TrayIcon::Activation& activation) {
         if (activation.at) {
             lastClick_ = activation.at;
@@ -106,9 +107,17 @@ void FramewellTrayItem::updateNow() {
     icon_->setShown(visible);
 }
 
+namespace {
+
+QString qText(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+} // namespace
+
 // The icon is about to hide for the first time: it stays while it tells the user why, once.
 bool FramewellTrayItem::keepForHint() {
-    if (hint_ && hint_->isVisible()) {
+    if (hintNoticed_ || (hint_ && hint_->isVisible())) {
         return true;
     }
     if (!icon_->isShown() || icon_->host() == TrayIcon::Host::none || engine_->firstRunHintShown()) {
@@ -116,16 +125,41 @@ bool FramewellTrayItem::keepForHint() {
     }
     if (!hint_) {
         hint_ = std::make_unique<FirstRunHint>(words_);
-        hint_->onAnswered = [this](bool keepShown) {
-            engine_->markFirstRunHintShown();
-            if (keepShown) {
-                engine_->setQuietWhenClear(false);
-            }
-            updateNow();
-        };
+        hint_->onAnswered = [this](bool keepShown) { answerHint(keepShown); };
     }
-    hint_->openAt(icon_->geometry(), lastClick_);
+    const bool followsPointer = !windows_ || windows_->panelFollowsPointer();
+    const std::optional<QRect> icon = icon_->geometry();
+    const std::optional<QPoint> click = followsPointer ? lastClick_ : std::nullopt;
+    if (icon || click || !notices_) {
+        hint_->openAt(icon, click);
+        return true;
+    }
+    hintNoticed_ = true;
+    notices_->show(qText(words_.hintTitle), qText(words_.hintBody),
+                   {qText(words_.hintKeepShown), qText(words_.hintDismiss)},
+                   [this](DesktopNotices::Outcome outcome) {
+                       hintNoticed_ = false;
+                       switch (outcome.kind) {
+                       case DesktopNotices::Outcome::Kind::chosen:
+                           answerHint(outcome.action == 0);
+                           break;
+                       case DesktopNotices::Outcome::Kind::closed:
+                           answerHint(false); // seen, and let go: as OK
+                           break;
+                       case DesktopNotices::Outcome::Kind::notShown:
+                           hint_->openAt(std::nullopt, std::nullopt);
+                           break;
+                       }
+                   });
     return true;
+}
+
+void FramewellTrayItem::answerHint(bool keepShown) {
+    engine_->markFirstRunHintShown();
+    if (keepShown) {
+        engine_->setQuietWhenClear(false);
+    }
+    updateNow();
 }
 
 void FramewellTrayItem::chooseLook() {

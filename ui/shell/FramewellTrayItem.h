@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/FramewellEngine.h"
+#include "services/tray/DesktopNotices.h"
 #include "services/tray/TrayAppearance.h"
 #include "services/tray/TrayIcon.h"
 #include "services/tray/WindowSystem.h"
@@ -32,16 +33,21 @@ class PopoverPanel;
 // panel.
 //
 // The first time the icon would hide while all is clear, it stays and tells the user so, once: the
-// answer is kept in the settings.
+// answer is kept in the settings. The note goes beside the icon where the tray tells where that is (the
+// icon's rectangle, or the point of a click that the host named, where a window may go there); else to
+// the desktop's notices, which the desktop shows in a place of its own; else, with none, at the screen
+// edge whose panel takes room.
 class FramewellTrayItem : public QObject {
 public:
     static constexpr double hostWaitSeconds = 4.0;
 
     // `icon` is the platform's (TrayServices::makeTrayIcon), never null. Without `windows` the panel opens
     // next to the pointer.
+    // `notices` null: the first-run note never goes to the desktop's notices.
     FramewellTrayItem(std::shared_ptr<FramewellEngine> engine, std::shared_ptr<MainQueue> mainQueue,
                       std::unique_ptr<TrayIcon> icon, std::unique_ptr<TrayAppearance> appearance = nullptr,
-                      std::shared_ptr<WindowSystem> windows = nullptr);
+                      std::shared_ptr<WindowSystem> windows = nullptr,
+                      std::unique_ptr<DesktopNotices> notices = nullptr);
     ~FramewellTrayItem() override;
 
     std::function<void()> onNoTrayHost;
@@ -69,6 +75,7 @@ private:
     void updateMenu();
     void chooseLook();
     bool keepForHint();
+    void answerHint(bool keepShown);
 
     std::shared_ptr<FramewellEngine> engine_;
     std::shared_ptr<MainQueue> mainQueue_;
@@ -77,6 +84,7 @@ private:
     std::unique_ptr<TrayIcon> icon_;
     std::unique_ptr<PopoverPanel> panel_;
     std::unique_ptr<FirstRunHint> hint_;
+    bool hintNoticed_ = false; // the note is among the desktop's notices, unanswered
     std::optional<TrayItemModel> shown_;
     std::optional<TrayIconPainter::Look> shownLook_;
     TrayIconPainter::Look look_;
@@ -87,7 +95,8 @@ private:
         std::make_shared<int>(0); // lets the wait for a host see that the item went
     std::shared_ptr<void> observation_;
     std::shared_ptr<WindowSystem> windows_;
-    std::unique_ptr<TrayAppearance> appearance_; // last: gone before what its callback touches
+    std::unique_ptr<TrayAppearance> appearance_; // gone before what its callback touches
+    std::unique_ptr<DesktopNotices> notices_;    // last: its answer touches the item
 };
 
 } // namespace framewell

@@ -35,17 +35,22 @@ struct FindingCardModel {
                                  const InterfaceWords& words);
 };
 
-// One compact row of the standby group. Its quit button never forces and leaves the cards' quits alone.
+// One compact row of the standby group. Its quit goes as a card's does (QuitProgress: under way, then the
+// forced quit while the app stays), each row its own; the title is short, beside the name, and
+// `quitName` says the whole of it for assistive technology ("Force Quit Zoom").
 struct StandbyRowModel {
     std::string id;
     std::string name;
     bool showsQuit;
     std::string statusText;
     std::string quitTitle;
+    FindingCardModel::QuitButton quitButton = FindingCardModel::QuitButton::quit;
+    std::string quitName;
 
     bool operator==(const StandbyRowModel&) const = default;
 
-    static StandbyRowModel from(const CulpritFinding& finding, const InterfaceWords& words);
+    static StandbyRowModel from(const CulpritFinding& finding, const QuitProgress& quits,
+                                const InterfaceWords& words);
 };
 
 // One card under "DISPLAY & CABLE": always orange, whatever the severity; no buttons. The card

@@ -37,9 +37,11 @@ struct InterfaceWords {
     std::string_view standbyGroup; // {}: how many
     std::string_view standbyStatus;
     std::string_view standbyQuit;
-    std::string_view mutedGroup;    // {}: how many
-    std::string_view unmuteOne;     // beside one muted name
-    std::string_view unmuteOneName; // {}: the name; what assistive technology reads for that button
+    std::string_view standbyQuitting;  // the row's quit while it is under way
+    std::string_view standbyForceQuit; // the row's quit once the app stayed
+    std::string_view mutedGroup;       // {}: how many
+    std::string_view unmuteOne;        // beside one muted name
+    std::string_view unmuteOneName;    // {}: the name; what assistive technology reads for that button
     std::string_view tipsLabel;
     std::string_view tip1Title;
     std::string_view tip1Body;
@@ -102,7 +104,7 @@ struct InterfaceWords {
     std::string_view noticeLine; // an app's name and what it does; a display issue's title and detail
     std::string_view noticeMute; // {}: the app's name
 
-    static constexpr std::size_t textCount = 73;
+    static constexpr std::size_t textCount = 75;
     // Every text above, for checks that hold for all of them.
     std::array<std::string_view, textCount> texts() const;
 

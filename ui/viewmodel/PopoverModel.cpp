@@ -80,7 +80,7 @@ std::vector<ScrollEntry> PopoverModel::entriesFor(const DiagnosticSnapshot& snap
             .rows = {},
         };
         for (const auto& finding : snapshot.standbyFindings) {
-            group.rows.push_back(StandbyRowModel::from(finding, words));
+            group.rows.push_back(StandbyRowModel::from(finding, state.quitting, words));
         }
         entries.emplace_back(std::move(group));
     }

@@ -9,11 +9,12 @@
 
 namespace framewell {
 
-// The quits of the finding cards, each card its own. A press asks the app to quit, and the card shows the
-// quit under way (its button disabled) until a scan that read the machine after the request, with the
-// time the app was given, tells the outcome: the card goes with the app, or the app still runs and the
-// card offers the forced quit, which waits for its own outcome the same way. Kept by the finding's id, so
-// a later process that reuses the pid is not offered a forced quit it never refused.
+// The quits of the finding cards and of the standby rows, each its own. A press asks the app to quit, and
+// the card (or row) shows the quit under way (its button disabled) until a scan that read the machine
+// after the request, with the time the app was given, tells the outcome: it goes with the app, or the app
+// still runs and it offers the forced quit, which waits for its own outcome the same way. Kept by the
+// finding's id, so a later process that reuses the pid is not offered a forced quit it never refused, and
+// a finding that moves between the cards and the rows keeps its quit.
 class QuitProgress {
 public:
     enum class Step {

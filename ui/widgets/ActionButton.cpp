@@ -137,7 +137,9 @@ void ActionButton::paintEvent(QPaintEvent*) {
         }
         break;
     }
-    if (!isEnabled() && kind_ != Kind::prominent) {
+    // A borderless button waits with its title telling so ("Quitting…"), which must still be read: it
+    // keeps its colour and only takes no clicks.
+    if (!isEnabled() && kind_ == Kind::bordered) {
         label = Theme::withOpacity(label, 0.4);
     }
 

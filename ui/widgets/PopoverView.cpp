@@ -80,11 +80,7 @@ PopoverView::PopoverView(std::shared_ptr<FramewellEngine> engine, std::shared_pt
             engine_->toggleMute(finding->name);
         }
     };
-    findings_->onStandbyQuit = [this](const std::string& id) {
-        if (const CulpritFinding* finding = drawnFinding(id)) {
-            engine_->quitApp(*finding, false); // never forced; the cards' quits stay as they are
-        }
-    };
+    findings_->onStandbyQuit = [this](const std::string& id) { pressQuit(id); };
     // A group opens or closes in the view's state, and the redraw shows it; one the user opens is scrolled
     // into sight (the recent changes sit at the bottom of the list).
     auto disclosure = [this](bool PopoverViewState::*open, std::function<QWidget*()> group) {

@@ -27,7 +27,7 @@ void StandbyGroup::present(const StandbyGroupModel& model, const Theme& theme) {
                 }
             };
         }
-        row->present(rowModel, theme);
+        row->present(rowModel, theme, fill());
         next[rowModel.id] = row;
     }
     for (auto& [id, row] : rows_) {

@@ -31,13 +31,17 @@ StandbyRow::StandbyRow(QWidget* parent)
     });
 }
 
-void StandbyRow::present(const StandbyRowModel& model, const Theme& theme) {
+void StandbyRow::present(const StandbyRowModel& model, const Theme& theme, const QColor& surface) {
     name_->setColour(theme.primary());
     name_->setText(model.name);
     status_->setText(model.statusText);
     status_->setColour(theme.secondary());
+    using QuitButton = FindingCardModel::QuitButton;
     quit_->setTitle(model.quitTitle);
-    quit_->setTint(theme.secondary());
+    quit_->setAccessibleName(QString::fromStdString(model.quitName));
+    quit_->setTint(model.quitButton == QuitButton::forceQuit ? theme.legibleOn(theme.red(), surface)
+                                                             : theme.secondary());
+    quit_->setEnabled(model.quitButton != QuitButton::underWay);
     quit_->setVisible(model.showsQuit);
     shown_ = model;
 }

@@ -115,7 +115,8 @@ void ProcListing::forgetEndedKernelThreads() {
     }
 }
 
-std::optional<std::vector<ProcListing::Entry>> ProcListing::list(int procFolder, bool watchKernelThreads) {
+std::optional<std::vector<ProcListing::Entry>> ProcListing::list(int procFolder, bool watchKernelThreads,
+                                                                 const std::atomic<bool>* stop) {
     ++listing_;
     const int copy = ::dup(procFolder);
     DIR* dir = copy < 0 ? nullptr : ::fdopendir(copy);
@@ -130,7 +131,12 @@ std::optional<std::vector<ProcListing::Entry>> ProcListing::list(int procFolder,
     std::vector<Entry> entries;
     std::size_t count = 0;
     bool tooMany = false;
+    bool stopped = false;
     while (const dirent* entry = ::readdir(dir)) {
+        if (stop && stop->load(std::memory_order_relaxed)) {
+            stopped = true;
+            break;
+        }
         auto pid = pidNamed(entry->d_name);
         if (!pid) {
             continue;
@@ -156,6 +162,9 @@ std::optional<std::vector<ProcListing::Entry>> ProcListing::list(int procFolder,
         entries.push_back(Entry{.pid = *pid, .stat = std::move(*stat)});
     }
     ::closedir(dir);
+    if (stopped) {
+        return std::nullopt; // the files it did not reach are kept
+    }
     std::erase_if(statFiles_, [&](const auto& entry) {
         const bool ended = entry.second.listing != listing_;
         if (ended) {

@@ -2,6 +2,7 @@
 
 #include "ProcStat.h"
 
+#include <atomic>
 #include <cstdint>
 #include <optional>
 #include <poll.h>
@@ -33,8 +34,10 @@ public:
 
     // The processes in the open folder `procFolder` (/proc), by pid; nothing when it cannot be listed,
     // lists none, or lists too many. With `watchKernelThreads`, a kernel thread seen now is watched
-    // through a pid file descriptor from now on, which pays off over a series of listings.
-    std::optional<std::vector<Entry>> list(int procFolder, bool watchKernelThreads);
+    // through a pid file descriptor from now on, which pays off over a series of listings. Once `stop`
+    // holds true the listing ends, and gives nothing: a table of thousands takes a while.
+    std::optional<std::vector<Entry>> list(int procFolder, bool watchKernelThreads,
+                                           const std::atomic<bool>* stop = nullptr);
 
 private:
     struct StatFile {

@@ -6,7 +6,6 @@
 #include <cmath>
 #include <ctime>
 #include <fcntl.h>
-#include <thread>
 #include <unistd.h>
 
 namespace framewell {
@@ -46,8 +45,22 @@ double ProcProcessTable::bootClock() {
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
 }
 
-void ProcProcessTable::sleepFor(double seconds) {
-    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+void ProcProcessTable::stop() {
+    {
+        std::lock_guard lock(stopMutex_);
+        stopped_ = true;
+    }
+    stopping_.notify_all();
+}
+
+bool ProcProcessTable::pause(double seconds) {
+    if (options_.sleep) {
+        options_.sleep(seconds);
+    } else {
+        std::unique_lock lock(stopMutex_);
+        stopping_.wait_for(lock, std::chrono::duration<double>(seconds), [this] { return stopped_.load(); });
+    }
+    return !stopped_;
 }
 
 std::uint64_t ProcProcessTable::clockTicksPerSecond() {
@@ -72,9 +85,12 @@ ProcessCommand ProcProcessTable::commandOf(int procFolder, const Listed& process
     return ProcessCommand::read(procFolder, std::to_string(process.pid) + "/", stat);
 }
 
-void ProcProcessTable::learnCommands(int procFolder, const std::vector<Listed>& listed) {
+bool ProcProcessTable::learnCommands(int procFolder, const std::vector<Listed>& listed) {
     ++generation_;
     for (const Listed& process : listed) {
+        if (stopped_.load(std::memory_order_relaxed)) {
+            return false; // a first read reads thousands of commands
+        }
         const ProcStat& stat = process.stat;
         auto it = known_.find(process.pid);
         if (it == known_.end() || it->second.startTicks != stat.startTicks ||
@@ -107,6 +123,7 @@ void ProcProcessTable::learnCommands(int procFolder, const std::vector<Listed>& 
         command.readHelperSwitch(procFolder, std::to_string(process.pid) + "/");
         known.text = command.text();
     }
+    return true;
 }
 
 const ProcProcessTable::Sample* ProcProcessTable::baseline(double now) const {
@@ -137,6 +154,9 @@ double ProcProcessTable::cpuPercent(const Listed& process, const Sample& earlier
 
 std::optional<std::vector<ProcessRow>> ProcProcessTable::read() {
     const std::lock_guard lock(mutex_);
+    if (stopped_) {
+        return std::nullopt;
+    }
     const Folder proc(::open(options_.procRoot.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (proc.fd() < 0) {
         return std::nullopt;
@@ -147,7 +167,7 @@ std::optional<std::vector<ProcessRow>> ProcProcessTable::read() {
     // report.
     const bool polling = !samples_.empty();
     if (samples_.empty()) {
-        auto first = listing_.list(proc.fd(), false);
+        auto first = listing_.list(proc.fd(), false, &stopped_);
         if (!first) {
             return std::nullopt;
         }
@@ -155,15 +175,19 @@ std::optional<std::vector<ProcessRow>> ProcProcessTable::read() {
     }
     const Sample* earlier = baseline(now);
     if (!earlier) {
-        options_.sleep(options_.shortWindow - (now - samples_.back().time));
+        if (!pause(options_.shortWindow - (now - samples_.back().time))) {
+            return std::nullopt;
+        }
         earlier = &samples_.back();
     }
     now = options_.clock();
-    auto listed = listing_.list(proc.fd(), polling);
+    auto listed = listing_.list(proc.fd(), polling, &stopped_);
     if (!listed) {
         return std::nullopt;
     }
-    learnCommands(proc.fd(), *listed);
+    if (!learnCommands(proc.fd(), *listed)) {
+        return std::nullopt;
+    }
 
     const auto hz = static_cast<double>(options_.ticksPerSecond);
     std::vector<ProcessRow> rows;

@@ -4,6 +4,8 @@
 #include "ProcListing.h"
 #include "services/ProcessTableSource.h"
 
+#include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <filesystem>
@@ -35,9 +37,10 @@ class ProcProcessTable final : public ProcessTableSource {
 public:
     struct Options {
         std::filesystem::path procRoot = "/proc";
-        // Seconds on the clock of the start times in /proc (CLOCK_BOOTTIME), and a pause on that clock.
+        // Seconds on the clock of the start times in /proc (CLOCK_BOOTTIME), and a pause on that clock;
+        // none: the table's own, which stop() cuts short.
         std::function<double()> clock = bootClock;
-        std::function<void(double seconds)> sleep = sleepFor;
+        std::function<void(double seconds)> sleep = {};
         double shortWindow = 0.5;
         double longestWindow = 6;
         std::uint64_t ticksPerSecond = clockTicksPerSecond();
@@ -51,9 +54,9 @@ public:
     explicit ProcProcessTable(Options options);
 
     std::optional<std::vector<ProcessRow>> read() override;
+    void stop() override;
 
     static double bootClock();
-    static void sleepFor(double seconds);
     static std::uint64_t clockTicksPerSecond();
 
 private:
@@ -79,12 +82,19 @@ private:
     static Sample sampleOf(const std::vector<Listed>& listed, double time);
     const Sample* baseline(double now) const;
     static ProcessCommand commandOf(int procFolder, const Listed& process);
-    void learnCommands(int procFolder, const std::vector<Listed>& listed);
+    // False when stop() cut it short.
+    bool learnCommands(int procFolder, const std::vector<Listed>& listed);
     double cpuPercent(const Listed& process, const Sample& earlier, double now) const;
+
+    // Waits `seconds`, or less once stop() is called; whether the wait was not stopped.
+    bool pause(double seconds);
 
     std::mutex mutex_;
     const Options options_;
-    std::deque<Sample> samples_; // oldest first
+    std::mutex stopMutex_; // apart from mutex_, which a read holds while it waits
+    std::condition_variable stopping_;
+    std::atomic<bool> stopped_ = false; // also read by the listings, which end early on it
+    std::deque<Sample> samples_;        // oldest first
     std::unordered_map<std::int32_t, Known> known_;
     std::uint64_t generation_ = 0;
     ProcListing listing_;

@@ -3,6 +3,7 @@
 #include "services/posix/BoundedFile.h"
 
 #include <climits>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace framewell {
@@ -51,6 +52,25 @@ std::string ProcessProgram::snapOf(std::string_view cgroups) {
         }
     }
     return {};
+}
+
+std::optional<std::filesystem::path> ProcessProgram::ownExecutable(std::int32_t pid,
+                                                                   const std::filesystem::path& procRoot) {
+    if (pid <= 0) {
+        return std::nullopt;
+    }
+    // Root reads every process's exe link: whose the process is must be asked apart.
+    struct stat info {};
+    const std::filesystem::path dir = procRoot / std::to_string(pid);
+    if (::stat(dir.c_str(), &info) != 0 || info.st_uid != ::getuid()) {
+        return std::nullopt;
+    }
+    char target[PATH_MAX];
+    ssize_t length = ::readlink((dir / "exe").c_str(), target, sizeof target);
+    if (length <= 0 || static_cast<std::size_t>(length) == sizeof target) {
+        return std::nullopt; // gone, or a kernel thread
+    }
+    return std::filesystem::path(std::string(target, static_cast<std::size_t>(length)));
 }
 
 std::optional<DesktopEntryIndex::Program> ProcessProgram::read(std::int32_t pid,

@@ -16,6 +16,10 @@ class ProcessProgram {
 public:
     static std::optional<DesktopEntryIndex::Program> read(std::int32_t pid,
                                                           const std::filesystem::path& procRoot = "/proc");
+    // The executable of process `pid` when the process is this user's own (its /proc folder belongs to
+    // our uid); nothing for another user's process, or one that is gone.
+    static std::optional<std::filesystem::path>
+    ownExecutable(std::int32_t pid, const std::filesystem::path& procRoot = "/proc");
 
     // The "name" of the "[Application]" group of a .flatpak-info keyfile, or empty.
     static std::string flatpakIdOf(std::string_view flatpakInfo);

@@ -1,5 +1,6 @@
 #include "X11Workspace.h"
 
+#include "services/linux/kernel/ProcessProgram.h"
 #include "text/UnicodeText.h"
 
 #include <algorithm>
@@ -159,6 +160,11 @@ bool X11Workspace::terminate(const RunningApplication& app) {
 
 bool X11Workspace::forceTerminate(const RunningApplication& app) {
     return app.pid > 0 && signals_->send(app.pid, SIGKILL);
+}
+
+std::optional<FileUrl> X11Workspace::ownProcessExecutable(std::int32_t pid) {
+    std::optional<std::filesystem::path> executable = ProcessProgram::ownExecutable(pid);
+    return executable ? FileUrl::fromPath(executable->string()) : std::nullopt;
 }
 
 bool X11Workspace::revealInFileManager(const FileUrl& item) {

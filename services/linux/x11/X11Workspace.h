@@ -21,6 +21,8 @@ namespace framewell {
 // - Activation policy: regular when one of the process's windows would be in a taskbar, else accessory.
 // - Polite terminate: WM_DELETE_WINDOW to each of the process's windows that takes it, as a window manager
 //   closes a window; when none does, SIGTERM instead. Forced terminate: SIGKILL.
+// - A process of this user's with no window is acted on by its executable (ownProcessExecutable): shown
+//   in the file manager, quit by signal.
 // - Without a reachable display there are no applications; reveal still works (it needs no X).
 //
 // runningApplications keeps one connection for the scan thread and reads the windows again only after the
@@ -36,6 +38,7 @@ public:
     std::optional<RunningApplication> applicationWithPid(std::int32_t pid) override;
     bool terminate(const RunningApplication& app) override;
     bool forceTerminate(const RunningApplication& app) override;
+    std::optional<FileUrl> ownProcessExecutable(std::int32_t pid) override;
     bool revealInFileManager(const FileUrl& item) override;
 
 private:

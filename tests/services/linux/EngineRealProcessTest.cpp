@@ -3,9 +3,12 @@
 #include "services/posix/HeadlessDesktop.h"
 #include "services/posix/PosixChildProcesses.h"
 #include "services/posix/PosixSignals.h"
+#include "services/posix/ThreadSerialQueue.h"
 #include "tests/support/EngineHarness.h"
 #include "tests/support/SleepingChild.h"
+#include "tests/support/WaitUntil.h"
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -187,6 +190,48 @@ TEST(EngineReusedPidTest, AnotherCopyOfTheProgramUnderTheSamePidGetsNothing) {
         GTEST_SKIP() << result.substr(6);
     }
     EXPECT_EQ(result, "spared killed");
+}
+
+// /proc's table, telling when a read has begun.
+class WatchedTable final : public ProcessTableSource {
+public:
+    std::optional<std::vector<ProcessRow>> read() override {
+        reading = true;
+        return table.read();
+    }
+    void stop() override { table.stop(); }
+
+    ProcProcessTable table;
+    std::atomic<bool> reading = false;
+};
+
+// The application quits while the first scan reads the process table on its own thread: a first reading
+// lists every process, then waits to count their CPU times again (it has nothing earlier to measure
+// against), then reads the command of each. The stop ends it wherever it is, so the exit waits neither
+// the half second nor the thousands of processes a busy machine has.
+TEST(EngineExitTest, StoppingWhileTheFirstScanReadsTheProcessTableEndsItAtOnce) {
+    EngineHarness h;
+    auto table = std::make_shared<WatchedTable>();
+    h.machineServices = MachineServices{
+        .childProcesses = std::make_shared<PosixChildProcesses>(),
+        .processInfo = std::make_shared<LinuxProcessInfo>(),
+        .workspace = std::make_shared<HeadlessWorkspace>(),
+        .displays = std::make_shared<HeadlessDisplays>(),
+        .signals = std::make_shared<PosixSignals>(),
+        .processTable = table,
+    };
+    h.serialQueues = ThreadSerialQueue::factory();
+    h.create();
+    ASSERT_TRUE(testing::waitUntil([&] { return table->reading.load(); }, std::chrono::seconds(5)));
+
+    const auto start = std::chrono::steady_clock::now();
+    h.engine->stopScanning();
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_LT(took, std::chrono::milliseconds(150))
+        << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms";
+    h.mainQueue->runDue();
+    EXPECT_EQ(h.count(EngineProperty::snapshot), 0u) << "nothing is published after the stop";
+    EXPECT_EQ(h.engine->refresh(), 0u);
 }
 
 } // namespace

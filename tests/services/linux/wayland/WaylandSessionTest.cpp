@@ -1,11 +1,16 @@
 #include "services/linux/wayland/DataControlClipboard.h"
+#include "services/linux/wayland/WaylandActivationToken.h"
 #include "services/linux/wayland/WaylandOutputDisplays.h"
 #include "services/linux/wayland/WaylandSocket.h"
 #include "tests/desktop/SwaySession.h"
 #include "tests/support/WaitUntil.h"
 
+#include <cerrno>
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <thread>
+#include <unistd.h>
 
 namespace framewell {
 namespace {
@@ -116,6 +121,53 @@ TEST_F(WaylandSession, NothingAnswersOnADeadSocket) {
     EXPECT_FALSE(nowhere.isInMirrorSet(WaylandOutputDisplays::idOf("HEADLESS-1")));
     DataControlClipboard clipboard(socket() + "-gone");
     EXPECT_FALSE(clipboard.set(std::string("x")));
+}
+
+TEST_F(WaylandSession, ALaunchWithoutATokenGetsOneOfItsOwn) {
+    std::optional<std::string> token = WaylandActivationToken::request(FRAMEWELL_APP_ID, socket());
+    ASSERT_TRUE(token);
+    EXPECT_FALSE(token->empty());
+    EXPECT_NE(WaylandActivationToken::request(FRAMEWELL_APP_ID, socket()), token) << "each request its own";
+    EXPECT_EQ(WaylandActivationToken::request(FRAMEWELL_APP_ID, socket() + "-gone"), std::nullopt);
+}
+
+// A compositor that takes the connection and never answers (hung, or stopped in a debugger), or one
+// stopped with its backlog full, holds a launch no longer than the request's patience.
+TEST(WaylandActivationToken, ASilentCompositorGivesNoneInTime) {
+    for (bool backlogFull : {false, true}) {
+        const std::string path = ::testing::TempDir() + "silent-wayland-" + std::to_string(::getpid());
+        ::unlink(path.c_str());
+        const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        ASSERT_GE(listener, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        ASSERT_LT(path.size(), sizeof address.sun_path);
+        std::copy(path.begin(), path.end(), address.sun_path);
+        ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        ASSERT_EQ(::listen(listener, backlogFull ? 0 : 4), 0);
+        std::vector<int> waiting; // connections nobody accepts, until the backlog takes no more
+        while (backlogFull) {
+            const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+            ASSERT_GE(fd, 0);
+            waiting.push_back(fd);
+            if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+                ASSERT_EQ(errno, EAGAIN);
+                break;
+            }
+        }
+
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(WaylandActivationToken::request(FRAMEWELL_APP_ID, path, 200ms), std::nullopt)
+            << backlogFull;
+        const auto took = std::chrono::steady_clock::now() - start;
+        EXPECT_GE(took, 190ms) << backlogFull;
+        EXPECT_LT(took, 1s) << backlogFull;
+        for (int fd : waiting) {
+            ::close(fd);
+        }
+        ::close(listener);
+        ::unlink(path.c_str());
+    }
 }
 
 } // namespace
