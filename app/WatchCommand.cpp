@@ -66,7 +66,6 @@ public:
 private:
     void published() {
         armOverdue();
-        told_ = false;
         show(engine_->snapshot());
     }
 
@@ -74,12 +73,10 @@ private:
         if (overdue_) {
             overdue_->cancel();
         }
+        // Once for each time scans stop publishing: the next publish arms it again.
         overdue_ = loop_->postAfter(std::chrono::duration<double>(scanTimeLimit).count(), [this] {
-            if (!told_) {
-                told_ = true;
-                complain("no scan has finished for " + std::to_string(scanTimeLimit.count()) +
-                         " s; the machine reads as not checked until one does");
-            }
+            complain("no scan has finished for " + std::to_string(scanTimeLimit.count()) +
+                     " s; the machine reads as not checked until one does");
             show(unfinishedScan(engine_->profile(), castService_, engine_->snapshot(),
                                 std::chrono::system_clock::now()));
         });
@@ -116,7 +113,6 @@ private:
     std::shared_ptr<void> observation_;
     std::shared_ptr<WorkItem> overdue_;
     std::optional<DiagnosticSnapshot> shown_;
-    bool told_ = false; // the overdue scan was told on stderr
     std::optional<int> status_;
 };
 
