@@ -1,7 +1,7 @@
-// `framewell --watch` on this machine, with real processes: a program at .../bin/obs is OBS Studio to the
-// built-in catalog. Other tests and people may run an OBS of their own meanwhile (and the scan keeps one
-// finding a name), so the watch runs in process namespaces of the test's own, whose process table shows
-// nothing but what the test starts there.
+// `framewell --watch` on this machine, with real processes: a recorder of the test's own catalog entry
+// (a name no one else's scan knows, so that the tests that read this machine do not see it). Other tests
+// and people may start and quit apps meanwhile, so the watch runs in process namespaces of the test's
+// own, whose process table shows nothing but what the test starts there.
 #include "tests/desktop/ProcessNamespace.h"
 #include "tests/support/TemporaryFolder.h"
 
@@ -22,19 +22,24 @@ const std::string binary = FRAMEWELL_BINARY;
 // A poll, and room for the scan that follows it on a busy machine.
 constexpr auto onePoll = 5s + 5s;
 
-// The watch and a program at bin/obs (a copy of `obsProgram`) in namespaces of the test's own: `script`
-// has the watch's path as $0, the program's as $1 and `arguments` after them. The watch's settings and
-// catalog are the test's (none: nothing muted), and it has no display and no PipeWire socket.
+// The watch and the recorder (a copy of `recorderProgram`) in namespaces of the test's own: `script` has
+// the watch's path as $0, the recorder's as $1 and `arguments` after them. The watch's settings are the
+// test's (none: nothing muted), its catalog entries the recorder's, and it has no display and no PipeWire
+// socket.
 class WatchOfItsOwn {
 public:
-    WatchOfItsOwn(const std::string& obsProgram, const std::string& script,
+    WatchOfItsOwn(const std::string& recorderProgram, const std::string& script,
                   const std::vector<std::string>& arguments) {
         std::filesystem::create_directory(home.path() / "run");
         ::chmod((home.path() / "run").c_str(), 0700);
-        const auto obs = home.path() / "bin" / "obs";
-        std::filesystem::create_directories(obs.parent_path());
-        std::filesystem::copy_file(obsProgram, obs);
-        std::vector<std::string> all = {binary, obs.string()};
+        const auto recorder = home.path() / "bin" / "fwtest-vidcap";
+        std::filesystem::create_directories(recorder.parent_path());
+        std::filesystem::copy_file(recorderProgram, recorder);
+        home.write(
+            "config/framewell/watchers.json",
+            R"([{"displayName": "Vidcap", "matchSubstrings": ["/fwtest-vidcap"], "activeCpuThreshold": 1.5,)"
+            R"( "plainExplanation": "Vidcap records the screen.", "fixHint": "Quit Vidcap."}])");
+        std::vector<std::string> all = {binary, recorder.string()};
         all.insert(all.end(), arguments.begin(), arguments.end());
         space = ProcessNamespace::start(script, all,
                                         {"XDG_CONFIG_HOME=" + (home.path() / "config").string(),
@@ -72,10 +77,10 @@ public:
     std::unique_ptr<ProcessNamespace> space;
 };
 
-bool namesObs(const json& line) {
+bool namesVidcap(const json& line) {
     for (const char* list : {"activeFindings", "standbyFindings"}) {
         for (const json& finding : line.value(list, json::array())) {
-            if (finding.value("name", "") == "OBS Studio") {
+            if (finding.value("name", "") == "Vidcap") {
                 return true;
             }
         }
@@ -83,31 +88,31 @@ bool namesObs(const json& line) {
     return false;
 }
 
-// OBS, here a copy of sleep, starts while the watch runs, then quits.
+// The recorder, here a copy of sleep, starts while the watch runs, then quits.
 TEST(WatchThisMachine, AnAppThatStartsOrQuitsIsToldWithinAPoll) {
     WatchOfItsOwn watch(
         "/bin/sleep",
         "\"$0\" --watch & while read -r step; do case $step in "
-        "start) \"$1\" 60 & obs=$! ;; stop) { kill $obs; wait $obs; } 2>/dev/null ;; esac; done",
+        "start) \"$1\" 60 & app=$! ;; stop) { kill $app; wait $app; } 2>/dev/null ;; esac; done",
         {});
     if (!watch.space) {
         GTEST_SKIP() << watch.whyNot;
     }
     const std::optional<json> first = watch.nextLine(30s);
     ASSERT_TRUE(first) << "no line at the first scan";
-    EXPECT_FALSE(namesObs(*first));
+    EXPECT_FALSE(namesVidcap(*first));
 
     watch.space->send("start");
-    ASSERT_TRUE(watch.lineWhere(namesObs, onePoll)) << "no line named the OBS that started";
+    ASSERT_TRUE(watch.lineWhere(namesVidcap, onePoll)) << "no line named the recorder that started";
     watch.space->send("stop");
-    EXPECT_TRUE(watch.lineWhere([](const json& line) { return !namesObs(line); }, onePoll))
-        << "no line without the OBS that quit";
+    EXPECT_TRUE(watch.lineWhere([](const json& line) { return !namesVidcap(line); }, onePoll))
+        << "no line without the recorder that quit";
 }
 
-// OBS, here a shell that keeps busy, runs from the start: its %CPU differs at every scan, and nothing else
-// changes. Fourteen seconds print nothing after the first line.
+// The recorder, here a shell that keeps busy, runs from the start: its %CPU differs at every scan, and
+// nothing else changes. Fourteen seconds print nothing after the first line.
 TEST(WatchThisMachine, FourteenQuietSecondsPrintOnlyTheFirstLine) {
-    // Busy for a few milliseconds in every 50: well above OBS's threshold, never the same %CPU twice.
+    // Busy for a few milliseconds in every 50: well above its threshold, never the same %CPU twice.
     WatchOfItsOwn watch("/bin/sh", "\"$1\" -c \"$2\" >/dev/null 2>&1 & \"$0\" --watch",
                         {"while :; do i=0; while [ $i -lt 3000 ]; do i=$((i+1)); done; sleep 0.05; done"});
     if (!watch.space) {
@@ -116,7 +121,7 @@ TEST(WatchThisMachine, FourteenQuietSecondsPrintOnlyTheFirstLine) {
     const std::optional<json> first = watch.nextLine(30s);
     ASSERT_TRUE(first);
     ASSERT_EQ(first->at("activeFindings").size(), 1u) << first->dump();
-    EXPECT_EQ(first->at("activeFindings").at(0).at("name"), "OBS Studio");
+    EXPECT_EQ(first->at("activeFindings").at(0).at("name"), "Vidcap");
     EXPECT_EQ(first->at("standbyFindings").size(), 0u);
 
     EXPECT_EQ(watch.nextLine(14s), std::nullopt);

@@ -1,7 +1,8 @@
 // The tray app's notifications, end to end: the real tray app (offscreen, no display) in process
-// namespaces of the test's own, where busy copies of a shell stand for catalog apps that start and quit
-// under it and nothing else on this machine is seen; a stand-in notification service and a stand-in tray
-// host on a session bus of the test's own; the tray's menu and tooltip read back over that bus.
+// namespaces of the test's own, where busy copies of a shell stand for apps of the test's own catalog
+// entries that start and quit under it and nothing else on this machine is seen (and whose names no other
+// test's scan knows); a stand-in notification service and a stand-in tray host on a session bus of the
+// test's own; the tray's menu and tooltip read back over that bus.
 #include "StatusNotifierClient.h"
 #include "TestDesktop.h"
 #include "tests/desktop/DiesWithTest.h"
@@ -29,11 +30,22 @@ const char* const notifyEntry = "Notify me when something starts capturing";
 const char* const nothingFound = "Framewell: Could not check for display mirroring"; // no display here
 const char* const somethingFound = "Framewell: Check for screen sharing";
 
-// The apps the test starts, each a copy of /bin/sh where the built-in catalog knows it.
-const std::map<std::string, std::string> apps = {{"OBS Studio", "bin/obs"},
-                                                 {"AnyDesk", "opt/anydesk"},
-                                                 {"TeamViewer", "opt/teamviewer"},
-                                                 {"RustDesk", "opt/rustdesk"}};
+// The apps the test starts, each a copy of /bin/sh that an entry of the test's catalog knows by its name.
+const std::map<std::string, std::string> apps = {{"Castline", "fwtest-castline"},
+                                                 {"Screenwave", "fwtest-screenwave"},
+                                                 {"Sharely", "fwtest-sharely"},
+                                                 {"Vidcap", "fwtest-vidcap"}};
+
+std::string catalog() {
+    std::string entries;
+    for (const auto& [name, file] : apps) {
+        entries += std::string(entries.empty() ? "" : ",") + R"({"displayName": ")" + name +
+                   R"(", "matchSubstrings": ["/)" + file +
+                   R"("], "activeCpuThreshold": 1.0, "plainExplanation": ")" + name +
+                   R"( shares the screen.", "fixHint": "Quit )" + name + R"(."})";
+    }
+    return "[" + entries + "]";
+}
 
 class TrayOfItsOwn {
 public:
@@ -63,9 +75,10 @@ public:
         if (!settings.empty()) {
             writeSettings(settings);
         }
-        for (const auto& [name, path] : apps) {
-            std::filesystem::create_directories((home.path() / path).parent_path());
-            std::filesystem::copy_file("/bin/sh", home.path() / path);
+        home.write("config/framewell/watchers.json", catalog());
+        std::filesystem::create_directories(home.path() / "bin");
+        for (const auto& [name, file] : apps) {
+            std::filesystem::copy_file("/bin/sh", home.path() / "bin" / file);
         }
         // Steps: "run ID PATH" starts a busy app, "kill ID" ends it, "tray" starts the tray app.
         const std::string script = "while read -r step id path; do case $step in "
@@ -90,7 +103,7 @@ public:
 
     void run(const std::string& app) {
         space_->send("run " + std::to_string(std::distance(apps.begin(), apps.find(app))) + " " +
-                     (home.path() / apps.at(app)).string());
+                     (home.path() / "bin" / apps.at(app)).string());
     }
     void kill(const std::string& app) {
         space_->send("kill " + std::to_string(std::distance(apps.begin(), apps.find(app))));
@@ -180,42 +193,40 @@ private:
     std::unique_ptr<ProcessNamespace> space_;
 };
 
-// OBS starts busy under the running tray: one notification names it, with what it does and the two
-// actions; TeamViewer, busy since before the tray started, is not told. Its Mute action mutes OBS.
+// Vidcap starts busy under the running tray: one notification names it, with what it does and the two
+// actions; Castline, busy since before the tray started, is not told. Its Mute action mutes Vidcap.
 TEST(NotificationTray, AnAppThatStartsCapturingIsToldOnceWithItsActions) {
     TrayOfItsOwn tray;
     if (!tray.skip.empty()) {
         GTEST_SKIP() << tray.skip;
     }
-    tray.run("TeamViewer");
+    tray.run("Castline");
     ASSERT_TRUE(tray.startTray()) << "the tray app did not come up: " << tray.home.path() / "tray.log";
-    tray.run("OBS Studio");
-    const std::optional<json> told = tray.notifyNaming("OBS Studio");
-    ASSERT_TRUE(told) << "no notification named OBS";
+    tray.run("Vidcap");
+    const std::optional<json> told = tray.notifyNaming("Vidcap");
+    ASSERT_TRUE(told) << "no notification named Vidcap";
     EXPECT_EQ(told->at("app"), "Framewell");
     EXPECT_EQ(told->at("summary"), "Check for screen sharing");
-    EXPECT_TRUE(
-        told->at("body").get<std::string>().starts_with("OBS Studio: OBS keeps capturing your screen"))
-        << told->at("body");
+    EXPECT_EQ(told->at("body"), "Vidcap: Vidcap shares the screen.");
     // The click on the notice opens Framewell; the button mutes the app.
-    EXPECT_EQ(told->at("actions"), (json{"default", "Open Framewell", "1", "Mute OBS Studio"}));
+    EXPECT_EQ(told->at("actions"), (json{"default", "Open Framewell", "1", "Mute Vidcap"}));
     EXPECT_EQ(told->at("desktopEntry"), "com.veldtcraft.framewell");
     EXPECT_TRUE(told->at("icon").get<std::string>().ends_with("com.veldtcraft.framewell.svg") ||
                 told->at("icon") == "com.veldtcraft.framewell")
         << told->at("icon") << ": an app without a desktop entry has Framewell's icon";
-    EXPECT_FALSE(tray.anyToldNamed("TeamViewer")) << "it was there when the tray started";
+    EXPECT_FALSE(tray.anyToldNamed("Castline")) << "it was there when the tray started";
 
     ASSERT_TRUE(tray.user("Invoke", told->at("id").get<uint>(), QStringLiteral("1")));
     EXPECT_TRUE(TestDesktop::waitFor(
-        [&] { return tray.settingsText().find("\"OBS Studio\"") != std::string::npos; }, 10s))
+        [&] { return tray.settingsText().find("\"Vidcap\"") != std::string::npos; }, 10s))
         << tray.settingsText();
 }
 
-// A muted app starting tells nothing (AnyDesk, starting after it, is told); with the setting off in the
-// menu, TeamViewer starting tells nothing; the setting turned on again by hand in the settings file, RustDesk
-// is told, in the notification that AnyDesk's still shows in, not a second one.
+// A muted app starting tells nothing (Screenwave, starting after it, is told); with the setting off in the
+// menu, Castline starting tells nothing; the setting turned on again by hand in the settings file, Sharely
+// is told, in the notification that Screenwave's still shows in, not a second one.
 TEST(NotificationTray, NoneForAMutedAppNorWhileTheSettingIsOff) {
-    TrayOfItsOwn tray(R"({"framewell.mutedNames": ["OBS Studio"]})");
+    TrayOfItsOwn tray(R"({"framewell.mutedNames": ["Vidcap"]})");
     if (!tray.skip.empty()) {
         GTEST_SKIP() << tray.skip;
     }
@@ -223,29 +234,29 @@ TEST(NotificationTray, NoneForAMutedAppNorWhileTheSettingIsOff) {
     ASSERT_TRUE(tray.toolTipBecomes(nothingFound)) << tray.toolTipHeadline();
     EXPECT_EQ(tray.notifyToggle(), 1) << "on when the settings do not say";
 
-    tray.run("OBS Studio");
-    tray.run("AnyDesk");
-    const std::optional<json> anyDesk = tray.notifyNaming("AnyDesk");
-    ASSERT_TRUE(anyDesk) << "no notification named AnyDesk";
-    EXPECT_FALSE(tray.anyToldNamed("OBS Studio")) << "muted";
-    tray.kill("AnyDesk");
+    tray.run("Vidcap");
+    tray.run("Screenwave");
+    const std::optional<json> screenwave = tray.notifyNaming("Screenwave");
+    ASSERT_TRUE(screenwave) << "no notification named Screenwave";
+    EXPECT_FALSE(tray.anyToldNamed("Vidcap")) << "muted";
+    tray.kill("Screenwave");
     ASSERT_TRUE(tray.toolTipBecomes(nothingFound));
 
     ASSERT_TRUE(tray.client->clickMenu(tray.notifyEntryId()));
     ASSERT_TRUE(TestDesktop::waitFor([&] { return tray.notifyToggle() == 0; }, 10s));
     EXPECT_NE(tray.settingsText().find("\"framewell.notifyWhenCapturing\": false"), std::string::npos)
         << tray.settingsText();
-    tray.run("TeamViewer");
-    ASSERT_TRUE(tray.toolTipBecomes(somethingFound)) << "TeamViewer was seen";
+    tray.run("Castline");
+    ASSERT_TRUE(tray.toolTipBecomes(somethingFound)) << "Castline was seen";
 
-    tray.writeSettings(R"({"framewell.mutedNames": ["OBS Studio"], "framewell.notifyWhenCapturing": true})");
+    tray.writeSettings(R"({"framewell.mutedNames": ["Vidcap"], "framewell.notifyWhenCapturing": true})");
     ASSERT_TRUE(TestDesktop::waitFor([&] { return tray.notifyToggle() == 1; }, 15s)) << "the edit followed";
-    tray.run("RustDesk");
-    const std::optional<json> rustDesk = tray.notifyNaming("RustDesk");
-    ASSERT_TRUE(rustDesk) << "no notification named RustDesk";
-    EXPECT_FALSE(tray.anyToldNamed("TeamViewer")) << "it started while the setting was off";
-    EXPECT_EQ(rustDesk->at("replaces"), anyDesk->at("id"));
-    EXPECT_EQ(rustDesk->at("id"), anyDesk->at("id"));
+    tray.run("Sharely");
+    const std::optional<json> sharely = tray.notifyNaming("Sharely");
+    ASSERT_TRUE(sharely) << "no notification named Sharely";
+    EXPECT_FALSE(tray.anyToldNamed("Castline")) << "it started while the setting was off";
+    EXPECT_EQ(sharely->at("replaces"), screenwave->at("id"));
+    EXPECT_EQ(sharely->at("id"), screenwave->at("id"));
 }
 
 } // namespace
