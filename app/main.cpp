@@ -11,8 +11,10 @@
 #include "text/UnicodeText.h"
 #include "WatchCommand.h"
 
+#include <charconv>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <optional>
@@ -114,6 +116,23 @@ void complain(std::string_view line) {
 // environment variable points the program at (a display that never answers, a time zone file that is a
 // FIFO).
 constexpr std::chrono::seconds runTimeLimit{30};
+
+// The limit, shortened by FRAMEWELL_RUN_SECONDS (a whole number of seconds from 1), so that a test of
+// the deadline need not wait out all of it; never lengthened.
+std::chrono::seconds runLimit() {
+    const char* given = std::getenv("FRAMEWELL_RUN_SECONDS");
+    if (given == nullptr) {
+        return runTimeLimit;
+    }
+    const std::string_view text(given);
+    long seconds = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seconds);
+    if (error != std::errc() || end != text.data() + text.size() || seconds < 1 ||
+        seconds >= runTimeLimit.count()) {
+        return runTimeLimit;
+    }
+    return std::chrono::seconds(seconds);
+}
 
 // 0 once `text` is all on standard output; else 1, after one line saying why.
 int writeReport(std::string_view text) {
@@ -226,10 +245,10 @@ int main(int argc, char** argv) {
     }
     std::optional<framewell::RunDeadline> deadline;
     if (line.report || line.capture) {
-        deadline.emplace(runTimeLimit,
+        const std::chrono::seconds limit = runLimit();
+        deadline.emplace(limit,
                          std::string("framewell: the ") + (line.capture ? "capture" : "report") +
-                             " took longer than " + std::to_string(runTimeLimit.count()) +
-                             " s and was stopped",
+                             " took longer than " + std::to_string(limit.count()) + " s and was stopped",
                          1);
     }
     framewell::MachineServices machine;

@@ -8,7 +8,11 @@ ToolkitTrayIcon::ToolkitTrayIcon() {
             return;
         }
         switch (reason) {
+        // The toolkit tells the second press of a double click as DoubleClick alone, no Trigger (XEmbed
+        // counts any two presses on the icon within the double-click time, a closed panel between them):
+        // it is a click like the first.
         case QSystemTrayIcon::Trigger:
+        case QSystemTrayIcon::DoubleClick:
             onActivated({Click::primary, std::nullopt});
             break;
         case QSystemTrayIcon::MiddleClick:
@@ -18,7 +22,7 @@ ToolkitTrayIcon::ToolkitTrayIcon() {
             onActivated({Click::context, std::nullopt});
             break;
         default:
-            break; // a double click also comes as two Triggers
+            break;
         }
     });
     menu_.onChosen = [this](int entry) {

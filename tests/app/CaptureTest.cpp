@@ -6,13 +6,16 @@
 #include "tests/support/TemporaryFolder.h"
 #include "tests/support/WaitUntil.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
 #include <nlohmann/json.hpp>
 #include <regex>
+#include <sstream>
 #include <unistd.h>
+#include <vector>
 
 namespace framewell {
 namespace {
@@ -90,12 +93,58 @@ protected:
         return run;
     }
 
-    // The report without its date line and with every process's CPU share and uptime masked: ps prints
-    // CPU time over elapsed time, which moves between two runs even for an idle process.
+    // The report without its date line, with every process's CPU share and uptime masked (ps prints CPU
+    // time over elapsed time, which moves between two runs even for an idle process) and each list in the
+    // order of its names (a list follows the CPU shares: two busy apps may change places).
     static std::string comparable(const std::string& report) {
         EXPECT_TRUE(report.starts_with("Framewell Report (")) << report;
         std::string rest = report.substr(report.find('\n') + 1);
-        return std::regex_replace(rest, std::regex(R"(\([0-9]+\.[0-9]% CPU(, up [^)]*)?\))"), "(…)");
+        rest = std::regex_replace(rest, std::regex(R"(\([0-9]+\.[0-9]% CPU(, up [^)]*)?\))"), "(…)");
+        std::istringstream lines(rest);
+        std::string sorted;
+        std::vector<std::string> list;
+        auto endList = [&] {
+            std::sort(list.begin(), list.end());
+            for (const std::string& entry : list) {
+                sorted += entry + "\n";
+            }
+            list.clear();
+        };
+        for (std::string line; std::getline(lines, line);) {
+            if (line.starts_with("- ")) {
+                list.push_back(line);
+                continue;
+            }
+            endList();
+            sorted += line + "\n";
+        }
+        endList();
+        return sorted;
+    }
+
+    // A capture of this machine replays as the live report of the same moment. Its apps may start or end
+    // meanwhile (the user's, another test's): a comparison counts only when a capture taken after the live
+    // report replays as the one taken before it; else the three are taken again.
+    void expectReplayIsLiveReport(const std::vector<std::string>& liveEnvironment) {
+        const std::vector<std::string> replay = {"DISPLAY=", "LANG=en_US.UTF-8", "TZ=UTC"};
+        std::string simulated;
+        std::string live;
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            const fs::path before = dir_ / ("before-" + std::to_string(attempt));
+            const fs::path after = dir_ / ("after-" + std::to_string(attempt));
+            ASSERT_EQ(framewell({"--capture", before.string()}, liveEnvironment).exitStatus, 0);
+            ProgramRun liveRun = framewell({"--report"}, liveEnvironment);
+            ASSERT_EQ(framewell({"--capture", after.string()}, liveEnvironment).exitStatus, 0);
+            ProgramRun first = framewell({"--simulate", before.string(), "--report"}, replay);
+            ProgramRun second = framewell({"--simulate", after.string(), "--report"}, replay);
+            ASSERT_EQ(first.exitStatus, 0) << first.err;
+            simulated = comparable(first.out);
+            live = comparable(liveRun.out);
+            if (simulated == comparable(second.out)) {
+                break;
+            }
+        }
+        EXPECT_EQ(simulated, live);
     }
 
     TemporaryFolder dir_{"capture"};
@@ -121,8 +170,9 @@ TEST_F(CaptureTest, CaptureThenSimulateGivesTheSameReport) {
     const fs::path machine = dir_ / "captured";
     ProgramRun capture = framewell({"--capture", machine.string()}, desktopEnvironment());
     ASSERT_EQ(capture.exitStatus, 0) << capture.err;
-    EXPECT_EQ(capture.out, "framewell: wrote ps.txt, apps.json, displays.json, machine.json, screencasts.json to " +
-                               machine.string() + "\n");
+    EXPECT_EQ(capture.out,
+              "framewell: wrote ps.txt, apps.json, displays.json, machine.json, screencasts.json to " +
+                  machine.string() + "\n");
     EXPECT_FALSE(fs::exists(machine / "system_profiler.txt")) << "that tool does not exist here";
 
     json apps = json::parse(slurp(machine / "apps.json"));
@@ -149,9 +199,8 @@ TEST_F(CaptureTest, CaptureThenSimulateGivesTheSameReport) {
     // The replay needs neither the display nor the desktop entries.
     ProgramRun simulated =
         framewell({"--simulate", machine.string(), "--report"}, {"DISPLAY=", "LANG=en_US.UTF-8", "TZ=UTC"});
-    ProgramRun live = framewell({"--report"}, desktopEnvironment());
     ASSERT_EQ(simulated.exitStatus, 0) << simulated.err;
-    EXPECT_EQ(comparable(simulated.out), comparable(live.out));
+    expectReplayIsLiveReport(desktopEnvironment());
     EXPECT_NE(simulated.out.find("\n- OBS Studio (Test Entry) ("), std::string::npos) << simulated.out;
 }
 
@@ -197,8 +246,7 @@ TEST_F(CaptureTest, WithoutADisplayTheCaptureHasNoAppsAndAFailedDisplayQuery) {
     EXPECT_NE(json::parse(slurp(machine / "displays.json"))["error"], 0);
     ProgramRun simulated =
         framewell({"--simulate", machine.string(), "--report"}, {"DISPLAY=", "LANG=en_US.UTF-8", "TZ=UTC"});
-    ProgramRun live = framewell({"--report"}, {"DISPLAY=", "LANG=en_US.UTF-8", "TZ=UTC"});
-    EXPECT_EQ(comparable(simulated.out), comparable(live.out));
+    expectReplayIsLiveReport({"DISPLAY=", "LANG=en_US.UTF-8", "TZ=UTC"});
     EXPECT_NE(simulated.out.find("\n- OBS Studio ("), std::string::npos)
         << "without the desktop, the catalog's name\n"
         << simulated.out;

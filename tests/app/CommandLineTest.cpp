@@ -80,7 +80,9 @@ TEST(CommandLine, ExampleMachinesGiveTheirReports) {
 
 // This machine is a Linux desktop: its report is in Linux's words, says that its screen casts were not
 // checked (with no PipeWire to ask) rather than that none runs, and (with no display server to ask) that
-// mirroring could not be checked. It has no system profiler, and nothing says so.
+// mirroring could not be checked, so it is never clear. It has no system profiler, and nothing says so.
+// Which apps run here is the user's business (a call, a recording): the status line and the lists of apps
+// are whatever they make them.
 TEST(CommandLine, ReportOfThisMachine) {
     testing::TemporaryFolder config;
     testing::TemporaryFolder runtime("runtime");
@@ -90,23 +92,27 @@ TEST(CommandLine, ReportOfThisMachine) {
     auto result = CommandRun(binary, {"--report"}, environment);
     EXPECT_EQ(result.exitCode, 0) << result.errors;
     std::string rest = afterDateLine(result.output);
-    EXPECT_TRUE(rest.starts_with("Status: Could not check for display mirroring\n"
-                                 "Screen capture service (PipeWire): Not checked (PipeWire could not be "
-                                 "reached)\n"
-                                 "Display mirroring: Not checked (could not read the display list)\n"))
+    EXPECT_TRUE(std::regex_search(rest, std::regex("^Status: [^\n]+\n"
+                                                   "Screen capture service \\(PipeWire\\): Not checked "
+                                                   "\\(PipeWire could not be reached\\)\n"
+                                                   "Display mirroring: Not checked \\(could not read the "
+                                                   "display list\\)\n(\n|$)")))
         << rest;
+    EXPECT_FALSE(rest.starts_with("Status: No obvious")) << rest;
     for (const char* mac : {"macOS", "Mac ", "replayd", "system_profiler", "Virtual or wireless displays"}) {
         EXPECT_EQ(rest.find(mac), std::string::npos) << mac << " in " << rest;
     }
     auto json = CommandRun(binary, {"--report", "--json"}, environment);
     const auto j = nlohmann::json::parse(json.output);
-    EXPECT_EQ(j.at("overall"), "watch");
+    EXPECT_NE(j.at("overall"), "clear") << "the displays were not checked";
     EXPECT_EQ(j.at("platform"), "linux");
+    EXPECT_EQ(j.at("processTable"), "read");
     EXPECT_EQ(j.at("captureService"), "notChecked");
     EXPECT_EQ(j.at("screenCasts"),
               (nlohmann::json{{"problem", "unreachable"}, {"casts", nlohmann::json::array()}}));
     EXPECT_EQ(j.at("displayList"), "unreadable");
     EXPECT_EQ(j.at("systemProfiler"), "notApplicable");
+    EXPECT_TRUE(j.at("displayIssues").empty()) << "no display was read";
 }
 
 // A Linux machine's capture line, from its screen casts.

@@ -132,13 +132,19 @@ TEST_F(HungDisplayTest, CaptureAndReportReadTheMachineWithoutTheDisplayThatDoesN
 }
 
 // Whatever the run waits for (here an X server that answers the first bytes of a setup and never the
-// rest), a report or a capture ends within its 30 s: one line, exit 1, and no capture folder left.
+// rest), a report or a capture ends within its time limit (30 s; 2 s here, through FRAMEWELL_RUN_SECONDS):
+// one line, exit 1, and no capture folder left. A limit given that way can only shorten it.
 TEST_F(HungDisplayTest, ARunThatWaitsPastItsDeadlineIsStoppedWithOneLineAndLeavesNothing) {
     auto stalling = HungDisplayServer::x11Display(Kind::stallsAfterSetupHeader);
     ASSERT_TRUE(stalling);
     const fs::path folder = home_ / "new" / "capture";
-    auto capture = launch({"--capture", folder.string()}, session("", stalling->display()));
-    auto report = launch({"--report"}, session("", stalling->display()));
+    auto shortened = [&] {
+        std::vector<std::string> environment = session("", stalling->display());
+        environment.push_back("FRAMEWELL_RUN_SECONDS=2");
+        return environment;
+    };
+    auto capture = launch({"--capture", folder.string()}, shortened());
+    auto report = launch({"--report"}, shortened());
     const std::pair<std::future<TimedRun>*, std::string> runs[] = {{&capture, "capture"},
                                                                    {&report, "report"}};
     for (const auto& [run, what] : runs) {
@@ -147,11 +153,20 @@ TEST_F(HungDisplayTest, ARunThatWaitsPastItsDeadlineIsStoppedWithOneLineAndLeave
         ASSERT_FALSE(stopped.run.timedOut);
         EXPECT_EQ(stopped.run.exitCode, 1);
         EXPECT_EQ(stopped.run.output, "");
-        EXPECT_EQ(stopped.run.errors, "framewell: the " + what + " took longer than 30 s and was stopped\n");
-        EXPECT_GE(stopped.took, 30s);
-        EXPECT_LT(stopped.took, 35s);
+        EXPECT_EQ(stopped.run.errors, "framewell: the " + what + " took longer than 2 s and was stopped\n");
+        EXPECT_GE(stopped.took, 2s);
+        EXPECT_LT(stopped.took, 7s);
     }
     EXPECT_FALSE(fs::exists(folder));
+
+    // What is no whole number of seconds from 1 leaves the 30 s: the run outlives the second and a half
+    // that the test waits for it (one read as "1" would not).
+    for (const char* given : {"1.5", "1s", "0", "-1"}) {
+        std::vector<std::string> environment = session("", stalling->display());
+        environment.push_back(std::string("FRAMEWELL_RUN_SECONDS=") + given);
+        const CommandRun ignored(binary, {"--report"}, environment, CommandRun::Output::file, 1500ms);
+        EXPECT_TRUE(ignored.timedOut) << given;
+    }
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The tray app's one-instance rule with the real program: real processes, real sockets, real files. The
 // interface runs on Qt's offscreen platform (a later launch needs no display), with runtime and settings
 // folders of the test's own.
+#include "tests/desktop/DiesWithTest.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/TemporaryFolder.h"
 
@@ -30,6 +31,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using testing::ChildProcess;
+using testing::diesWithTest;
 using testing::TemporaryFolder;
 
 const std::string binary = FRAMEWELL_BINARY;
@@ -52,8 +54,9 @@ struct Session {
     std::unique_ptr<ChildProcess> launch(const std::vector<std::string>& arguments,
                                          bool withRuntimeDir = true,
                                          const std::string& log = "/dev/null") const {
-        return ChildProcess::start(binary, arguments,
-                                   {.environment = env(withRuntimeDir), .output = log, .errors = log});
+        return ChildProcess::start(
+            binary, arguments,
+            diesWithTest({.environment = env(withRuntimeDir), .output = log, .errors = log}));
     }
     std::string read(const std::string& name) const {
         std::ifstream in(home / name);
@@ -95,7 +98,7 @@ public:
         };
         for (int i = 0; i < count; ++i) {
             std::string why;
-            auto child = ChildProcess::start(program, arguments, options, why);
+            auto child = ChildProcess::start(program, arguments, diesWithTest(options), why);
             EXPECT_TRUE(child) << why;
             if (child) {
                 children_.push_back(std::move(child));
@@ -145,8 +148,8 @@ TEST(SingleInstance, LaunchesAtTheSameMomentLeaveOneRunningAndTheOthersExitZero)
         SimultaneousLaunches launches(8, binary, {"--simulate", idleMac}, session.env());
         launches.open();
         std::vector<int> statuses = launches.endedWithin(15s, 7);
-        std::this_thread::sleep_for(500ms); // a second instance would have stayed, or any other that ends
-        std::vector<int> late = launches.endedWithin(0ms, 1);
+        // A second instance would have stayed; any other that ends does so within half a second.
+        std::vector<int> late = launches.endedWithin(500ms, 1);
         statuses.insert(statuses.end(), late.begin(), late.end());
         EXPECT_EQ(launches.running(), 1u) << "round " << round;
         EXPECT_EQ(statuses, std::vector<int>(7, 0)) << "round " << round;
@@ -180,9 +183,9 @@ TEST(SingleInstance, TheToolkitUsesTheRuntimeFolderFramewellChoseAndMakesNoneOfI
             ::chmod((session.home / "run").c_str(), 0755);
         }
         const std::string log = (session.home / "first.log").string();
-        auto first =
-            ChildProcess::start(binary, {"--simulate", idleMac},
-                                {.environment = session.env(openRuntimeDir), .output = log, .errors = log});
+        auto first = ChildProcess::start(
+            binary, {"--simulate", idleMac},
+            diesWithTest({.environment = session.env(openRuntimeDir), .output = log, .errors = log}));
         ASSERT_TRUE(first);
         const std::string folder = "framewell-" + std::to_string(::geteuid());
         // The socket is made once the toolkit has started.
@@ -209,13 +212,20 @@ TEST(SingleInstance, ATemporaryFolderThatDoesNotExistFallsBackToTheSystemsOwn) {
     env.back() = "TMPDIR=" + (session.home / "no-such-folder").string();
     const std::string log = (session.home / "first.log").string();
     std::string why;
+    // A checkout under /tmp (a fresh clone there) stays in sight: the program and its machine folder are
+    // mounted again from the old /tmp, which is kept at /mnt in this namespace alone.
+    env.push_back("KEEP_SOURCE=" + std::string(FRAMEWELL_SOURCE_DIR));
+    env.push_back("KEEP_BINARY=" + fs::path(binary).parent_path().string());
+    const char* script = "mount --bind /tmp /mnt && mount -t tmpfs -o mode=1777 tmpfs /tmp && "
+                         "for kept in \"$KEEP_SOURCE\" \"$KEEP_BINARY\"; do case $kept in /tmp/*) "
+                         "mkdir -p \"$kept\" && mount --bind \"/mnt/${kept#/tmp/}\" \"$kept\" || exit 1;; "
+                         "esac; done && exec \"$0\" \"$@\"";
     auto first = ChildProcess::start(
         binary, {"--simulate", idleMac},
         {.environment = env,
          .output = log,
          .errors = log,
-         .execThrough = {"unshare", "--mount", "--propagation", "private", "/bin/sh", "-c",
-                         "mount -t tmpfs -o mode=1777 tmpfs /tmp && exec \"$0\" \"$@\""}},
+         .execThrough = {"unshare", "--mount", "--propagation", "private", "/bin/sh", "-c", script}},
         why);
     ASSERT_TRUE(first) << why;
     // The program's own view of the files, through its root in /proc.
@@ -258,7 +268,8 @@ TEST(SingleInstance, ALaterLaunchThatIsNotAnsweredSaysSoInOneLineAndExitsOne) {
         }
     }
     const std::string log = (session.home / "later.log").string();
-    auto later = ChildProcess::start(binary, {}, {.environment = env, .output = log, .errors = log});
+    auto later =
+        ChildProcess::start(binary, {}, diesWithTest({.environment = env, .output = log, .errors = log}));
     ASSERT_TRUE(later);
     EXPECT_EQ(later->waitForExit(20s), std::optional<int>(1));
     EXPECT_EQ(session.read("later.log"), "framewell: Framewell is already running, but did not answer at " +
@@ -307,7 +318,8 @@ TEST(SingleInstance, AFallbackFolderSquattedByAnotherUserIsRefusedAndTheLaunchSt
                              "another launch starts another copy\n";
     EXPECT_TRUE(waitFor([&] { return session.read("first.log").find(line) != std::string::npos; }, 10s))
         << session.read("first.log");
-    std::this_thread::sleep_for(500ms);
+    // Nothing else follows: it keeps running and never knocks at the squatter's socket.
+    EXPECT_FALSE(waitFor([&] { return !first->running() || answered.load() > 0; }, 500ms));
     EXPECT_TRUE(first->running());
     EXPECT_EQ(answered.load(), 0);
     // With no runtime folder to give it, the toolkit has a private one for this run alone.
@@ -357,15 +369,25 @@ TEST(SingleInstance, AFloodOfIdleConnectionsLeavesTheRunningOneAnsweringAndScann
     // Few descriptors, as for a process with many files open, so that a flood would exhaust them at once;
     // and this machine itself, so that every scan reads /proc.
     auto first = ChildProcess::start(binary, {},
-                                     {.environment = session.env(),
-                                      .output = "/dev/null",
-                                      .errors = "/dev/null",
-                                      .execThrough = {"prlimit", "--nofile=64:64", "--"}});
+                                     diesWithTest({.environment = session.env(),
+                                                   .output = "/dev/null",
+                                                   .errors = "/dev/null",
+                                                   .execThrough = {"prlimit", "--nofile=64:64", "--"}}));
     ASSERT_TRUE(first);
     const std::string socketPath = (session.home / "run" / "framewell.socket").string();
     ASSERT_TRUE(waitFor([&] { return fs::exists(socketPath); }, 10s));
-    std::this_thread::sleep_for(500ms);
-    const int baseline = descriptorsOf(first->pid());
+    // Its start opens descriptors after the socket (the first scan's, the toolkit's): the baseline is the
+    // count once it holds still for a quarter of a second.
+    int baseline = descriptorsOf(first->pid());
+    int stillFor = 0;
+    waitFor(
+        [&] {
+            const int now = descriptorsOf(first->pid());
+            stillFor = now == baseline ? stillFor + 1 : 0;
+            baseline = now;
+            return stillFor >= 5;
+        },
+        5s);
 
     sockaddr_un address{};
     address.sun_family = AF_UNIX;

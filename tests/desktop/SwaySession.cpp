@@ -1,5 +1,6 @@
 #include "SwaySession.h"
 
+#include "DiesWithTest.h"
 #include "tests/support/WaitUntil.h"
 
 #include <chrono>
@@ -10,6 +11,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace framewell::testing {
 
@@ -29,7 +31,7 @@ std::optional<std::pair<uid_t, gid_t>> userIds(const char* name) {
 
 bool runQuietly(const std::vector<std::string>& argv) {
     std::string whyNot;
-    auto child = ChildProcess::start(argv[0], {argv.begin() + 1, argv.end()}, {}, whyNot);
+    auto child = ChildProcess::start(argv[0], {argv.begin() + 1, argv.end()}, diesWithTest({}), whyNot);
     return child && child->waitForExit(30s) == 0;
 }
 
@@ -61,9 +63,15 @@ std::unique_ptr<SwaySession> SwaySession::start(const Options& options, std::str
     session->gid_ = ::getgid();
     if (session->uid_ == 0) {
         // Sway will not run as root: a system user of its own, with no home and no login.
-        if (!userIds(throwawayUser) &&
-            !runQuietly({"/usr/sbin/useradd", "--system", "--no-create-home", "--home-dir", "/nonexistent",
-                         "--shell", "/usr/sbin/nologin", throwawayUser})) {
+        // Tests start sessions at the same time: on a fresh machine several make the user at once, and
+        // useradd fails for all but one (the user exists, or /etc/passwd is locked meanwhile).
+        if (!waitUntil(
+                [] {
+                    return userIds(throwawayUser) ||
+                           runQuietly({"/usr/sbin/useradd", "--system", "--no-create-home", "--home-dir",
+                                       "/nonexistent", "--shell", "/usr/sbin/nologin", throwawayUser});
+                },
+                15s)) {
             whyNot = std::string("cannot make the throwaway user ") + throwawayUser + " that runs sway";
             return nullptr;
         }
@@ -117,23 +125,32 @@ std::unique_ptr<SwaySession> SwaySession::start(const Options& options, std::str
         return nullptr;
     }
     std::vector<std::string> argv = session->asUser(
-        {"/usr/bin/env", "-i", "PATH=/usr/bin:/bin", "HOME=" + (session->root_ / "home").string(),
-         "XDG_RUNTIME_DIR=" + session->runtimeDir().string(),
+        {"/usr/bin/env", "-i", TestRunReaper::environmentEntry(), "PATH=/usr/bin:/bin",
+         "HOME=" + (session->root_ / "home").string(), "XDG_RUNTIME_DIR=" + session->runtimeDir().string(),
          "XDG_CONFIG_HOME=" + (session->root_ / "config").string(),
          "XDG_DATA_HOME=" + (session->root_ / "data").string(), "WLR_BACKENDS=headless",
          "WLR_LIBINPUT_NO_DEVICES=1", "WLR_RENDERER=pixman", "XDG_CURRENT_DESKTOP=sway",
          "XDG_SESSION_TYPE=wayland", "LANG=C.UTF-8", "/usr/bin/dbus-run-session", "--", "/usr/bin/sway", "-c",
          (session->root_ / "config/sway/config").string()});
-    session->compositor_ = ChildProcess::start(
-        argv[0], {argv.begin() + 1, argv.end()},
-        {.errors = (session->root_ / "sway.log").string(), .ownProcessGroup = true}, whyNot);
+    session->compositor_ =
+        ChildProcess::start(argv[0], {argv.begin() + 1, argv.end()},
+                            diesWithTest({.errors = (session->root_ / "sway.log").string()}), whyNot);
     if (!session->compositor_) {
         return nullptr;
     }
     const fs::path env = session->runtimeDir() / "session.env";
     if (!waitUntil([&] { return fs::exists(env) || !session->compositor_->running(); }, 15s) ||
         !fs::exists(env)) {
-        whyNot = "sway did not start (its log: " + (session->root_ / "sway.log").string() + ")";
+        // The folder goes with the session: the log's last lines go with the reason.
+        std::ifstream log(session->root_ / "sway.log");
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(log, line);) {
+            lines.push_back(line);
+        }
+        whyNot = session->compositor_->running() ? "sway did not start within 15 s" : "sway ended";
+        for (std::size_t i = lines.size() > 5 ? lines.size() - 5 : 0; i < lines.size(); ++i) {
+            whyNot += "\n  " + lines[i];
+        }
         return nullptr;
     }
     std::ifstream in(env);
@@ -191,7 +208,8 @@ std::vector<std::string> SwaySession::asUser(const std::vector<std::string>& arg
 }
 
 std::vector<std::string> SwaySession::environment(const std::vector<std::string>& extra) const {
-    std::vector<std::string> env = {"PATH=/usr/bin:/bin",
+    std::vector<std::string> env = {TestRunReaper::environmentEntry(),
+                                    "PATH=/usr/bin:/bin",
                                     "HOME=" + (root_ / "home").string(),
                                     "XDG_RUNTIME_DIR=" + runtimeDir().string(),
                                     "XDG_CONFIG_HOME=" + (root_ / "config").string(),
@@ -217,7 +235,7 @@ std::unique_ptr<ChildProcess> SwaySession::launch(const std::vector<std::string>
     command = asUser(command);
     std::string whyNot;
     return ChildProcess::start(command[0], {command.begin() + 1, command.end()},
-                               {.captureOutput = true, .errors = errorLog}, whyNot);
+                               diesWithTest({.captureOutput = true, .errors = errorLog}), whyNot);
 }
 
 std::optional<std::string> SwaySession::run(const std::vector<std::string>& argv,

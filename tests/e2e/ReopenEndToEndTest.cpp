@@ -71,8 +71,7 @@ TEST(ReopenEndToEnd, ALaterLaunchBringsTheWindowBackFromTheDockAnotherDesktopAnd
     userClicksTheBackground();
     launchAgain("e2e-reopen-minimised.log");
     EXPECT_TRUE(TestDesktop::waitFor(inFront, 5s)) << "from the dock: " << describe();
-    std::this_thread::sleep_for(300ms);
-    desktop.screenshot().save(QString::fromStdString(session.artifact("e2e-reopen-from-dock.png")));
+    desktop.settledScreenshot().save(QString::fromStdString(session.artifact("e2e-reopen-from-dock.png")));
 
     // Left behind on the first desktop while the user works on the third.
     desktop.run({"xdotool", "set_desktop", "2"});
@@ -85,18 +84,26 @@ TEST(ReopenEndToEnd, ALaterLaunchBringsTheWindowBackFromTheDockAnotherDesktopAnd
     EXPECT_TRUE(TestDesktop::waitFor(inFront, 5s)) << "from another desktop: " << describe();
     EXPECT_EQ(desktop.currentDesktop(), 2); // the window came to the user, not the user to the window
     EXPECT_EQ(desktop.textProperty(window->id, "_NET_STARTUP_ID"), "e2e-launcher-2");
-    std::this_thread::sleep_for(300ms);
-    desktop.screenshot().save(QString::fromStdString(session.artifact("e2e-reopen-other-desktop.png")));
+    desktop.settledScreenshot().save(
+        QString::fromStdString(session.artifact("e2e-reopen-other-desktop.png")));
 
     // Closed with the window manager's close key: hidden (the toolkit may give it a new native window when
-    // it comes back), and shown again.
-    desktop.run({"xdotool", "key", "alt+F4"});
-    ASSERT_TRUE(TestDesktop::waitFor([&] { return !results() || !window->viewable; }, 5s)) << describe();
+    // it comes back), and shown again. The key goes to the window that has the keyboard's focus; as with
+    // the minimise above, the activation that comes with the first drawing can undo a close made at once,
+    // and the user would close it again.
+    bool closed = false;
+    for (int attempt = 0; attempt < 3 && !closed; ++attempt) {
+        ASSERT_TRUE(TestDesktop::waitFor([&] { return results() && desktop.hasInputFocus(window->id); }, 5s))
+            << describe();
+        desktop.run({"xdotool", "key", "alt+F4"});
+        auto gone = [&] { return !results() || !window->viewable; };
+        closed = TestDesktop::waitFor(gone, 3s) && !TestDesktop::waitFor([&] { return !gone(); }, 500ms);
+    }
+    ASSERT_TRUE(closed) << describe();
     userClicksTheBackground();
     launchAgain("e2e-reopen-closed.log");
     EXPECT_TRUE(TestDesktop::waitFor(inFront, 5s)) << "after closing: " << describe();
-    std::this_thread::sleep_for(300ms);
-    desktop.screenshot().save(QString::fromStdString(session.artifact("e2e-reopen-closed.png")));
+    desktop.settledScreenshot().save(QString::fromStdString(session.artifact("e2e-reopen-closed.png")));
     EXPECT_TRUE(session.app->running());
 }
 

@@ -1,5 +1,6 @@
 #include "StatusNotifierClient.h"
 
+#include <algorithm>
 #include <QCoreApplication>
 #include <QDBusArgument>
 #include <QDBusConnectionInterface>
@@ -50,6 +51,16 @@ StatusNotifierClient::~StatusNotifierClient() {
 
 bool StatusNotifierClient::nameHasOwner(const QString& name) const {
     return bus_.interface() && bus_.interface()->isServiceRegistered(name).value();
+}
+
+bool StatusNotifierClient::connectedFrom(unsigned pid) const {
+    if (!bus_.interface()) {
+        return false;
+    }
+    const QStringList names = bus_.interface()->registeredServiceNames().value();
+    return std::any_of(names.begin(), names.end(), [&](const QString& name) {
+        return name.startsWith(':') && bus_.interface()->servicePid(name).value() == pid;
+    });
 }
 
 QStringList StatusNotifierClient::registeredItems() const {

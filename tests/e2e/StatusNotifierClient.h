@@ -20,6 +20,8 @@ public:
     ~StatusNotifierClient();
 
     bool nameHasOwner(const QString& name) const;
+    // Whether process `pid` has a connection to the bus.
+    bool connectedFrom(unsigned pid) const;
     // The watcher's RegisteredStatusNotifierItems, each "service/path" or "service".
     QStringList registeredItems() const;
     // Points the client at the first registered item whose service is not one of `except`.

@@ -70,7 +70,12 @@ TEST(StatusNotifierTray, AWatcherThatComesAfterTheAppGetsTheItemItsMenuAndALegib
     std::string machine = std::string(FRAMEWELL_SOURCE_DIR) + "/tests/data/machines/blocking-mac";
     session.app = session.launch({"--simulate", machine}, env, "sni-app.log");
     ASSERT_TRUE(session.app);
-    std::this_thread::sleep_for(1500ms);
+    // The app is on the bus, its item waiting for a watcher, before any watcher is.
+    auto early = StatusNotifierClient::connect(bus->address());
+    ASSERT_TRUE(early);
+    ASSERT_TRUE(TestDesktop::waitFor(
+        [&] { return early->connectedFrom(static_cast<unsigned>(session.app->pid())); }, 10s))
+        << "see sni-app.log";
 
     auto host = ChildProcess::start(
         FRAMEWELL_FAKE_STATUS_NOTIFIER_HOST, {},
@@ -179,8 +184,7 @@ TEST(StatusNotifierTray, OnXfcePanelLightAndDarkTheIconStandsOutFromThePanel) {
         std::optional<QImage> icon;
         ASSERT_TRUE(
             TestDesktop::waitFor([&] { return (icon = picture22(client->iconPixmaps())).has_value(); }, 5s));
-        std::this_thread::sleep_for(700ms); // the panel draws the item
-        QImage shot = desktop.screenshot();
+        QImage shot = desktop.settledScreenshot(); // the panel has drawn the item
         QRgb backdrop = shot.pixel(shot.width() - 20, XfcePanel::height / 2) | 0xFF000000;
         EXPECT_EQ(IconLegibility::luminance(backdrop) > 0.5, !dark) << std::hex << backdrop;
         double standOut = IconLegibility::standOut(*icon, backdrop);

@@ -174,6 +174,28 @@ long TestDesktop::currentDesktop() const {
     return values.empty() ? -1 : values.front();
 }
 
+bool TestDesktop::hasInputFocus(unsigned long window) const {
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(display_, &focus, &revert);
+    const Window root = DefaultRootWindow(display_);
+    while (focus != 0 && focus != PointerRoot && focus != root) {
+        if (focus == window) {
+            return true;
+        }
+        Window top = 0, parent = 0, *children = nullptr;
+        unsigned count = 0;
+        if (!XQueryTree(display_, focus, &top, &parent, &children, &count)) {
+            return false;
+        }
+        if (children) {
+            XFree(children);
+        }
+        focus = parent;
+    }
+    return false;
+}
+
 unsigned long TestDesktop::activeWindow() const {
     auto values = cardinals(display_, DefaultRootWindow(display_), "_NET_ACTIVE_WINDOW");
     return values.empty() ? 0 : static_cast<unsigned long>(values.front());
@@ -188,6 +210,25 @@ QImage TestDesktop::screenshot() const {
     XWindowAttributes attributes;
     XGetWindowAttributes(display_, DefaultRootWindow(display_), &attributes);
     return screenshot(QRect(0, 0, attributes.width, attributes.height));
+}
+
+bool TestDesktop::selectionOwned(const std::string& name) const {
+    const Atom selection = XInternAtom(display_, name.c_str(), False);
+    return XGetSelectionOwner(display_, selection) != None;
+}
+
+QImage TestDesktop::settledScreenshot(std::chrono::milliseconds timeout) const {
+    QImage last = screenshot();
+    waitFor(
+        [&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            QImage next = screenshot();
+            const bool same = next == last;
+            last = std::move(next);
+            return same;
+        },
+        timeout);
+    return last;
 }
 
 QImage TestDesktop::screenshot(const QRect& area) const {

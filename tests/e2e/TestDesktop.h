@@ -41,7 +41,12 @@ public:
     const std::string& name() const { return name_; }
     std::string displayEnv() const { return "DISPLAY=" + name_; }
     bool trayHostPresent() const;
+    // Whether a client owns the selection `name` (e.g. _XSETTINGS_S0).
+    bool selectionOwned(const std::string& name) const;
     QImage screenshot() const;
+    // The screen once it has stopped changing (two pictures 50 ms apart agree), at most `timeout` later:
+    // a window that was just mapped or changed has drawn itself.
+    QImage settledScreenshot(std::chrono::milliseconds timeout = std::chrono::seconds(3)) const;
     QImage screenshot(const QRect& area) const;
 
     struct TopWindow {
@@ -65,6 +70,9 @@ public:
     std::string textProperty(unsigned long window, const std::string& name) const;
     long currentDesktop() const;
     unsigned long activeWindow() const;
+    // Whether the keyboard's focus is in `window` (it or a window inside it): the window manager names a
+    // window active before the focus reaches it.
+    bool hasInputFocus(unsigned long window) const;
 
     // Runs a short X client (xdotool, xclip) on this display and returns its standard output.
     std::string run(std::vector<std::string> argv) const;

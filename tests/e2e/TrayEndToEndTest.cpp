@@ -137,10 +137,10 @@ TEST(TrayEndToEnd, BlockingMachineFromTheTrayIconToTheClipboardAndBack) {
     // Wait for the first scan to be drawn (the panel grows to hold the cards), then keep a picture.
     TestDesktop::waitFor([&] { return (panel = panelOf(desktop)) && panel->geometry.height() > 450; }, 5s);
     steps.done("panel mapped to the scan's cards drawn");
-    std::this_thread::sleep_for(300ms);
-    desktop.screenshot().save(QString::fromStdString(session.artifact("e2e-panel.png")));
+    const QImage drawn = desktop.settledScreenshot();
+    drawn.save(QString::fromStdString(session.artifact("e2e-panel.png")));
     QRect panelArea = panel->geometry;
-    int loomButton = firstQuitButtonWidth(desktop.screenshot(), panelArea);
+    int loomButton = firstQuitButtonWidth(drawn, panelArea);
     EXPECT_GT(loomButton, 40) << "no quit button drawn";
 
     // Keyboard: the panel holds the focus; Tab reaches the refresh button, then the first card's quit
@@ -162,11 +162,10 @@ TEST(TrayEndToEnd, BlockingMachineFromTheTrayIconToTheClipboardAndBack) {
     desktop.run({"xdotool", "key", "Escape"});
     EXPECT_TRUE(TestDesktop::waitFor([&] { return !panelOf(desktop); }, 5s));
     steps.done("Escape to the panel closed");
-    std::this_thread::sleep_for(500ms);
-    clickIcon();
+    clickIcon(); // at once: only a click on the icon holds back the next one
     std::optional<TestDesktop::TopWindow> reopened;
     ASSERT_TRUE(TestDesktop::waitFor([&] { return (reopened = panelOf(desktop)).has_value(); }, 5s));
-    steps.done("reopen click (after 500 ms) to the panel mapped");
+    steps.done("reopen click to the panel mapped");
 
     // Backwards from the panel: Quit, then Copy report.
     desktop.run({"xdotool", "key", "shift+Tab", "shift+Tab", "space"});
@@ -206,8 +205,7 @@ TEST(TrayEndToEnd, BlockingMachineFromTheTrayIconToTheClipboardAndBack) {
         EXPECT_EQ(results->geometry.width(), 380);
         EXPECT_NEAR(results->geometry.height(), reopened->geometry.height() - 2, 2);
     }
-    std::this_thread::sleep_for(300ms);
-    desktop.screenshot().save(QString::fromStdString(session.artifact("e2e-results.png")));
+    desktop.settledScreenshot().save(QString::fromStdString(session.artifact("e2e-results.png")));
     EXPECT_TRUE(session.app->running());
 
     // The window's close key.
@@ -256,8 +254,7 @@ TEST(TrayEndToEnd, OnAScaledShortScreenThePanelKeepsAboveABottomTrayWithItsFoote
         [&] { return (panel = panelOf(desktop)) && panel->geometry.height() > 800; }, 5s))
         << (panel ? panel->geometry.height() : 0);
     steps.done("click to the panel drawn");
-    std::this_thread::sleep_for(300ms);
-    QImage shot = desktop.screenshot();
+    QImage shot = desktop.settledScreenshot();
     shot.save(QString::fromStdString(session.artifact("e2e-scaled-panel.png")));
     const QRect& placed = panel->geometry;
     EXPECT_EQ(placed.width(), 2 * 382);
@@ -288,18 +285,24 @@ TEST(TrayEndToEnd, RightClickOpensTheMenuWhoseEntriesWork) {
     std::optional<QRect> icon;
     ASSERT_TRUE(
         TestDesktop::waitFor([&] { return (icon = trayIconPixels(desktop.screenshot())).has_value(); }, 15s));
+    // XEmbed takes a second press on the icon within the double-click time (the toolkit's 400 ms) for a
+    // double click, which opens no menu: each right click here is a click of its own, as a user's is.
+    std::optional<std::chrono::steady_clock::time_point> lastClick;
     auto openMenu = [&] {
+        if (lastClick) {
+            std::this_thread::sleep_until(*lastClick + 450ms);
+        }
         QImage before = desktop.screenshot();
         desktop.run({"xdotool", "mousemove", std::to_string(icon->center().x()),
                      std::to_string(icon->center().y()), "click", "3"});
+        lastClick = std::chrono::steady_clock::now();
         // The menu opens under the pointer: the screen below the tray changes.
         return TestDesktop::waitFor(
             [&] { return desktop.screenshot().copy(0, 40, 1024, 300) != before.copy(0, 40, 1024, 300); }, 5s);
     };
 
     ASSERT_TRUE(openMenu()) << "no menu on a right click";
-    std::this_thread::sleep_for(300ms);
-    desktop.screenshot().save(QString::fromStdString(session.artifact("e2e-tray-menu.png")));
+    desktop.settledScreenshot().save(QString::fromStdString(session.artifact("e2e-tray-menu.png")));
     EXPECT_FALSE(panelOf(desktop)) << "a right click opens the menu, not the panel";
     desktop.run({"xdotool", "key", "Down", "Down", "Down", "Return"}); // Copy report
     std::string clipboard;
@@ -315,8 +318,7 @@ TEST(TrayEndToEnd, RightClickOpensTheMenuWhoseEntriesWork) {
     // Past the notifications' check box.
     desktop.run({"xdotool", "key", "Down", "Down", "Down", "Down", "Down", "Return"}); // About Framewell
     EXPECT_TRUE(TestDesktop::waitFor([&] { return !desktop.windowsTitled("About Framewell").empty(); }, 5s));
-    std::this_thread::sleep_for(300ms);
-    desktop.screenshot().save(QString::fromStdString(session.artifact("e2e-about.png")));
+    desktop.settledScreenshot().save(QString::fromStdString(session.artifact("e2e-about.png")));
     EXPECT_TRUE(session.app->running());
 }
 

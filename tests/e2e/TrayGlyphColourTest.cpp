@@ -112,7 +112,9 @@ TEST(TrayGlyphColour, FirstPictureStandsOutOnLightAndDarkXEmbedStrips) {
             app = home.start(desktop, noBus);
         } else {
             app = home.start(desktop, noBus);
-            std::this_thread::sleep_for(700ms);
+            // Its reopen socket is served once its tray icon is made: then comes the host.
+            ASSERT_TRUE(TestDesktop::waitFor(
+                [&] { return std::filesystem::exists(home.root / "run" / "framewell.socket"); }, 10s));
             ASSERT_TRUE(desktop.startTray(why, c.tint)) << why;
         }
         ASSERT_TRUE(app);
@@ -265,7 +267,8 @@ TEST(TrayGlyphColour, AStatusNotifierIconFollowsADarkThemeToldThroughXSettings) 
     if (!settings) {
         GTEST_SKIP() << "no xsettingsd (scripts/install-deps test installs it): " << why;
     }
-    std::this_thread::sleep_for(300ms); // it takes the selection
+    ASSERT_TRUE(TestDesktop::waitFor([&] { return desktop.selectionOwned("_XSETTINGS_S0"); }, 5s))
+        << "xsettingsd took no selection";
     auto bus = PrivateBus::start("", why);
     ASSERT_TRUE(bus) << why;
     auto host = ChildProcess::start(

@@ -4,10 +4,12 @@
 #include "tests/desktop/SwaySession.h"
 #include "tests/support/WaitUntil.h"
 
+#include <algorithm>
 #include <csignal>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <QImage>
 #include <QRect>
 #include <thread>
@@ -335,13 +337,29 @@ TEST_F(WaylandDesktop, ANativeWaylandAppIsNamedFromItsDesktopEntryAndQuitWithSig
     auto report =
         session_->run({FRAMEWELL_BINARY, "--report", "--json"}, {"XDG_CONFIG_HOME=" + config_.string()});
     ASSERT_TRUE(report);
-    json findings = json::parse(*report)["activeFindings"];
-    ASSERT_EQ(findings.size(), 1u) << *report;
-    EXPECT_EQ(findings[0]["name"], "Vidcap Recorder");
-    EXPECT_EQ(findings[0]["pid"], vidcap->pid());
-    EXPECT_EQ(findings[0]["appURL"],
+    // This machine's own apps (the user's, other tests') are found too: Vidcap is one finding of them.
+    const json found = json::parse(*report);
+    std::optional<json> ours;
+    std::vector<std::string> others;
+    for (const char* list : {"activeFindings", "standbyFindings"}) {
+        for (const json& finding : found[list]) {
+            if (finding["pid"] == vidcap->pid()) {
+                ours = finding;
+            } else {
+                others.push_back(finding["name"]);
+            }
+        }
+    }
+    ASSERT_TRUE(ours) << *report;
+    EXPECT_EQ((*ours)["name"], "Vidcap Recorder");
+    EXPECT_EQ((*ours)["appURL"],
               "file://" + std::filesystem::canonical(FRAMEWELL_WAYLAND_TEST_WINDOW).string());
-    EXPECT_EQ(findings[0]["canQuit"], true);
+    EXPECT_EQ((*ours)["canQuit"], true);
+    EXPECT_TRUE(std::any_of(found["activeFindings"].begin(), found["activeFindings"].end(),
+                            [&](const json& finding) { return finding["pid"] == vidcap->pid(); }))
+        << "active, over its threshold of 0";
+    // The others are muted for this run, so that Vidcap's card comes first in the panel.
+    std::ofstream(config_ / "framewell" / "settings.json") << json{{"framewell.mutedNames", others}}.dump();
 
     testing::ChildProcess* app = startApp({}, {}, "wayland-native-app.log");
     expectPanelOn(app->pid(), "HEADLESS-1", "wayland-native-app.png");

@@ -21,7 +21,9 @@
 #include "ui/widgets/TipsGroup.h"
 
 #include <gtest/gtest.h>
+#include <QApplication>
 #include <QGuiApplication>
+#include <QMouseEvent>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -126,6 +128,36 @@ TEST(FramewellTrayItem, ClickOpensThePanelASecondClickClosesItAndTheViewIsKept) 
     EXPECT_TRUE(panel->isVisible());
     EXPECT_EQ(panel->view(), view);
     EXPECT_EQ(panel->width(), PopoverView::fixedWidth + 2);
+}
+
+// Only a close that a click on the icon made holds back the next click: after Escape, or the popup's
+// press outside that lands elsewhere than on the icon, the icon opens the panel at once.
+TEST(FramewellTrayItem, OnlyACloseByTheIconHoldsBackTheNextClick) {
+    Tray t("blocking-mac");
+    t.item->togglePanel();
+    PopoverPanel* panel = t.item->panel();
+    ASSERT_TRUE(panel->isVisible());
+    QTest::keyClick(panel->view(), Qt::Key_Escape);
+    ASSERT_FALSE(panel->isVisible());
+    t.item->togglePanel();
+    EXPECT_TRUE(panel->isVisible()) << "the click after Escape was taken for the one that closed it";
+
+    // The popup's own press outside it: on the icon it is the click that closes it, elsewhere not.
+    const QRect icon(600, 0, 22, 22);
+    auto pressAt = [&](QPoint global) {
+        panel->openAt(icon);
+        ASSERT_TRUE(panel->isVisible());
+        QPoint local = panel->mapFromGlobal(global);
+        ASSERT_FALSE(panel->rect().contains(local));
+        QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QApplication::sendEvent(panel, &press);
+        ASSERT_FALSE(panel->isVisible());
+    };
+    pressAt(panel->geometry().bottomLeft() + QPoint(-200, 40));
+    EXPECT_FALSE(panel->closedByIconMomentsAgo());
+    pressAt(icon.center());
+    EXPECT_TRUE(panel->closedByIconMomentsAgo());
 }
 
 TEST(PopoverPanel, ShortensItsFindingsToTheRoomBelowTheIconAndKeepsTheFooterOnScreen) {

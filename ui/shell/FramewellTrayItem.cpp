@@ -209,10 +209,10 @@ void FramewellTrayItem::togglePanel(std::optional<QPoint> at) {
         };
     }
     if (panel_->isVisible()) {
-        panel_->hide();
+        panel_->closeFromIcon();
         return;
     }
-    if (panel_->closedMomentsAgo()) {
+    if (panel_->closedByIconMomentsAgo()) {
         return; // the click that closed it
     }
     // Where the window system places the panel itself, no point of the application's choosing counts.

@@ -9,6 +9,7 @@
 #include <QCursor>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
 #include <QShortcut>
@@ -19,6 +20,8 @@ namespace framewell {
 namespace {
 constexpr int border = 1;
 constexpr auto reopenGuard = std::chrono::milliseconds(350);
+// A host that names only the point of the click: the icon around it is at most this wide.
+constexpr int iconExtent = 32;
 constexpr Qt::WindowFlags anchoredFlags = Qt::Popup | Qt::FramelessWindowHint;
 constexpr Qt::WindowFlags placedFlags =
     Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
@@ -46,6 +49,8 @@ PopoverPanel::PopoverPanel(std::shared_ptr<FramewellEngine> engine, std::shared_
 void PopoverPanel::openAt(std::optional<QRect> iconGeometry, bool followsPointer) {
     anchor_ =
         iconGeometry && iconGeometry->isValid() && !iconGeometry->isEmpty() ? iconGeometry : std::nullopt;
+    icon_ = anchor_;
+    closedByIconAt_.reset();
     setPlaced(!anchor_ && !followsPointer);
     if (!anchor_ && !placed_) {
         QPoint pointer = QCursor::pos();
@@ -71,8 +76,24 @@ void PopoverPanel::setPlaced(bool placed) {
     layout()->setContentsMargins(margin, margin, margin, margin);
 }
 
-bool PopoverPanel::closedMomentsAgo() const {
-    return std::chrono::steady_clock::now() - closedAt_ < reopenGuard;
+void PopoverPanel::closeFromIcon() {
+    hide();
+    closedByIconAt_ = std::chrono::steady_clock::now();
+}
+
+bool PopoverPanel::closedByIconMomentsAgo() const {
+    return closedByIconAt_ && std::chrono::steady_clock::now() - *closedByIconAt_ < reopenGuard;
+}
+
+bool PopoverPanel::isOnIcon(QPoint global) const {
+    if (!icon_) {
+        return false;
+    }
+    QRect icon = *icon_;
+    if (icon.width() < iconExtent && icon.height() < iconExtent) {
+        icon = QRect(icon.center() - QPoint(iconExtent / 2, iconExtent / 2), QSize(iconExtent, iconExtent));
+    }
+    return icon.contains(global);
 }
 
 void PopoverPanel::changeEvent(QEvent* event) {
@@ -95,9 +116,14 @@ void PopoverPanel::changeEvent(QEvent* event) {
     }
 }
 
-void PopoverPanel::hideEvent(QHideEvent* event) {
-    closedAt_ = std::chrono::steady_clock::now();
-    QWidget::hideEvent(event);
+void PopoverPanel::mousePressEvent(QMouseEvent* event) {
+    // A popup gets every press while it is open; one outside it closes it (QWidget's own handler).
+    const bool outside = !rect().contains(event->position().toPoint());
+    const bool onIcon = outside && !placed_ && isOnIcon(event->globalPosition().toPoint());
+    QWidget::mousePressEvent(event);
+    if (onIcon && !isVisible()) {
+        closedByIconAt_ = std::chrono::steady_clock::now();
+    }
 }
 
 void PopoverPanel::paintEvent(QPaintEvent*) {

@@ -32,27 +32,33 @@ public:
     // far edge of its screen allows; else as a window the window system places.
     void openAt(std::optional<QRect> iconGeometry, bool followsPointer = true);
     bool isPlacedByWindowSystem() const { return placed_; }
+    // Closes the panel for a click on the tray icon.
+    void closeFromIcon();
     // A click on the tray icon that closed the panel must not open it again: the popup sees the press
-    // first, closes, and the host may still deliver the click to the icon.
-    bool closedMomentsAgo() const;
+    // first, closes, and the host may still deliver the click to the icon. Only such a close counts (the
+    // icon's own click, or the popup's outside press on the icon): after Escape, the close button or a
+    // click elsewhere, the next click on the icon opens the panel at once.
+    bool closedByIconMomentsAgo() const;
 
 protected:
     void changeEvent(QEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
     void setPlaced(bool placed);
     void fitAndPlace();
+    bool isOnIcon(QPoint global) const;
 
     std::shared_ptr<FramewellEngine> engine_;
     PopoverView* view_;
     std::optional<QRect> anchor_;
+    std::optional<QRect> icon_; // where the tray icon (or the click on it) was, this opening
     bool placed_ = false;
     int placedWith_ = 0; // the height the window system placed the panel with, this opening
     bool activeSinceShown_ = false;
     bool fitting_ = false;
-    std::chrono::steady_clock::time_point closedAt_{};
+    std::optional<std::chrono::steady_clock::time_point> closedByIconAt_;
 };
 
 } // namespace framewell

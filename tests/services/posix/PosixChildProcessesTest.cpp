@@ -5,6 +5,7 @@
 #include "services/simulated/SimulatedMachine.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/TemporaryFolder.h"
+#include "tests/support/WaitUntil.h"
 
 #include <csignal>
 #include <fcntl.h>
@@ -164,8 +165,13 @@ TEST(PosixChildProcesses, StopEndsTheRunningToolAndEveryLaterRun) {
     PosixChildProcesses processes(20s);
     std::optional<std::string> out = "not yet";
     auto start = std::chrono::steady_clock::now();
-    std::thread scan([&] { out = processes.run("/bin/sh", {"-c", "echo started; exec sleep 30"}); });
-    std::this_thread::sleep_for(200ms);
+    testing::TemporaryFolder folder;
+    const std::string started = (folder / "started").string();
+    std::thread scan([&] {
+        out = processes.run("/bin/sh", {"-c", "touch '" + started + "'; exec sleep 30"});
+    });
+    ASSERT_TRUE(testing::waitUntil([&] { return std::filesystem::exists(started); }, 5s))
+        << "the tool never ran";
     processes.stop();
     scan.join();
     EXPECT_EQ(out, std::nullopt);
