@@ -37,7 +37,7 @@ public:
         std::filesystem::copy_file(recorderProgram, recorder);
         home.write(
             "config/framewell/watchers.json",
-            R"([{"displayName": "Vidcap", "matchSubstrings": ["/fwtest-vidcap"], "activeCpuThreshold": 1.5,)"
+            R"([{"displayName": "Vidcap", "matchSubstrings": ["/fwtest-vidcap"], "activeCpuThreshold": 0,)"
             R"( "plainExplanation": "Vidcap records the screen.", "fixHint": "Quit Vidcap."}])");
         std::vector<std::string> all = {binary, recorder.string()};
         all.insert(all.end(), arguments.begin(), arguments.end());
@@ -112,7 +112,9 @@ TEST(WatchThisMachine, AnAppThatStartsOrQuitsIsToldWithinAPoll) {
 // The recorder, here a shell that keeps busy, runs from the start: its %CPU differs at every scan, and
 // nothing else changes. Fourteen seconds print nothing after the first line.
 TEST(WatchThisMachine, FourteenQuietSecondsPrintOnlyTheFirstLine) {
-    // Busy for a few milliseconds in every 50: well above its threshold, never the same %CPU twice.
+    // Busy for a few milliseconds in every 50: never the same %CPU twice. Active at any load (its entry's
+    // threshold is 0): on a machine too busy to give it its share, one hovering at its threshold would
+    // turn idle and active again, which is news.
     WatchOfItsOwn watch("/bin/sh", "\"$1\" -c \"$2\" >/dev/null 2>&1 & \"$0\" --watch",
                         {"while :; do i=0; while [ $i -lt 3000 ]; do i=$((i+1)); done; sleep 0.05; done"});
     if (!watch.space) {

@@ -41,7 +41,7 @@ std::string catalog() {
     for (const auto& [name, file] : apps) {
         entries += std::string(entries.empty() ? "" : ",") + R"({"displayName": ")" + name +
                    R"(", "matchSubstrings": ["/)" + file +
-                   R"("], "activeCpuThreshold": 1.0, "plainExplanation": ")" + name +
+                   R"("], "activeCpuThreshold": 0, "plainExplanation": ")" + name +
                    R"( shares the screen.", "fixHint": "Quit )" + name + R"(."})";
     }
     return "[" + entries + "]";
@@ -85,7 +85,9 @@ public:
                                    "tray) \"$0\" >\"$1\" 2>&1 & ;; "
                                    "run) \"$path\" -c \"$2\" >/dev/null 2>&1 & eval \"app_$id=\\$!\" ;; "
                                    "kill) eval \"kill \\$app_$id\" ;; esac; done";
-        // Busy for a few milliseconds in every 50: well above the catalog's thresholds.
+        // Busy for a few milliseconds in every 50. Active at any load (threshold 0): on a machine too busy
+        // to give it its share, an app hovering at its threshold would turn idle and active again, and
+        // each turn would be news of its own.
         const std::string busy =
             "while :; do i=0; while [ $i -lt 3000 ]; do i=$((i+1)); done; sleep 0.05; done";
         space_ = ProcessNamespace::start(
