@@ -3,6 +3,7 @@
 #include "PlatformWiring.h"
 #include "ProgramLayout.h"
 #include "services/icu/IcuDateFormatter.h"
+#include "services/icu/IcuNameCollation.h"
 #include "services/linux/GraphicalSession.h"
 #include "services/linux/kernel/LinuxProcessInfo.h"
 #include "services/linux/kernel/ProcProcessTable.h"
@@ -88,6 +89,7 @@ Services commandLineServices(MachineServices machine, std::shared_ptr<MainQueue>
     return Services{
         .machine = std::move(machine),
         .dates = std::make_shared<IcuDateFormatter>(),
+        .names = std::make_shared<IcuNameCollation>(),
         .defaults =
             std::make_shared<JsonFileUserDefaults>(XdgDirectories::framewellFile("settings.json"), warn),
         .loginItem = std::make_shared<XdgAutostartLoginItem>(XdgAutostartLoginItem::defaultEntryFile(),

@@ -288,6 +288,7 @@ int main(int argc, char** argv) {
     ok &= panelShot(out, machines, "watch-mac", "popover-watch.png");
     ok &= panelShot(out, machines, "blocking-mac", "popover-blocking.png");
     ok &= panelShot(out, machines, "many-findings", "popover-many-findings.png");
+    ok &= panelShot(out, machines, "linux-mirrored", "popover-linux.png");
     {
         DesktopPalette dark(darkPalette());
         ok &= panelShot(out, machines, "watch-mac", "popover-watch-dark.png");

@@ -212,8 +212,11 @@ int printReport(framewell::MachineServices machine, bool json) {
     // the machine showed.
     const auto texts = ::isatty(STDOUT_FILENO) ? framewell::DiagnosticSnapshot::RecordTexts::printable
                                                : framewell::DiagnosticSnapshot::RecordTexts::verbatim;
-    return writeReport(snapshot.plainEnglishReport(dates->mediumDateShortTime(snapshot.checkedAt), texts) +
-                       "\n");
+    std::string report = snapshot.plainEnglishReport(dates->mediumDateShortTime(snapshot.checkedAt), texts);
+    if (!report.ends_with('\n')) {
+        report += '\n'; // a Mac's report, whose last line the design leaves open
+    }
+    return writeReport(report);
 }
 
 } // namespace

@@ -90,8 +90,8 @@ std::string castName(const ScreenCast& cast, const std::unordered_map<std::int32
 
 } // namespace
 
-CulpritScan::CulpritScan(MachineServices machine, Clock clock)
-    : machine_(std::move(machine)), clock_(std::move(clock)),
+CulpritScan::CulpritScan(MachineServices machine, Clock clock, std::shared_ptr<const NameCollation> names)
+    : machine_(std::move(machine)), clock_(std::move(clock)), names_(std::move(names)),
       profile_(&PlatformProfile::of(machine_.platform)),
       matches_(std::make_shared<CommandMatches>(profile_->catalog)) {
 }
@@ -180,6 +180,7 @@ CulpritScan::Result CulpritScan::scan(const std::set<std::string>& muted,
     }
 
     std::vector<CulpritFinding> findings = table.takeSorted();
+    names_.orderTies(findings);
     std::map<std::int32_t, ProcessStartTime> starts;
     for (const CulpritFinding& finding : findings) {
         if (auto start = machine_.processInfo->startTime(*finding.pid, finding.processName)) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/DiagnosticSnapshot.h"
+#include "NameOrder.h"
 #include "PlatformProfile.h"
 #include "ProfilerCache.h"
 #include "services/Services.h"
@@ -25,7 +26,9 @@ class CulpritScan {
 public:
     using Clock = std::function<std::chrono::system_clock::time_point()>;
 
-    explicit CulpritScan(MachineServices machine, Clock clock = &std::chrono::system_clock::now);
+    // `names`: how the user's language orders the names of findings that rank alike (NameOrder).
+    explicit CulpritScan(MachineServices machine, Clock clock = &std::chrono::system_clock::now,
+                         std::shared_ptr<const NameCollation> names = nullptr);
 
     // A snapshot, and when the process behind each of its findings started (ProcessInfo::startTime), by
     // pid: what a quit later checks, so that it never reaches a process that took over the pid. Read for
@@ -47,6 +50,7 @@ public:
 private:
     MachineServices machine_;
     Clock clock_;
+    NameOrder names_;
     const PlatformProfile* profile_;
     std::shared_ptr<CommandMatches> matches_; // shared by copies; it serves any thread
 };

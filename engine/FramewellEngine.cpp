@@ -2,6 +2,7 @@
 
 #include "CulpritScan.h"
 #include "EngineSettings.h"
+#include "NameOrder.h"
 #include "ScanScheduler.h"
 #include "SnapshotChanges.h"
 #include "UserCatalogSource.h"
@@ -22,8 +23,8 @@ namespace {} // namespace
 // owner (the application) keeps it for the engine's life; without it the engine requests nothing.
 struct FramewellEngine::State {
     State(FramewellEngine& engine, Services given)
-        : services(std::move(given)), scan(services.machine),
-          userCatalog(services.machine.userCatalog, services.warn),
+        : services(std::move(given)), scan(services.machine, &std::chrono::system_clock::now, services.names),
+          names(services.names), userCatalog(services.machine.userCatalog, services.warn),
           snapshot(
               DiagnosticSnapshot::placeholder(std::chrono::system_clock::now(), scan.profile().platform)),
           settings(services.defaults, [&engine](EngineProperty property) { engine.willChange(property); }),
@@ -43,6 +44,7 @@ struct FramewellEngine::State {
 
     Services services; // without the main queue
     const CulpritScan scan;
+    const NameOrder names;
     UserCatalogSource userCatalog;
     std::vector<std::weak_ptr<WillChange>> observers;
 
@@ -92,6 +94,10 @@ bool FramewellEngine::quietWhenClear() const {
 }
 const std::set<std::string>& FramewellEngine::mutedNames() const {
     return state_->settings.mutedNames();
+}
+
+std::vector<std::string> FramewellEngine::mutedNamesInOrder() const {
+    return state_->names.sorted(state_->settings.mutedNames());
 }
 bool FramewellEngine::launchAtLogin() const {
     return state_->launchAtLogin;
@@ -283,11 +289,11 @@ void FramewellEngine::toggleMute(const std::string& name) {
     refresh();
 }
 
-void FramewellEngine::copyReport() {
+bool FramewellEngine::copyReport() {
     Clipboard& clipboard = *state_->services.clipboard;
     clipboard.clearContents();
     const DiagnosticSnapshot& shown = state_->snapshot;
-    clipboard.setString(
+    return clipboard.setString(
         shown.plainEnglishReport(state_->services.dates->mediumDateShortTime(shown.checkedAt)));
 }
 

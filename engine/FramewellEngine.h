@@ -37,6 +37,8 @@ public:
     bool temporarilyRevealed() const;
     bool quietWhenClear() const;
     const std::set<std::string>& mutedNames() const;
+    // The muted names as a list shows them: in the order of the user's language (Services::names).
+    std::vector<std::string> mutedNamesInOrder() const;
     bool launchAtLogin() const;
     // What changed on the machine between consecutive scans, newest first, at most twenty; in memory only.
     // Told to observers before each publish that adds to it (before `snapshot` is assigned).
@@ -107,7 +109,9 @@ public:
     // Puts `name` into the muted names as they are stored now, saves them and requests a scan; a name that
     // is muted already changes nothing.
     void mute(const std::string& name);
-    void copyReport();
+    // Puts the report of the latest snapshot on the clipboard, after clearing it; false when the clipboard
+    // did not take it.
+    bool copyReport();
 
     // The label of the serial queue that scans run on.
     static constexpr const char* scanQueueLabel = "com.veldtcraft.framewell.scan";

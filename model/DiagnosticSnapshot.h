@@ -73,8 +73,10 @@ struct DiagnosticSnapshot {
     // would act on the terminal and a line feed would start a line the scan never wrote.
     enum class RecordTexts { verbatim, printable };
 
-    // The plain-text report (PlainEnglishReport.cpp): lines joined by "\n", none after the last. The first
-    // line carries `checkedDate`: checkedAt as the caller formatted it in the user's locale and time zone
+    // The plain-text report (PlainEnglishReport.cpp): lines joined by "\n"; after the last, nothing on a
+    // Mac (the design's text) and "\n" elsewhere (a text file's end). The clipboard gets it as it is, and
+    // `--report` prints it with a final line feed where it has none. The first line carries `checkedDate`:
+    // checkedAt as the caller formatted it in the user's locale and time zone
     // (DateFormatter::mediumDateShortTime). Everything else is fixed text, record text and locale-free
     // numbers. A display check that could not run has a line of its own after the capture line; a normal
     // scan's report has none.

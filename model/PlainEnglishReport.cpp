@@ -12,6 +12,11 @@ bool unread(CheckState state) {
     return state == CheckState::unreadable;
 }
 
+// What follows the last line. A Mac's report is the design's, which ends with its last line; elsewhere it
+// ends as a text file does, so that the clipboard holds the bytes `--report` prints (which adds the line
+// feed a Mac's report lacks).
+constexpr PerPlatform<std::string_view> reportEnd{.mac = "", .linuxDesktop = "\n"};
+
 } // namespace
 
 std::string DiagnosticSnapshot::captureText(RecordTexts texts) const {
@@ -97,6 +102,7 @@ std::string DiagnosticSnapshot::plainEnglishReport(std::string_view checkedDate,
             line(text::filled(w.standbyLine, {record(f.name), formatOneDecimal(f.cpuPercent)}));
         }
     }
+    report += reportEnd[platform];
     return report;
 }
 

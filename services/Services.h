@@ -8,6 +8,7 @@
 #include "LoginItem.h"
 #include "MainQueue.h"
 #include "model/Platform.h"
+#include "NameCollation.h"
 #include "ProcessInfo.h"
 #include "ProcessTableSource.h"
 #include "ScreenCasts.h"
@@ -43,6 +44,9 @@ struct MachineServices {
 struct Services {
     MachineServices machine;
     std::shared_ptr<DateFormatter> dates;
+    // How the user's language orders the names of apps in lists; null: the caseless order of
+    // text::compareCaseless, which every platform has.
+    std::shared_ptr<NameCollation> names = nullptr;
     std::shared_ptr<UserDefaults> defaults;
     std::shared_ptr<LoginItem> loginItem;
     std::shared_ptr<Clipboard> clipboard;

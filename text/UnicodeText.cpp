@@ -161,6 +161,36 @@ std::string lowercased(std::string_view text) {
     return out;
 }
 
+namespace {
+
+std::string caseFolded(std::string_view text) {
+    if (isAscii(text)) {
+        return lowercased(text); // ASCII folds as it lower-cases
+    }
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<UCaseMap, decltype(&ucasemap_close)> map(ucasemap_open("", U_FOLD_CASE_DEFAULT, &status),
+                                                             &ucasemap_close);
+    if (U_FAILURE(status) || text.size() > static_cast<std::size_t>(INT32_MAX / 3)) {
+        return std::string(text);
+    }
+    // Folding grows UTF-8 by at most a factor of three, as lower-casing does.
+    std::string out(text.size() * 3 + 1, '\0');
+    int32_t length = ucasemap_utf8FoldCase(map.get(), out.data(), static_cast<int32_t>(out.size()),
+                                           text.data(), static_cast<int32_t>(text.size()), &status);
+    if (U_FAILURE(status)) {
+        return std::string(text);
+    }
+    out.resize(static_cast<std::size_t>(length));
+    return out;
+}
+
+} // namespace
+
+int compareCaseless(std::string_view a, std::string_view b) {
+    // UTF-8's byte order is its code points' order.
+    return caseFolded(a).compare(caseFolded(b));
+}
+
 std::string printable(std::string_view text) {
     std::string out;
     out.reserve(text.size());

@@ -43,6 +43,11 @@ std::string_view trimSpacesAndTabs(std::string_view text);
 // takes a fast path; anything else goes through ICU's root case mapping.
 std::string lowercased(std::string_view text);
 
+// Negative, 0 or positive as `a` goes before, with or after `b` when the case of letters is set aside:
+// both texts case-folded (Unicode's default folding, as ICU's root gives it), then compared by code point.
+// The order of names where no locale's rules can be had: "vokoscreenNG" before "Zoom".
+int compareCaseless(std::string_view a, std::string_view b);
+
 // `text` for a terminal, a one-line message or one line of the report: every control character (C0
 // including tab and line feed, DEL, C1), the line and paragraph separators U+2028 and U+2029, the
 // bidirectional embedding, override and isolate controls (U+202A..U+202E, U+2066..U+2069) and every byte

@@ -89,7 +89,7 @@ file(STRINGS "${framewell_host_include}/unicode/uvernum.h" icu_major
     REGEX "^#define U_ICU_VERSION_MAJOR_NUM ")
 string(REGEX MATCH "[0-9]+" icu_major "${icu_major}")
 set(icu_symbols
-    ucasemap_open ucasemap_utf8ToLower ucasemap_close u_hasBinaryProperty # text/
-    u_strToUTF8 uloc_canonicalize)                                        # services/icu
+    ucasemap_open ucasemap_utf8ToLower ucasemap_utf8FoldCase ucasemap_close u_hasBinaryProperty # text/
+    u_strToUTF8 uloc_canonicalize)                                                              # services/icu
 list(TRANSFORM icu_symbols APPEND "_${icu_major}")
 framewell_prefix_stub(icuuc "@rpath/libicuuc.${icu_major}.dylib" ${icu_symbols})

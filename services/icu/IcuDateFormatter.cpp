@@ -1,5 +1,7 @@
 #include "IcuDateFormatter.h"
 
+#include "IcuLocale.h"
+
 #include <algorithm>
 #include <array>
 #include <cstdlib>
@@ -8,43 +10,14 @@
 #include <sys/stat.h>
 #include <unicode/ucal.h>
 #include <unicode/udat.h>
-#include <unicode/uloc.h>
 #include <unicode/ustring.h>
 
 namespace framewell {
 
 namespace {
 
+// Dates in the C and POSIX locales are the plain English of the C locale.
 constexpr const char* plainEnglish = "en_US_POSIX";
-
-// A POSIX locale name such as "de_DE.UTF-8@euro" as an ICU locale ("de_DE"); "C" and "POSIX" are the
-// plain English of the C locale.
-std::string userLocale() {
-    const char* name = nullptr;
-    for (const char* variable : {"LC_ALL", "LC_TIME", "LANG"}) {
-        const char* value = std::getenv(variable);
-        if (value != nullptr && *value != '\0') {
-            name = value;
-            break;
-        }
-    }
-    if (name == nullptr) {
-        return plainEnglish;
-    }
-    std::string_view text(name);
-    text = text.substr(0, text.find_first_of(".@"));
-    if (text.empty() || text == "C" || text == "POSIX") {
-        return plainEnglish;
-    }
-    std::array<char, ULOC_FULLNAME_CAPACITY> canonical{};
-    UErrorCode status = U_ZERO_ERROR;
-    const int32_t length = uloc_canonicalize(std::string(text).c_str(), canonical.data(),
-                                             static_cast<int32_t>(canonical.size()), &status);
-    if (U_FAILURE(status) || status == U_STRING_NOT_TERMINATED_WARNING || length <= 0) {
-        return plainEnglish;
-    }
-    return std::string(canonical.data(), static_cast<std::size_t>(length));
-}
 
 // The file the C library reads for the time zone when ICU asks it for the host's (glibc's rules, which the
 // Mac's tzcode shares): TZ without a leading ":", under $TZDIR or the system's zone folder unless it is a
@@ -104,8 +77,8 @@ std::string format(std::chrono::system_clock::time_point when, UDateFormatStyle 
         U_SUCCESS(status) && zoneLength > 0 && zoneLength < static_cast<int32_t>(zone.size());
     status = U_ZERO_ERROR;
     const std::unique_ptr<UDateFormat, decltype(&udat_close)> format(
-        udat_open(timeStyle, dateStyle, userLocale().c_str(), haveZone ? zone.data() : nullptr,
-                  haveZone ? zoneLength : -1, nullptr, 0, &status),
+        udat_open(timeStyle, dateStyle, IcuLocale::fromEnvironment("LC_TIME").value_or(plainEnglish).c_str(),
+                  haveZone ? zone.data() : nullptr, haveZone ? zoneLength : -1, nullptr, 0, &status),
         &udat_close);
     if (U_FAILURE(status) || !format) {
         return {};

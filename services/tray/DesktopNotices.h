@@ -10,7 +10,8 @@ namespace framewell {
 
 // Notes that the desktop shows in the place it keeps for them (on Linux, the freedesktop notification
 // service): for what the application would say beside its tray icon where nothing tells where the icon
-// is, and for telling the user that something starts capturing. Main thread, once the toolkit runs.
+// is, for telling the user that something starts capturing, and for what the tray's menu did out of
+// sight. Main thread, once the toolkit runs.
 class DesktopNotices {
 public:
     struct Outcome {
@@ -54,6 +55,15 @@ public:
               std::function<void(Outcome)> ended) {
         show(title, body, actions, std::move(ended), Manner{});
     }
+
+    // A brief notice of `title` and `body` with no buttons, shown for a moment (`showForMs`, where the
+    // desktop follows it) and kept in no history, for what a choice in the tray's menu did out of sight of
+    // any window (Copy report). It takes the place of the last brief notice of this object's while that
+    // is still up, so a repeated choice never piles them up. `icon`: a name of the desktop's icon theme
+    // ("edit-copy"), or empty. `shown` is told once, on a later turn of the event loop, whether the
+    // desktop took it.
+    virtual void flash(const QString& title, const QString& body, const QString& icon, int showForMs,
+                       std::function<void(bool shown)> shown) = 0;
 };
 
 } // namespace framewell

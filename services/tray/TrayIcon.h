@@ -40,6 +40,8 @@ public:
     // Each size in the icon is drawn for itself; hosts pick the one they draw.
     virtual void setIcon(const QIcon& icon) = 0;
     virtual const QIcon& icon() const = 0;
+    // Where the host sets a title apart (a StatusNotifier host), the first line of `text` is the title and
+    // the lines under it its text.
     virtual void setToolTip(const QString& text) = 0;
     virtual const QString& toolTip() const = 0;
     // The menu's entries in order. Choosing one calls onMenuEntry with its index in this list, on a later

@@ -130,6 +130,10 @@ std::vector<QImage> StatusNotifierClient::iconPixmaps() const {
 }
 
 QString StatusNotifierClient::toolTipTitle() const {
+    return toolTip().first;
+}
+
+std::pair<QString, QString> StatusNotifierClient::toolTip() const {
     QVariant value = property(QStringLiteral("ToolTip"));
     if (!value.canConvert<QDBusArgument>()) {
         return {};
@@ -149,7 +153,7 @@ QString StatusNotifierClient::toolTipTitle() const {
     tip.endArray();
     tip >> title >> text;
     tip.endStructure();
-    return title;
+    return {title, text};
 }
 
 std::vector<StatusNotifierClient::MenuEntry> StatusNotifierClient::menu() const {

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <utility>
 #include <vector>
 
 namespace framewell::testing {
@@ -32,6 +33,8 @@ public:
     // IconPixmap, one image per size sent.
     std::vector<QImage> iconPixmaps() const;
     QString toolTipTitle() const;
+    // The tooltip's title and the text under it.
+    std::pair<QString, QString> toolTip() const;
 
     struct MenuEntry {
         int id;

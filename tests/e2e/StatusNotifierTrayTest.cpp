@@ -95,6 +95,8 @@ TEST(StatusNotifierTray, AWatcherThatComesAfterTheAppGetsTheItemItsMenuAndALegib
     EXPECT_TRUE(TestDesktop::waitFor(
         [&] { return client->toolTipTitle() == "Framewell: Display Mirroring is turned on"; }, 5s))
         << client->toolTipTitle().toStdString();
+    // Under the title, what the count on the icon counts.
+    EXPECT_EQ(client->toolTip().second, "4 on the icon: 2 display problems and 2 apps to check");
 
     std::vector<StatusNotifierClient::MenuEntry> menu = client->menu();
     QStringList labels;

@@ -1,6 +1,8 @@
 #include "Session.h"
 #include "TestDesktop.h"
+#include "tests/desktop/NotificationServer.h"
 #include "tests/desktop/PrivateBus.h"
+#include "tests/support/CommandRun.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -271,16 +273,26 @@ TEST(TrayEndToEnd, OnAScaledShortScreenThePanelKeepsAboveABottomTrayWithItsFoote
 }
 
 // A right click on the XEmbed icon opens its menu; its entries work from the keyboard as from the mouse:
-// Copy report puts the report on the clipboard, About Framewell opens the About box.
+// Copy report puts the report on the clipboard, byte for byte what --report prints for the machine, and the
+// desktop's notification service says so; About Framewell opens the About box.
 TEST(TrayEndToEnd, RightClickOpensTheMenuWhoseEntriesWork) {
     TestDesktop desktop;
     std::string why;
     if (!desktop.startServer(why) || !desktop.startTray(why, 0x202020)) {
         GTEST_SKIP() << why;
     }
+    auto bus = testing::PrivateBus::start("", why);
+    ASSERT_TRUE(bus) << why;
+    const std::string display = desktop.displayEnv().substr(std::string("DISPLAY=").size());
+    auto notifications = testing::NotificationServer::start(display, bus->address(), why);
+    if (!notifications) {
+        GTEST_SKIP() << why;
+    }
     Session session;
-    std::string machine = std::string(FRAMEWELL_SOURCE_DIR) + "/tests/data/machines/blocking-mac";
-    session.app = session.launch({"--simulate", machine}, session.env(desktop), "e2e-menu-app.log");
+    std::string machine = std::string(FRAMEWELL_SOURCE_DIR) + "/tests/data/machines/linux-mirrored";
+    std::vector<std::string> env = session.env(desktop);
+    env.push_back("DBUS_SESSION_BUS_ADDRESS=" + bus->address());
+    session.app = session.launch({"--simulate", machine}, env, "e2e-menu-app.log");
     ASSERT_TRUE(session.app);
     std::optional<QRect> icon;
     ASSERT_TRUE(
@@ -313,6 +325,27 @@ TEST(TrayEndToEnd, RightClickOpensTheMenuWhoseEntriesWork) {
         },
         5s))
         << clipboard;
+    // The same bytes as --report's, final line feed included; the first line is each scan's own time.
+    testing::CommandRun report(FRAMEWELL_BINARY, {"--simulate", machine, "--report"},
+                               {"XDG_CONFIG_HOME=" + (session.home / "config").string()});
+    ASSERT_EQ(report.exitCode, 0);
+    ASSERT_NE(clipboard.find('\n'), std::string::npos);
+    EXPECT_EQ(clipboard.substr(clipboard.find('\n')), report.output.substr(report.output.find('\n')));
+    EXPECT_TRUE(clipboard.ends_with(")\n")) << clipboard;
+    // The notification: a window of the service's.
+    EXPECT_TRUE(TestDesktop::waitFor(
+        [&] {
+            return !desktop.run({"xdotool", "search", "--onlyvisible", "--class", "xfce4-notifyd"}).empty();
+        },
+        5s))
+        << "no notification said the report was copied";
+    desktop.screenshot().save(QString::fromStdString(session.artifact("e2e-copied-notification.png")));
+    // Gone again by itself, before the menu is looked for on the screen once more.
+    EXPECT_TRUE(TestDesktop::waitFor(
+        [&] {
+            return desktop.run({"xdotool", "search", "--onlyvisible", "--class", "xfce4-notifyd"}).empty();
+        },
+        10s));
 
     ASSERT_TRUE(openMenu());
     // Past the notifications' check box.

@@ -205,11 +205,14 @@ protected:
         ASSERT_TRUE(
             waitUntil([&] { return (report = paste()) && report->starts_with("Framewell Report ("); }, 5s))
             << "wl-paste: " << report.value_or("(no selection)");
-        // The first line is the scan's date; the rest is the report of the machine.
+        // The first line is the scan's date; the rest is --report's, byte for byte: a Linux machine's
+        // report ends with its line feed on the clipboard as on stdout, a Mac's (the design's text) on
+        // stdout only.
         auto expected = session_->run({FRAMEWELL_BINARY, "--simulate", machine, "--report"},
                                       {"XDG_CONFIG_HOME=" + config_.string()});
         ASSERT_TRUE(expected);
-        EXPECT_EQ(report->substr(report->find('\n')) + "\n", expected->substr(expected->find('\n')));
+        const std::string ending = machine.ends_with("-mac") ? "\n" : "";
+        EXPECT_EQ(report->substr(report->find('\n')) + ending, expected->substr(expected->find('\n')));
     }
 
     std::unique_ptr<SwaySession> session_;
@@ -235,8 +238,8 @@ TEST_F(WaylandDesktop, NativeTheIconOpensAPanelOnTheOutputClickedAndCopyReportRe
 }
 
 TEST_F(WaylandDesktop, UnderXWaylandThePanelIsPlacedByTheCompositorAndTheReportReachesWayland) {
-    testing::ChildProcess* app =
-        startApp({"--simulate", machines + "blocking-mac"}, {"QT_QPA_PLATFORM=xcb"}, "wayland-xwayland.log");
+    testing::ChildProcess* app = startApp({"--simulate", machines + "linux-mirrored"},
+                                          {"QT_QPA_PLATFORM=xcb"}, "wayland-xwayland.log");
     expectPanelOn(app->pid(), "HEADLESS-1", "xwayland-panel.png");
     EXPECT_EQ(windowOf(app->pid())->shell, "xwayland");
     ASSERT_TRUE(escapeClosesPanel(app->pid())) << "Escape left the panel open";
@@ -244,7 +247,7 @@ TEST_F(WaylandDesktop, UnderXWaylandThePanelIsPlacedByTheCompositorAndTheReportR
     ASSERT_TRUE(session_->command("create_output"));
     ASSERT_TRUE(session_->command("output HEADLESS-2 resolution 1024x600 position 1280 0"));
     expectPanelOn(app->pid(), "HEADLESS-2", "xwayland-panel-second-output.png");
-    expectCopyReport(app->pid(), machines + "blocking-mac");
+    expectCopyReport(app->pid(), machines + "linux-mirrored");
     // A click elsewhere takes the focus, and the panel goes as a popover would.
     click(QPoint(100, 600));
     EXPECT_TRUE(waitUntil([&] { return !windowOf(app->pid()); }, 5s));

@@ -216,6 +216,17 @@ TEST(Scan, FindingsSortedBySeverityThenCpu) {
     EXPECT_EQ(s.overall, WatchSeverity::watch);
 }
 
+// The rank leaves idle apps tied at 0.0 %CPU: among themselves they go by name as a person reads it, case
+// set aside ("obs" before "Zoom", where byte order puts every capital first); the rank still comes first.
+TEST(Scan, FindingsOfEqualRankGoByNameWhateverTheirCase) {
+    DiagnosticSnapshot s = scan("1 0.0 00:01 /Applications/zoom.us.app/z\n"
+                                "2 0.0 00:01 /Applications/OBS.app/o\n"
+                                "3 1.0 00:01 /Applications/Loom.app/l\n"
+                                "4 0.0 00:01 /Applications/CleanShot X.app/c\n",
+                                {app(1, "Zoom"), app(2, "obs"), app(3, "Loom"), app(4, "cleanShot")});
+    EXPECT_EQ(ids(s.standbyFindings), (std::vector<std::string>{"Loom-3", "cleanShot-4", "obs-2", "Zoom-1"}));
+}
+
 TEST(Scan, VerdictFromDaemonFindingsAndDisplays) {
     EXPECT_EQ(scan("").overall, WatchSeverity::watch) << "nothing read is not all clear";
     EXPECT_EQ(scan("1 0.0 00:01 /sbin/launchd\n").overall, WatchSeverity::clear);

@@ -237,7 +237,8 @@ TEST(Report, ALinuxMachineInItsOwnWords) {
     s.systemProfiler = CheckState::notApplicable;
     EXPECT_EQ(report(s), "Framewell Report (Dec 19, 2026 at 9:41 AM)\n"
                          "Status: No obvious display issue found\n"
-                         "Screen capture service (PipeWire): Not checked");
+                         "Screen capture service (PipeWire): Not checked\n")
+        << "a Linux report ends as a text file does: the clipboard's bytes are --report's";
     EXPECT_EQ(s.summaryNote(), "") << "a system profiler Linux has not is nothing to tell";
 
     s.overall = WatchSeverity::watch;
@@ -291,7 +292,7 @@ TEST(Report, ALinuxMachinesCaptureLineTellsItsScreenCasts) {
         EXPECT_EQ(report(s), "Framewell Report (Dec 19, 2026 at 9:41 AM)\n"
                              "Status: Check for screen sharing\n"
                              "Screen capture service (PipeWire): " +
-                                 c.line);
+                                 c.line + "\n");
     }
 
     // The casts are the cast service's, which a process table that could not be read leaves as they are;
@@ -303,7 +304,7 @@ TEST(Report, ALinuxMachinesCaptureLineTellsItsScreenCasts) {
     const std::string printable =
         s.plainEnglishReport(checkedDate, DiagnosticSnapshot::RecordTexts::printable);
     EXPECT_TRUE(
-        printable.ends_with("\nScreen capture service (PipeWire): Casting a screen to OBS\uFFFDforged"))
+        printable.ends_with("\nScreen capture service (PipeWire): Casting a screen to OBS\uFFFDforged\n"))
         << printable;
     EXPECT_EQ(s.screenCastText(), "Casting a screen to OBS\nforged");
     s.screenCasts->casts.clear();

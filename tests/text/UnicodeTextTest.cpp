@@ -43,5 +43,15 @@ TEST(UnicodeText, BlankIsEverySpaceControlAndCharacterThatShowsNothing) {
     EXPECT_EQ(text::outsideName(" OBS\nStudio "), " OBS" + r + "Studio ");
 }
 
+// Where no locale's rules can be had, names still sort as a reader expects: by letter, whatever the case,
+// with the full folding (ß as ss) beyond ASCII.
+TEST(UnicodeText, CompareCaselessSetsCaseAside) {
+    EXPECT_LT(text::compareCaseless("vokoscreenNG", "Zoom"), 0);
+    EXPECT_GT(text::compareCaseless("Zoom", "anydesk"), 0);
+    EXPECT_EQ(text::compareCaseless("OBS Studio", "obs studio"), 0);
+    EXPECT_EQ(text::compareCaseless("STRASSE", "Stra\u00DFe"), 0);
+    EXPECT_LT(text::compareCaseless("\u00C9clair", "\u00E9tude"), 0);
+}
+
 } // namespace
 } // namespace framewell

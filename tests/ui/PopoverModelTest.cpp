@@ -98,6 +98,30 @@ TEST(PopoverModel, CaptureActivityRowOfALinuxDesktopTellsTheCasts) {
     EXPECT_EQ(PopoverModel::statusFor(s).captureActivity, "Casting a screen to OBS Studio");
 }
 
+// What the report calls "Not checked" the status card says in a quiet line of its own: a cast service
+// that is not there, or did not answer. Under it, in the blocking state, what the icon's count counts.
+TEST(PopoverModel, StatusNotesTellTheCastServiceThatCouldNotBeAskedAndTheCount) {
+    auto s = snapshot(WatchSeverity::clear);
+    s.platform = Platform::linuxDesktop;
+    s.screenCasts = ScreenCastsReading{.problem = std::nullopt, .casts = {}};
+    EXPECT_EQ(PopoverModel::statusFor(s).notes, std::vector<std::string>{});
+    const std::pair<ScreenCastsProblem, const char*> problems[] = {
+        {ScreenCastsProblem::noLibrary, "Screen casts not checked: PipeWire is not installed."},
+        {ScreenCastsProblem::unreachable, "Screen casts not checked: PipeWire could not be reached."},
+        {ScreenCastsProblem::noAnswer, "Screen casts not checked: PipeWire did not answer."},
+    };
+    for (const auto& [problem, note] : problems) {
+        s.screenCasts->problem = problem;
+        EXPECT_EQ(PopoverModel::statusFor(s).notes, std::vector<std::string>{note});
+    }
+    s.overall = WatchSeverity::blocking;
+    s.displayIssues = {mirrorIssue()};
+    s.activeFindings = {finding("Zoom", 4)};
+    EXPECT_EQ(PopoverModel::statusFor(s).notes,
+              (std::vector<std::string>{"2 on the icon: 1 display problem and 1 app to check",
+                                        "Screen casts not checked: PipeWire did not answer."}));
+}
+
 TEST(PopoverModel, SectionsAppearOnlyWithTheirRecordsInFixedOrder) {
     PopoverViewState state;
     auto clear = snapshot(WatchSeverity::clear);

@@ -1,6 +1,7 @@
 #include "ui/widgets/PopoverView.h"
 
 #include "PopoverFixture.h"
+#include "SnapshotFixtures.h"
 #include "tests/support/TemporaryFolder.h"
 #include "ui/widgets/ActionButton.h"
 #include "ui/widgets/DisclosureHeader.h"
@@ -14,6 +15,7 @@
 #include "ui/widgets/StandbyRow.h"
 #include "ui/widgets/StatusCard.h"
 #include "ui/widgets/TextLabel.h"
+#include "ui/widgets/Theme.h"
 #include "ui/widgets/TipsGroup.h"
 
 #include <gtest/gtest.h>
@@ -21,6 +23,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <QVBoxLayout>
 
 namespace framewell {
 namespace {
@@ -257,6 +260,76 @@ TEST(PopoverView, OneMutedAppComesBackAloneWithItsOwnUnmute) {
     p.click(muted->unmuteButton("DisplayLink Manager"));
     p.fixture.settle();
     EXPECT_EQ(p.view->mutedGroup(), nullptr) << "nothing muted: no group";
+}
+
+// The label of `widget`'s that shows `text`, whole or elided.
+TextLabel* labelOf(QWidget* widget, const QString& text) {
+    for (TextLabel* label : widget->findChildren<TextLabel*>()) {
+        if (label->fullText() == text && label->isVisibleTo(widget)) {
+            return label;
+        }
+    }
+    return nullptr;
+}
+
+// `label` shows all of `text` where it fits, else its start and "…", inside `within`; the tooltip, and
+// the name assistive technology reads, have all of it then.
+void expectFitted(TextLabel* label, QWidget* within, const QString& text, bool elided) {
+    ASSERT_NE(label, nullptr);
+    EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->contentsRect().width());
+    EXPECT_LE(label->mapTo(within, QPoint(label->width(), 0)).x(), within->width());
+    EXPECT_EQ(label->text().endsWith(u'\u2026'), elided) << label->text().toStdString();
+    EXPECT_EQ(label->toolTip(), elided ? text : QString());
+    EXPECT_EQ(label->accessibleName(), elided ? text : QString());
+}
+
+// A name with no space to break at ends in "…" inside its card, where it used to run past the edge; the
+// quit button's title too, and the card stays as tall as its rows (a title wider than the card once made
+// the card's least width its own, and the card's height was reckoned for that width). In the desktop font
+// of the README's pictures, where the card showed the fault.
+TEST(PopoverView, ANameWithoutSpacesThatDoesNotFitEndsInAnEllipsisAndTellsItselfWhole) {
+    qtApp();
+    const QFont before = QApplication::font();
+    QFont font("DejaVu Sans");
+    font.setPointSize(10);
+    QApplication::setFont(font);
+    struct PutBack {
+        QFont font;
+        ~PutBack() { QApplication::setFont(font); }
+    } putBack{before};
+    Popover p("linux-mirrored", true);
+    const QString name = "com.dec05eba.gpu_screen_recorder_gtk.nightly_build";
+    FindingCard* card = p.card(name.toStdString() + "-4410");
+    ASSERT_NE(card, nullptr);
+    expectFitted(labelOf(card, name), card, name, true);
+    ActionButton* quit = card->quitButton();
+    EXPECT_TRUE(quit->titleElided());
+    EXPECT_LE(quit->mapTo(card, QPoint(quit->width(), 0)).x(), card->width());
+    EXPECT_EQ(quit->toolTip(), "Quit " + name);
+    EXPECT_EQ(quit->accessibleName(), "Quit " + name);
+    for (QWidget* row : {static_cast<QWidget*>(quit), static_cast<QWidget*>(card->revealButton()),
+                         static_cast<QWidget*>(card->muteButton())}) {
+        EXPECT_LE(row->geometry().bottom(), card->height()) << row->accessibleName().toStdString();
+    }
+    EXPECT_EQ(card->muteButton()->toolTip(), "Ignore this app in future alerts")
+        << "a tooltip of its own stays";
+
+    // A row does the same; a name that fits is shown whole, with no tooltip.
+    QWidget host;
+    auto* layout = new QVBoxLayout(&host);
+    auto* row = new StandbyRow(&host);
+    layout->addWidget(row);
+    CulpritFinding standby = testing::finding(name.toStdString(), 7, true, true, WatchSeverity::clear);
+    row->present(StandbyRowModel::from(standby, QuitProgress{}, InterfaceWords::of(Platform::linuxDesktop)),
+                 Theme(host.palette()), host.palette().color(QPalette::Window));
+    host.resize(220, host.sizeHint().height());
+    host.show();
+    QCoreApplication::processEvents();
+    expectFitted(labelOf(row, name), row, name, true);
+    standby.name = "Zoom";
+    row->present(StandbyRowModel::from(standby, QuitProgress{}, InterfaceWords::of(Platform::linuxDesktop)),
+                 Theme(host.palette()), host.palette().color(QPalette::Window));
+    expectFitted(labelOf(row, "Zoom"), row, "Zoom", false);
 }
 
 TEST(PopoverView, CopyReportPutsTheReportOnTheClipboardAndShowsCopiedFor1Point8Seconds) {

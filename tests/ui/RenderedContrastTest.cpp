@@ -148,6 +148,20 @@ std::vector<Measured> measureAll(QWidget& root, QScrollArea* list, qreal scale) 
         };
         Ink text = measure(image, device(*box));
         found.push_back({textOf(w), text.ratio, Contrast::minimumForText});
+        if (auto* button = dynamic_cast<ActionButton*>(w);
+            button && button->kind() == ActionButton::Kind::bordered) {
+            // The face's edge against the card around it, along the straight middle of its top and bottom
+            // edges (its sides are mostly corner), above and below the title.
+            QRect face = device(button->faceRect());
+            QColor card = measure(image, QRect(face.left(), face.top() - 4, face.width(), 3)).background;
+            double strongest = 1;
+            for (int x = face.left() + face.width() / 4; x <= face.right() - face.width() / 4; ++x) {
+                for (int y : {face.top(), face.top() + 1, face.bottom() - 1, face.bottom()}) {
+                    strongest = std::max(strongest, Contrast::ratio(QColor(image.pixel(x, y)), card));
+                }
+            }
+            found.push_back({textOf(w) + " (edge)", strongest, Contrast::minimumForControls});
+        }
         if (auto* check = dynamic_cast<WrappingCheckBox*>(w)) {
             // The box against the panel around it.
             QRect around = device(check->indicatorRect().adjusted(-2, -2, 2, 2));
@@ -249,7 +263,8 @@ TEST(RenderedContrast, EveryTextReads4Point5To1AndEveryBox3To1InThePixelsAsDrawn
                                          "Force Quit",
                                          "Quitting\u2026",
                                          "Muted apps (1)",
-                                         "Unmute"};
+                                         "Unmute",
+                                         "Finder (edge)"};
     for (const auto& [paletteName, palette, points] :
          {std::tuple("light", QApplication::style()->standardPalette(), 10.0),
           std::tuple("dark", darkPalette(), 10.0),

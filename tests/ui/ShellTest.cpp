@@ -18,6 +18,7 @@
 #include "ui/widgets/HeaderBar.h"
 #include "ui/widgets/MutedGroup.h"
 #include "ui/widgets/PopoverView.h"
+#include "ui/widgets/TextLabel.h"
 #include "ui/widgets/TipsGroup.h"
 
 #include <gtest/gtest.h>
@@ -100,7 +101,10 @@ TEST(FramewellTrayItem, BlockingIconCarriesTheCount) {
     Tray t("blocking-mac");
     ASSERT_TRUE(t.item->shownModel().has_value());
     EXPECT_EQ(t.item->shownModel()->count, "4"); // two apps and two display issues; standby not counted
-    EXPECT_EQ(t.item->trayIcon().toolTip(), "Framewell: Display Mirroring is turned on");
+    // The design's label, then what the number counts.
+    EXPECT_EQ(
+        t.item->trayIcon().toolTip(),
+        "Framewell: Display Mirroring is turned on\n4 on the icon: 2 display problems and 2 apps to check");
     EXPECT_FALSE(t.item->trayIcon().icon().isNull());
 }
 
@@ -487,6 +491,27 @@ TEST(ResultsWindow, AsTallAsItsContentUntilTheUserSizesIt) {
     FindingCard* loom = view->findingCard("Loom-4410");
     ASSERT_NE(loom, nullptr);
     EXPECT_EQ(loom->width(), 520 - 2 * PopoverView::padding);
+}
+
+// A name too long for the card ends in "…" in the results window as in the panel; made wide enough, the
+// window shows it whole, with no tooltip left over.
+TEST(ResultsWindow, ANameCutToTheCardIsShownWholeOnceTheWindowHasRoom) {
+    Shell shell("linux-mirrored");
+    shell.delegate->showResults();
+    shell.fixture.settle();
+    ResultsWindow* window = shell.delegate->results();
+    const std::string name = "com.dec05eba.gpu_screen_recorder_gtk.nightly_build";
+    TextLabel* label = nullptr;
+    for (TextLabel* l : window->view()->findingCard(name + "-4410")->findChildren<TextLabel*>()) {
+        label = l->fullText().toStdString() == name ? l : label;
+    }
+    ASSERT_NE(label, nullptr);
+    EXPECT_TRUE(label->text().endsWith(u'\u2026'));
+    EXPECT_EQ(label->toolTip().toStdString(), name);
+    window->resize(900, 700);
+    shell.fixture.settle();
+    EXPECT_EQ(label->text().toStdString(), name);
+    EXPECT_TRUE(label->toolTip().isEmpty());
 }
 
 TEST(ResultsWindow, ThePlatformsKeysCopyScanCloseAndQuit) {

@@ -2,6 +2,7 @@
 
 #include "QtTestApp.h"
 #include "tests/support/IconLegibility.h"
+#include "ui/shell/CrossedScreenGlyph.h"
 
 #include <gtest/gtest.h>
 
@@ -74,6 +75,69 @@ TEST(TrayIconPainter, ThePlatedIconStandsOutOnPanelsOfAnyColour) {
     EXPECT_LT(IconLegibility::standOut(light, 0xFFF6F5F4), 1.5) << "the measure sees the fault";
     // Where the desktop told, the glyph alone is drawn, in the colour it told.
     EXPECT_EQ(TrayIconPainter::lookFor(QColor(Qt::black)), (TrayIconPainter::Look{QColor(Qt::black), false}));
+}
+
+// The blocking glyph at every size a tray icon gives it (6 px in a plated 16-px icon with a count, 40 in a
+// 64-px one): every pixel wholly inked or wholly clear, so no stroke blurs across two; an outline that the
+// panel shows through, not a square (the filled drawing it replaces inked 83% of its box at 13 px, a
+// third of it in half tones); and the slash kept apart from the screen by clear pixels.
+TEST(CrossedScreenGlyph, OnWholePixelsOpenAndCrossedAtEverySize) {
+    qtApp();
+    for (int size = 6; size <= 40; ++size) {
+        SCOPED_TRACE(std::to_string(size) + " px");
+        QImage glyph = CrossedScreenGlyph::image(size, Qt::black).convertToFormat(QImage::Format_ARGB32);
+        ASSERT_EQ(glyph.size(), QSize(size, size));
+        int inked = 0;
+        bool halfTone = false;
+        QRect box;
+        for (int y = 0; y < size; ++y) {
+            for (int x = 0; x < size; ++x) {
+                const int alpha = qAlpha(glyph.pixel(x, y));
+                halfTone = halfTone || (alpha != 0 && alpha != 255);
+                if (alpha == 255) {
+                    ++inked;
+                    box |= QRect(x, y, 1, 1);
+                }
+            }
+        }
+        EXPECT_FALSE(halfTone);
+        // Below 8 px a one-pixel outline is most of its box.
+        const int mostPercent = size < 8 ? 75 : 60;
+        EXPECT_LE(inked * 100, box.width() * box.height() * mostPercent);
+        EXPECT_GE(box.width(), size - 1) << "the screen is as wide as the square";
+        // Across the screen's middle row: its two sides and the slash, each with clear pixels between.
+        const int middle = box.top() + box.height() * 2 / 5;
+        int runs = 0;
+        for (int x = 0; x < size; ++x) {
+            const bool ink = qAlpha(glyph.pixel(x, middle)) == 255;
+            runs += ink && (x == 0 || qAlpha(glyph.pixel(x - 1, middle)) != 255) ? 1 : 0;
+        }
+        EXPECT_EQ(runs, 3) << "row " << middle;
+    }
+}
+
+// The blocking icon at the sizes trays draw, on light and dark panels: the glyph colour the desktop told
+// for each (and the plated look of a desktop that tells nothing) stands out at least 3:1, and so does
+// the figure it draws.
+TEST(TrayIconPainter, TheBlockingIconReadsOnLightAndDarkPanels) {
+    qtApp();
+    const QRgb light = 0xFFDCDCDC, dark = 0xFF202020;
+    for (int size : {16, 22, 32}) {
+        for (const char* count : {"1", "12"}) {
+            for (QRgb panel : {light, dark}) {
+                for (bool told : {true, false}) {
+                    SCOPED_TRACE(std::to_string(size) + " px, count " + count +
+                                 (told ? ", told" : ", plated") + (panel == light ? ", light" : ", dark"));
+                    TrayIconPainter::Look look = TrayIconPainter::lookFor(
+                        told ? std::optional(TrayIconPainter::glyphFor(QColor::fromRgba(panel)))
+                             : std::nullopt);
+                    QImage icon = TrayIconPainter::image({"play.slash.fill", count, "", ""}, size, look);
+                    EXPECT_GE(IconLegibility::standOut(icon, panel), 3.0);
+                    EXPECT_GE(IconLegibility::figure(icon, panel), 3.0);
+                }
+            }
+        }
+    }
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <QPushButton>
 #include <QTest>
+#include <QToolTip>
 
 namespace framewell {
 namespace {
@@ -25,8 +26,15 @@ public:
         shown.push_back(title + "|" + body + "|" + actions.join("|"));
         pending = std::move(ended);
     }
+    void flash(const QString& title, const QString& body, const QString&, int,
+               std::function<void(bool)> taken) override {
+        flashed.push_back(title + "|" + body);
+        taken(flashAnswer);
+    }
     QStringList shown;
     std::function<void(Outcome)> pending;
+    QStringList flashed;
+    bool flashAnswer = true; // false: a desktop without a notification service
 };
 
 struct Item {
@@ -223,6 +231,32 @@ TEST(TrayMenu, TheNotificationsCheckBoxIsTheSetting) {
     item.fixture.mainQueue->advance(5);
     item.fixture.settle();
     EXPECT_EQ(item.icon->menu[notify].checked, true) << "the file edited by hand";
+}
+
+// The menu's Copy report happens with no window of ours in sight: a brief notice says it was copied (or
+// that the clipboard did not take it); a desktop without notices gets a tooltip beside the icon.
+TEST(FramewellTrayItem, TheMenusCopyReportSaysWhatItDid) {
+    auto owned = std::make_unique<RecordingNotices>();
+    RecordingNotices* notices = owned.get();
+    Item t("blocking-mac", "", std::move(owned));
+    t.item->chooseMenuEntry(TrayMenuAction::copyReport);
+    EXPECT_EQ(notices->flashed,
+              QStringList{"Report copied|The plain-text report is on the clipboard, ready to paste."});
+    ASSERT_TRUE(t.fixture.clipboard->contents());
+    EXPECT_EQ(t.fixture.clipboard->contents()->rfind("Framewell Report (", 0), 0u);
+    EXPECT_FALSE(QToolTip::isVisible());
+
+    t.fixture.clipboard->setFailWrites(true);
+    t.item->chooseMenuEntry(TrayMenuAction::copyReport);
+    ASSERT_EQ(notices->flashed.size(), 2);
+    EXPECT_TRUE(notices->flashed[1].startsWith("Report not copied|")) << "never a failure told as done";
+
+    t.fixture.clipboard->setFailWrites(false);
+    notices->flashAnswer = false;
+    t.item->chooseMenuEntry(TrayMenuAction::copyReport);
+    EXPECT_TRUE(QToolTip::isVisible());
+    EXPECT_EQ(QToolTip::text(), "Report copied");
+    QToolTip::hideText();
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 #include "PopoverPanel.h"
 #include "ui/widgets/PopoverView.h"
 
+#include <QToolTip>
+
 namespace framewell {
 
 FramewellTrayItem::FramewellTrayItem(std::shared_ptr<FramewellEngine> engine,
@@ -95,8 +97,8 @@ void FramewellTrayItem::updateNow() {
         icon_->setIcon(TrayIconPainter::icon(model, look_));
         shownLook_ = look_;
     }
-    if (!shown_ || shown_->accessibleName != model.accessibleName) {
-        icon_->setToolTip(QString::fromStdString(model.accessibleName));
+    if (!shown_ || shown_->toolTip != model.toolTip) {
+        icon_->setToolTip(QString::fromStdString(model.toolTip));
     }
     shown_ = model;
     bool visible =
@@ -181,7 +183,7 @@ void FramewellTrayItem::chooseMenuEntry(TrayMenuAction action) {
         engine_->refresh();
         break;
     case TrayMenuAction::copyReport:
-        engine_->copyReport();
+        tellCopied(engine_->copyReport());
         break;
     case TrayMenuAction::notify:
         engine_->setNotifyWhenCapturing(!engine_->notifyWhenCapturing());
@@ -197,6 +199,31 @@ void FramewellTrayItem::chooseMenuEntry(TrayMenuAction action) {
         }
         break;
     }
+}
+
+// The panel's footer says "Copied!", but the menu's Copy report happens with no window of ours in sight.
+void FramewellTrayItem::tellCopied(bool copied) {
+    auto text = [](std::string_view words) {
+        return QString::fromUtf8(words.data(), static_cast<qsizetype>(words.size()));
+    };
+    const QString title = text(copied ? words_.copiedNotice : words_.copyFailedNotice);
+    const QString body = text(copied ? words_.copiedNoticeBody : words_.copyFailedNoticeBody);
+    std::weak_ptr<void> alive = alive_;
+    auto unlessShown = [this, alive, title](bool shown) {
+        if (shown || !alive.lock()) {
+            return;
+        }
+        if (std::optional<QRect> where = icon_->geometry()) {
+            QToolTip::showText(where->bottomLeft(), title, nullptr, {}, copiedTipMs);
+        }
+    };
+    if (!notices_) {
+        unlessShown(false);
+        return;
+    }
+    // Names every icon theme has: what was done, rather than who did it (the notice names Framewell).
+    notices_->flash(title, body, copied ? QStringLiteral("edit-copy") : QStringLiteral("dialog-warning"),
+                    copiedTipMs, unlessShown);
 }
 
 void FramewellTrayItem::togglePanel(std::optional<QPoint> at) {

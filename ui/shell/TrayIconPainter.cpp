@@ -1,5 +1,6 @@
 #include "TrayIconPainter.h"
 
+#include "CrossedScreenGlyph.h"
 #include "ui/viewmodel/TrayCountLayout.h"
 #include "ui/widgets/SymbolImage.h"
 
@@ -41,13 +42,20 @@ QImage TrayIconPainter::image(const TrayItemModel& model, int size, const Look& 
     return canvas;
 }
 
+// The symbol at `size` pixels: the blocking state's drawn for its pixels, the others from their drawings.
+QPixmap TrayIconPainter::symbolImage(const std::string& symbol, int size, const QColor& colour) {
+    if (symbol == CrossedScreenGlyph::symbol) {
+        return QPixmap::fromImage(CrossedScreenGlyph::image(size, colour));
+    }
+    return SymbolImage::render(QString::fromStdString(symbol), size, colour);
+}
+
 void TrayIconPainter::drawContent(QPainter& painter, const TrayItemModel& model, int size,
                                   const QColor& colour, double fill) {
-    QString symbol = QString::fromStdString(model.symbol);
     if (!model.count) {
         int glyph = static_cast<int>(std::lround(size * fill));
         int offset = (size - glyph) / 2;
-        painter.drawPixmap(offset, offset, SymbolImage::render(symbol, glyph, colour));
+        painter.drawPixmap(offset, offset, symbolImage(model.symbol, glyph, colour));
         return;
     }
 
@@ -57,7 +65,7 @@ void TrayIconPainter::drawContent(QPainter& painter, const TrayItemModel& model,
             return TrayCountLayout::Extent{metrics.horizontalAdvance(QString::fromStdString(text)),
                                            metrics.capHeight()};
         });
-    painter.drawPixmap(layout.glyphX, layout.glyphY, SymbolImage::render(symbol, layout.glyphSize, colour));
+    painter.drawPixmap(layout.glyphX, layout.glyphY, symbolImage(model.symbol, layout.glyphSize, colour));
     painter.translate(layout.textX, layout.baseline);
     painter.scale(layout.narrowing, 1.0);
     painter.setFont(countFont(layout.fontPixels));

@@ -8,6 +8,8 @@
 #include <QIcon>
 #include <QImage>
 #include <QPainter>
+#include <QPixmap>
+#include <string>
 
 namespace framewell {
 
@@ -45,6 +47,7 @@ public:
 
 private:
     static QFont countFont(int pixels);
+    static QPixmap symbolImage(const std::string& symbol, int size, const QColor& colour);
     // `fill`: the share of `size` the symbol alone takes.
     static void drawContent(QPainter& painter, const TrayItemModel& model, int size, const QColor& colour,
                             double fill);

@@ -8,8 +8,9 @@ namespace {
 
 // Each text is written once: in `shared` when every platform says it alike, else in each platform's own
 // table (which gives nothing else); the asserts below keep it so. A Mac has the design's texts byte for
-// byte; the lines of Recent changes, the texts of a scan that could not look, a quit under way, the muted
-// apps' group, the tray's menu, the About box, the first-run hint and the notifications are ours.
+// byte; the lines of Recent changes, the texts of a scan that could not look, what the tray's count counts,
+// a quit under way, the muted apps' group, the tray's menu and its notices, the About box, the first-run
+// hint and the notifications of what starts capturing are ours.
 //
 // A text that every platform says alike: its field in InterfaceWords.h and in `fields` below, its words
 // in `shared`. A text that differs: its field in both places, and its words in every platform's table
@@ -23,6 +24,15 @@ constexpr WordTables<InterfaceWords, InterfaceWords::textCount>::Fields fields{
     &InterfaceWords::refreshTooltip,
     &InterfaceWords::captureActivity,
     &InterfaceWords::trayName,
+    &InterfaceWords::countMeaning,
+    &InterfaceWords::countJoin,
+    &InterfaceWords::countDisplayProblem,
+    &InterfaceWords::countDisplayProblems,
+    &InterfaceWords::countAppToCheck,
+    &InterfaceWords::countAppsToCheck,
+    &InterfaceWords::castsNoLibraryNote,
+    &InterfaceWords::castsUnreachableNote,
+    &InterfaceWords::castsNoAnswerNote,
     &InterfaceWords::appsSection,
     &InterfaceWords::displaySection,
     &InterfaceWords::quitApp,
@@ -81,6 +91,10 @@ constexpr WordTables<InterfaceWords, InterfaceWords::textCount>::Fields fields{
     &InterfaceWords::menuCopyReport,
     &InterfaceWords::menuAbout,
     &InterfaceWords::menuQuit,
+    &InterfaceWords::copiedNotice,
+    &InterfaceWords::copiedNoticeBody,
+    &InterfaceWords::copyFailedNotice,
+    &InterfaceWords::copyFailedNoticeBody,
     &InterfaceWords::aboutTitle,
     &InterfaceWords::aboutName,
     &InterfaceWords::aboutVersion,
@@ -105,6 +119,12 @@ constexpr InterfaceWords shared{
     .refreshTooltip = "Scan again now",
     .captureActivity = "Screen capture service activity ({}% CPU)",
     .trayName = "Framewell: {}",
+    .countMeaning = "{} on the icon: {}",
+    .countJoin = " and ",
+    .countDisplayProblem = "1 display problem",
+    .countDisplayProblems = "{} display problems",
+    .countAppToCheck = "1 app to check",
+    .countAppsToCheck = "{} apps to check",
 
     .appsSection = "APPS TO CHECK",
     .displaySection = "DISPLAY & CABLE",
@@ -156,6 +176,10 @@ constexpr InterfaceWords shared{
     .menuCopyReport = "Copy report",
     .menuAbout = "About Framewell",
     .menuQuit = "Quit Framewell",
+    .copiedNotice = "Report copied",
+    .copiedNoticeBody = "The plain-text report is on the clipboard, ready to paste.",
+    .copyFailedNotice = "Report not copied",
+    .copyFailedNoticeBody = "The clipboard did not take the report. Try Copy report again.",
     .aboutTitle = "About Framewell",
     .aboutName = "Framewell",
     .aboutVersion = "Version {}",
@@ -169,6 +193,11 @@ constexpr InterfaceWords shared{
 };
 
 constexpr InterfaceWords macWords{
+    // A Mac has no screen-cast service (its capture daemon is in the process table): never shown there.
+    .castsNoLibraryNote = "Screen casts not checked: the screen-cast service is not installed.",
+    .castsUnreachableNote = "Screen casts not checked: the screen-cast service could not be reached.",
+    .castsNoAnswerNote = "Screen casts not checked: the screen-cast service did not answer.",
+
     .revealTitle = "Finder",
 
     .tip1Title = "1. Check the menu bar for screen sharing",
@@ -200,6 +229,10 @@ constexpr InterfaceWords macWords{
 // A Linux desktop: a tray rather than a menu bar, the file manager rather than Finder, Ctrl rather than ⌘,
 // and a tip for the browsers people use there.
 constexpr InterfaceWords linuxWords{
+    .castsNoLibraryNote = "Screen casts not checked: PipeWire is not installed.",
+    .castsUnreachableNote = "Screen casts not checked: PipeWire could not be reached.",
+    .castsNoAnswerNote = "Screen casts not checked: PipeWire did not answer.",
+
     .revealTitle = "Show in Folder",
 
     .tip1Title = "1. Check the top bar or tray for screen sharing",

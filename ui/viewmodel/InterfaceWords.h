@@ -22,7 +22,19 @@ struct InterfaceWords {
     std::string_view localBadge;
     std::string_view refreshTooltip;
     std::string_view captureActivity; // {}: %CPU, one decimal
-    std::string_view trayName;        // {}: the headline; the tooltip and the name assistive technology reads
+    std::string_view trayName;        // {}: the headline; the name assistive technology reads
+    // What the tray's count counts, in its tooltip and in the status card: "14 on the icon: 1 display
+    // problem and 13 apps to check".
+    std::string_view countMeaning; // {}: the count; {}: its parts, joined by countJoin
+    std::string_view countJoin;
+    std::string_view countDisplayProblem;  // one
+    std::string_view countDisplayProblems; // {}: how many, more than one
+    std::string_view countAppToCheck;
+    std::string_view countAppsToCheck; // {}: how many, more than one
+    // The quiet line under the status while the screen-cast service could not be asked.
+    std::string_view castsNoLibraryNote;
+    std::string_view castsUnreachableNote;
+    std::string_view castsNoAnswerNote;
 
     // The scroll area.
     std::string_view appsSection;
@@ -89,6 +101,11 @@ struct InterfaceWords {
     std::string_view menuCopyReport;
     std::string_view menuAbout;
     std::string_view menuQuit;
+    // The notice that the menu's Copy report did (or could not do) its work.
+    std::string_view copiedNotice;
+    std::string_view copiedNoticeBody;
+    std::string_view copyFailedNotice;
+    std::string_view copyFailedNoticeBody;
     std::string_view aboutTitle;
     std::string_view aboutName;
     std::string_view aboutVersion; // {}: the version
@@ -104,7 +121,7 @@ struct InterfaceWords {
     std::string_view noticeLine; // an app's name and what it does; a display issue's title and detail
     std::string_view noticeMute; // {}: the app's name
 
-    static constexpr std::size_t textCount = 75;
+    static constexpr std::size_t textCount = 88;
     // Every text above, for checks that hold for all of them.
     std::array<std::string_view, textCount> texts() const;
 

@@ -1,6 +1,7 @@
 #include "PopoverModel.h"
 
 #include "CountText.h"
+#include "StatusNotes.h"
 #include "text/NumberText.h"
 #include "text/TextPattern.h"
 
@@ -43,11 +44,19 @@ StatusCardModel PopoverModel::statusFor(const DiagnosticSnapshot& snapshot) {
         activity = text::filled(InterfaceWords::of(snapshot.platform).captureActivity,
                                 {formatOneDecimal(snapshot.captureDaemonCpu)});
     }
+    std::vector<std::string> notes;
+    for (std::optional<std::string> note :
+         {StatusNotes::countMeaning(snapshot), StatusNotes::castsNote(snapshot)}) {
+        if (note) {
+            notes.push_back(std::move(*note));
+        }
+    }
     return StatusCardModel{
         .tint = tintFor(snapshot),
         .headline = snapshot.summaryHeadline(),
         .subtext = snapshot.summarySubtext(),
         .captureActivity = std::move(activity),
+        .notes = std::move(notes),
     };
 }
 

@@ -32,6 +32,9 @@ struct StatusCardModel {
     std::string subtext;
     // Present exactly while the capture daemon is busy, or while a screen cast runs.
     std::optional<std::string> captureActivity;
+    // Quiet lines under the rest (StatusNotes): what the tray's count counts, and a cast service that
+    // could not be asked.
+    std::vector<std::string> notes;
 
     static constexpr const char* captureSymbol = "record.circle";
 

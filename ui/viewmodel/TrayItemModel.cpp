@@ -2,6 +2,7 @@
 
 #include "CountText.h"
 #include "InterfaceWords.h"
+#include "StatusNotes.h"
 #include "text/TextPattern.h"
 
 #include <algorithm>
@@ -22,16 +23,23 @@ std::string traySymbol(WatchSeverity overall) {
     return "play.slash.fill";
 }
 
-// The tray's tooltip may be all a user reads: a check that could not run goes on a line of its own when
-// the headline does not say so.
-std::string trayName(const DiagnosticSnapshot& snapshot) {
-    std::string name =
-        text::filled(InterfaceWords::of(snapshot.platform).trayName, {snapshot.summaryHeadline()});
-    if (const std::string note = snapshot.summaryNote(); !note.empty()) {
-        name += '\n';
-        name += note;
+// The tray's tooltip may be all a user reads: what the headline does not say goes on lines of its own.
+std::string tipFor(const DiagnosticSnapshot& snapshot, const std::string& name) {
+    std::string tip = name;
+    auto add = [&tip](const std::optional<std::string>& line) {
+        if (line && !line->empty()) {
+            tip += '\n';
+            tip += *line;
+        }
+    };
+    add(snapshot.summaryNote());
+    add(StatusNotes::countMeaning(snapshot));
+    // A cast service that did not answer raised the verdict: the eye says why. One that is not there (not
+    // installed, or not running) changes nothing and is told in the panel only.
+    if (snapshot.screenCasts && snapshot.screenCasts->problem == ScreenCastsProblem::noAnswer) {
+        add(StatusNotes::castsNote(snapshot));
     }
-    return name;
+    return tip;
 }
 
 } // namespace
@@ -41,10 +49,14 @@ TrayItemModel TrayItemModel::from(const DiagnosticSnapshot& snapshot) {
     if (snapshot.overall == WatchSeverity::blocking) {
         count = countText(blockingCount(snapshot));
     }
+    std::string name =
+        text::filled(InterfaceWords::of(snapshot.platform).trayName, {snapshot.summaryHeadline()});
+    std::string tip = tipFor(snapshot, name);
     return TrayItemModel{
         .symbol = traySymbol(snapshot.overall),
         .count = std::move(count),
-        .accessibleName = trayName(snapshot),
+        .accessibleName = std::move(name),
+        .toolTip = std::move(tip),
     };
 }
 

@@ -8,11 +8,16 @@
 namespace framewell {
 
 // What the tray item shows for one snapshot: the state symbol, the count beside it in the blocking
-// state, and the name that the tooltip and assistive technology read.
+// state, the name that assistive technology reads, and the tooltip.
 struct TrayItemModel {
     std::string symbol;
     std::optional<std::string> count;
+    // "Framewell: " and the headline, as the design labels the item: a Mac's byte for byte.
     std::string accessibleName;
+    // The name, then on lines of their own what the headline leaves out: a display check that could not
+    // run, what the count counts, a cast service that did not answer. The design gives the item no tooltip
+    // of its own, so this is where it may say more than its label.
+    std::string toolTip;
 
     bool operator==(const TrayItemModel&) const = default;
 

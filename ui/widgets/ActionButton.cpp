@@ -17,7 +17,9 @@ ActionButton::ActionButton(Kind kind, const QFont& font, QWidget* parent)
     new ReturnPresses(this);
     setFont(font);
     setCursor(Qt::PointingHandCursor);
-    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    // Never wider than its title needs; narrower where a layout has no more room, down to
+    // minimumSizeHint. A fixed width would make a long title the least width of the card around it.
+    setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
 }
 
 void ActionButton::setTitle(const std::string& title) {
@@ -26,7 +28,24 @@ void ActionButton::setTitle(const std::string& title) {
         setText(value);
         setAccessibleName(value);
         updateGeometry();
+        tellTitleIfElided();
     }
+}
+
+void ActionButton::resizeEvent(QResizeEvent* event) {
+    QAbstractButton::resizeEvent(event);
+    tellTitleIfElided();
+}
+
+void ActionButton::tellTitleIfElided() {
+    const bool ours = tipIsTitle_ && toolTip() == titleTip_;
+    if (!ours && !toolTip().isEmpty()) {
+        tipIsTitle_ = false;
+        return; // a tooltip of its own ("Ignore this app in future alerts")
+    }
+    tipIsTitle_ = titleElided();
+    titleTip_ = tipIsTitle_ ? text() : QString();
+    setToolTip(titleTip_);
 }
 
 void ActionButton::setTint(const QColor& tint) {
@@ -127,7 +146,12 @@ void ActionButton::paintEvent(QPaintEvent*) {
         QColor faceColour = theme.isDark() ? QColor(255, 255, 255, down ? 60 : 40)
                                            : (down ? QColor(0xE4, 0xE4, 0xE4) : QColor(Qt::white));
         painter.fillPath(shape, faceColour);
-        painter.strokePath(shape, QPen(theme.primaryAt(0.22), 0.8));
+        // A whole pixel on the pixel grid (the face's edges lie half a pixel in), in the outline colour of
+        // a control made opaque over the card: a hairline never reaches its colour in pixels, a translucent
+        // one drawn over the face's own edge comes out paler, and the face alone stands out from the card
+        // hardly at all.
+        const QColor card = theme.flatten(theme.primaryAt(0.05));
+        painter.strokePath(shape, QPen(Contrast::over(theme.controlOutline(), card), 1.0));
         label = theme.primary();
         break;
     }
@@ -153,7 +177,8 @@ void ActionButton::paintEvent(QPaintEvent*) {
         painter.setPen(label);
         painter.setFont(font());
         QString shown = fontMetrics().elidedText(text(), Qt::ElideRight, content.width());
-        painter.drawText(content, Qt::AlignCenter | Qt::TextSingleLine, shown);
+        // Unclipped: an underscore (an app named gpu_screen_recorder) reaches below the font's descent.
+        painter.drawText(content, Qt::AlignCenter | Qt::TextSingleLine | Qt::TextDontClip, shown);
     }
 
     ring_->paint(painter, face, 5);

@@ -34,19 +34,24 @@ public:
 
     QSize sizeHint() const override;
     // Narrower than its title only where nothing else fits a whole line: the title then ends in "…"
-    // (the accessible name keeps all of it).
+    // (the accessible name keeps all of it, and so does the tooltip, unless the button has one of its own).
     QSize minimumSizeHint() const override;
     bool titleElided() const;
     // Where the title or the symbol is drawn, inside the face.
     QRect labelRect() const;
+    // The drawn face, whose edge a bordered button outlines.
+    QRect faceRect() const;
+    Kind kind() const { return kind_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void tellTitleIfElided();
+
     QMargins padding() const;
     QSize faceSize() const;
-    QRect faceRect() const;
     static QSize targetFor(QSize face);
 
     Kind kind_;
@@ -54,6 +59,8 @@ private:
     QString symbol_;
     int symbolSize_ = 0;
     FocusRing* ring_;
+    bool tipIsTitle_ = false; // the tooltip is titleTip_, the elided title, set here
+    QString titleTip_;
 };
 
 } // namespace framewell

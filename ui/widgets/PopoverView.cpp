@@ -172,7 +172,7 @@ void PopoverView::redrawNow() {
         PopoverSettings{
             .quietWhenClear = engine_->quietWhenClear(),
             .launchAtLogin = engine_->launchAtLogin(),
-            .mutedNames = {engine_->mutedNames().begin(), engine_->mutedNames().end()},
+            .mutedNames = engine_->mutedNamesInOrder(),
         },
         state_.showRecentChanges ? recentChangeRows(engine_->recentChanges(), engine_->dateFormatter(),
                                                     InterfaceWords::of(snapshot.platform))

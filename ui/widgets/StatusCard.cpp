@@ -37,6 +37,7 @@ StatusCard::StatusCard(QWidget* parent)
       activityRow_(new QWidget(this)), activityIcon_(new QLabel(activityRow_)),
       activityText_(new TextLabel(Theme::caption2(QFont::Medium), palette().color(QPalette::WindowText), true,
                                   activityRow_)),
+      notes_(new TextLabel(Theme::caption2(), palette().color(QPalette::WindowText), true, this)),
       activityIconSize_(Theme::scaled(11)) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(12, 12, 12, 12);
@@ -59,6 +60,8 @@ StatusCard::StatusCard(QWidget* parent)
     activity->addStretch(1);
     layout->addWidget(activityRow_);
     activityRow_->setVisible(false);
+    layout->addWidget(notes_);
+    notes_->setVisible(false);
 }
 
 void StatusCard::present(const StatusCardModel& model, const Theme& theme) {
@@ -79,6 +82,14 @@ void StatusCard::present(const StatusCardModel& model, const Theme& theme) {
         activityText_->setColour(ink);
         activityText_->setText(*model.captureActivity);
     }
+
+    std::string notes;
+    for (const std::string& note : model.notes) {
+        notes += (notes.empty() ? "" : "\n") + note;
+    }
+    notes_->setVisible(!notes.empty());
+    notes_->setColour(theme.secondary());
+    notes_->setText(notes);
 }
 
 } // namespace framewell

@@ -11,8 +11,9 @@ namespace framewell {
 class TextLabel;
 class Theme;
 
-// The verdict at a glance: a dot and the headline, the subtext, and while the capture daemon is busy a
-// row with its load; all on the severity colour at 11% with an outline at 32%, radius 11.
+// The verdict at a glance: a dot and the headline, the subtext, while the capture daemon is busy a row
+// with its load, and the quiet notes under them; all on the severity colour at 11% with an outline at
+// 32%, radius 11.
 class StatusCard : public RoundedPanel {
 public:
     explicit StatusCard(QWidget* parent = nullptr);
@@ -23,6 +24,7 @@ public:
     TextLabel* subtext() const { return subtext_; }
     QWidget* activityRow() const { return activityRow_; }
     TextLabel* activityText() const { return activityText_; }
+    TextLabel* notes() const { return notes_; }
 
 private:
     QLabel* dot_;
@@ -31,6 +33,7 @@ private:
     QWidget* activityRow_;
     QLabel* activityIcon_;
     TextLabel* activityText_;
+    TextLabel* notes_;
     int activityIconSize_;
 };
 

@@ -184,6 +184,31 @@ void FreedesktopNotices::sent() {
     listen(sending_ > 0 || !shown_.empty());
 }
 
+void FreedesktopNotices::flash(const QString& title, const QString& body, const QString& icon, int showForMs,
+                               std::function<void(bool shown)> shown) {
+    if (!bus_.isConnected()) {
+        QTimer::singleShot(0, signals_.get(), [shown = std::move(shown)] { shown(false); });
+        return;
+    }
+    const QVariantMap hints{{QStringLiteral("desktop-entry"), QStringLiteral(FRAMEWELL_APP_ID)},
+                            {QStringLiteral("transient"), true},
+                            {QStringLiteral("urgency"), QVariant::fromValue<uchar>(0)}};
+    QDBusMessage notice = QDBusMessage::createMethodCall(service, path, interfaceName, "Notify");
+    notice << QStringLiteral("Framewell") << lastFlash_ << icon << title << body << QStringList() << hints
+           << showForMs;
+    // A service that is not there (nor activatable) answers with an error.
+    auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(notice), signals_.get());
+    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, signals_.get(),
+                     [this, watcher, shown = std::move(shown)] {
+                         watcher->deleteLater();
+                         QDBusPendingReply<uint> reply = *watcher;
+                         if (reply.isValid()) {
+                             lastFlash_ = reply.value();
+                         }
+                         shown(reply.isValid());
+                     });
+}
+
 void FreedesktopNotices::end(uint id, Outcome outcome) {
     auto it = shown_.find(id);
     if (it == shown_.end()) {

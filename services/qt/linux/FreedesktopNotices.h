@@ -34,6 +34,9 @@ public:
     using DesktopNotices::show;
     void show(const QString& title, const QString& body, const QStringList& actions,
               std::function<void(Outcome)> ended, const Manner& manner) override;
+    // Needs no buttons of the service: sent as transient, of low urgency, replacing the last one.
+    void flash(const QString& title, const QString& body, const QString& icon, int showForMs,
+               std::function<void(bool shown)> shown) override;
 
     static constexpr const char* service = "org.freedesktop.Notifications";
     static constexpr const char* path = "/org/freedesktop/Notifications";
@@ -63,6 +66,7 @@ private:
     int sending_ = 0;                                    // notices asked for, not yet answered with an id
     uint lastId_ = 0;                                    // the one shown last: a replacing notice's place
     std::optional<Notice> waiting_; // a replacing notice, until the one before has its id
+    uint lastFlash_ = 0;            // the service's id of the last brief notice
     bool listening_ = false;
 };
 

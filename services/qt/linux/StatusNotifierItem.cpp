@@ -204,7 +204,10 @@ QVariantMap StatusNotifierItem::properties() const {
         {QStringLiteral("AttentionIconName"), QString()},
         {QStringLiteral("AttentionIconPixmap"), QVariant::fromValue(none)},
         {QStringLiteral("AttentionMovieName"), QString()},
-        {QStringLiteral("ToolTip"), QVariant::fromValue(SniToolTip{QString(), none, toolTip_, QString()})},
+        // The first line is the tooltip's title, the lines under it its text, which hosts set smaller.
+        {QStringLiteral("ToolTip"),
+         QVariant::fromValue(
+             SniToolTip{QString(), none, toolTip_.section(u'\n', 0, 0), toolTip_.section(u'\n', 1)})},
         {QStringLiteral("ItemIsMenu"), false},
         {QStringLiteral("Menu"), QVariant::fromValue(QDBusObjectPath(DbusMenuObject::path))},
         {QStringLiteral("IconThemePath"), QString()},

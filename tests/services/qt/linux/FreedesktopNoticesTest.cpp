@@ -230,5 +230,31 @@ TEST_F(FreedesktopNoticesTest, OnlyTheServiceIsHeardAndItsTokenComesWithTheAnswe
     EXPECT_EQ(outcomes[0].activationToken, "token-7");
 }
 
+// A brief notice (the menu's Copy report) needs no buttons of the service: it goes as transient and of
+// low urgency, for the time asked, and the next takes its place.
+TEST_F(FreedesktopNoticesTest, ABriefNoticeIsTransientAndTakesThePlaceOfTheLast) {
+    offer({"body"});
+    FreedesktopNotices notices(client());
+    std::vector<bool> shown;
+    for (int i = 0; i < 2; ++i) {
+        notices.flash("Report copied", "On the clipboard.", "edit-copy", 2500,
+                      [&](bool s) { shown.push_back(s); });
+        ASSERT_TRUE(spinUntil([&] { return shown.size() == static_cast<std::size_t>(i + 1); }));
+    }
+    EXPECT_EQ(shown, (std::vector<bool>{true, true}));
+    ASSERT_EQ(service_->notified.size(), 2u);
+    const QVariantList& first = service_->notified[0];
+    EXPECT_EQ(first[1].toUInt(), 0u);
+    EXPECT_EQ(first[2].toString(), "edit-copy");
+    EXPECT_EQ(first[3].toString(), "Report copied");
+    EXPECT_EQ(first[5].toStringList(), QStringList());
+    const QVariantMap hints = qdbus_cast<QVariantMap>(first[6]);
+    EXPECT_TRUE(hints.value("transient").toBool());
+    EXPECT_EQ(hints.value("urgency").toInt(), 0);
+    EXPECT_EQ(hints.value("desktop-entry").toString(), FRAMEWELL_APP_ID);
+    EXPECT_EQ(first[7].toInt(), 2500);
+    EXPECT_EQ(service_->notified[1][1].toUInt(), service_->lastId - 1) << "replaces the first";
+}
+
 } // namespace
 } // namespace framewell
