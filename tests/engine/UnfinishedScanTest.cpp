@@ -21,7 +21,7 @@ TEST(UnfinishedScan, EveryCheckThatAppliesCouldNotLook) {
     EXPECT_EQ(mac.displayList, CheckState::unreadable);
     EXPECT_EQ(mac.systemProfiler, CheckState::unreadable);
     EXPECT_EQ(mac.summaryHeadline(), "Could not read the list of running apps or the displays");
-    EXPECT_EQ(mac.checkedAt, at);
+    EXPECT_TRUE(mac.checkedAt == at); // a time point has no printer the Mac's library offers for macOS 13
 
     const PlatformProfile& linuxProfile = PlatformProfile::of(Platform::linuxDesktop);
     const DiagnosticSnapshot waiting = unfinishedScan(linuxProfile, true, none, at);
