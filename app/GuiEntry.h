@@ -10,7 +10,8 @@ namespace framewell {
 // `services` are the command line's; the tray app uses the toolkit's main queue and clipboard instead of
 // theirs. A launch while another instance of this user's runs hands that one a reopen request, with the
 // launch context from `services.desktopActivation` when there is one, and returns 0 once it was taken (1,
-// with a line on stderr, when the running one does not answer), before the toolkit starts. Qt's own options
+// with a line on stderr, when the running one does not answer), before the toolkit starts: in `framewell`,
+// before it starts `framewell-tray` at all. Qt's own options
 // are taken out of argc/argv; other unknown arguments are ignored.
 int runGui(Services services, int& argc, char** argv);
 

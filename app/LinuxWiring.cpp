@@ -5,6 +5,7 @@
 #include "services/icu/IcuDateFormatter.h"
 #include "services/icu/IcuNameCollation.h"
 #include "services/linux/GraphicalSession.h"
+#include "services/linux/instance/ReopenClient.h"
 #include "services/linux/kernel/LinuxProcessInfo.h"
 #include "services/linux/kernel/ProcProcessTable.h"
 #include "services/linux/pipewire/PipeWireScreenCasts.h"
@@ -104,6 +105,12 @@ Services commandLineServices(MachineServices machine, std::shared_ptr<MainQueue>
 
 std::optional<std::string> graphicalSessionUnavailable() {
     return GraphicalSession::prepare();
+}
+
+std::optional<int> handOverToRunningTray(DesktopActivation* activation) {
+    // The launch context only once another instance is known to run: it may ask the X server for its time.
+    return ReopenClient::handOverToRunningInstance(
+        [activation] { return activation ? activation->launchContext() : LaunchContext{}; });
 }
 
 std::optional<std::filesystem::path> ownExecutable() {

@@ -50,6 +50,10 @@ std::optional<std::string> graphicalSessionUnavailable() {
     return MacFrameworks::graphicalSessionUnavailable();
 }
 
+std::optional<int> handOverToRunningTray(DesktopActivation*) {
+    return std::nullopt; // LaunchServices delivers a later launch to the running copy itself
+}
+
 std::optional<std::filesystem::path> ownExecutable() {
     return DarwinProcessInfo::executablePath(static_cast<std::int32_t>(::getpid()));
 }

@@ -25,6 +25,11 @@ Services commandLineServices(MachineServices machine, std::shared_ptr<MainQueue>
 // session's displays answers, so that it opens that one.
 std::optional<std::string> graphicalSessionUnavailable();
 
+// Before the tray app starts: when this user's tray app already runs, hands it this launch's reopen request
+// (with the launch context from `activation`, when there is one) and gives the exit status; nothing when
+// this launch is to start the tray app. Needs no toolkit, so a later launch loads none.
+std::optional<int> handOverToRunningTray(DesktopActivation* activation);
+
 // The running executable's own path, or nothing when the platform cannot tell.
 std::optional<std::filesystem::path> ownExecutable();
 

@@ -17,7 +17,12 @@ namespace framewell {
 // the ps run they wait for (loading Qt alone costs as much as ps). The tray app is its sibling
 // `framewell-tray` (beside it in a build, in libexec when installed), started in place of this process: the
 // same pid, the same arguments.
-int runGui(Services, int&, char** argv) {
+int runGui(Services services, int&, char** argv) {
+    // A later launch hands its request to the running tray app from here, without loading the toolkit for
+    // one message; the tray app checks again for itself (two launches at once race for its lock).
+    if (std::optional<int> status = platform::handOverToRunningTray(services.desktopActivation.get())) {
+        return *status;
+    }
     // argv[0] stands in only when it is a path: a bare name was found on $PATH, and its sibling is not
     // "framewell-tray" in whatever directory this runs in.
     std::optional<std::filesystem::path> self = platform::ownExecutable();

@@ -20,7 +20,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -172,23 +171,21 @@ int capture(const framewell::MachineServices& machine, const std::string& direct
     }
 }
 
+// Ends a report run once its text is out (written with write(2), nothing buffered) and its scan stopped
+// (stopScanning ended any tool it ran): what the scan keeps for a next poll that never comes (the process
+// table's open files, the PipeWire connection and its thread, the libraries' caches) is left to the
+// kernel, which ends it all at exit anyway, instead of being torn down piece by piece.
+[[noreturn]] void endReport(int status) {
+    std::_Exit(status);
+}
+
 // One scan through the engine, exactly as the tray app gets it (muted names from the settings included):
 // start the engine on a run loop of our own and wait for the first snapshot it publishes.
-int printReport(framewell::MachineServices machine, bool json) {
+[[noreturn]] void printReport(framewell::MachineServices machine, bool json) {
     auto loop = std::make_shared<framewell::RunLoopMainQueue>();
     framewell::Services services = framewell::platform::commandLineServices(std::move(machine), loop);
     std::shared_ptr<framewell::DateFormatter> dates = services.dates;
     auto engine = framewell::FramewellEngine::create(std::move(services));
-    // The engine's first scan is under way on its queue. ICU loads the locale's calendar and date patterns
-    // on first use, a millisecond or two: doing that while the scan waits for ps keeps --report close to
-    // the cost of ps alone. On a thread of its own, not here: the scan thread was just woken on this CPU,
-    // and keeping this thread busy would hold back its start of ps by as long as the loading takes.
-    // JSON carries no local date, so it needs none of that.
-    std::thread preload;
-    if (!json) {
-        preload = std::thread([dates] { dates->mediumDateShortTime(std::chrono::system_clock::now()); });
-    }
-
     bool published = false;
     auto token = engine->observeWillChange([&](framewell::EngineProperty property) {
         published = published || property == framewell::EngineProperty::snapshot;
@@ -198,13 +195,10 @@ int printReport(framewell::MachineServices machine, bool json) {
     loop->runUntil([&] { return published; });
     // A poll may have started another scan meanwhile: it ends here, before the statics it reads do.
     engine->stopScanning();
-    if (preload.joinable()) {
-        preload.join();
-    }
     const framewell::DiagnosticSnapshot snapshot = engine->snapshot();
     if (json) {
         // JSON escapes every control character itself; its bytes are the same for a terminal and a pipe.
-        return writeReport(framewell::snapshotJson(snapshot) + "\n");
+        endReport(writeReport(framewell::snapshotJson(snapshot) + "\n"));
     }
     // A terminal gets the machine's texts (a machine folder that someone else may have written) with their
     // control characters replaced. A pipe or a file gets the report byte for byte, as the
@@ -212,11 +206,12 @@ int printReport(framewell::MachineServices machine, bool json) {
     // the machine showed.
     const auto texts = ::isatty(STDOUT_FILENO) ? framewell::DiagnosticSnapshot::RecordTexts::printable
                                                : framewell::DiagnosticSnapshot::RecordTexts::verbatim;
+    // The date once, for this report alone.
     std::string report = snapshot.plainEnglishReport(dates->mediumDateShortTime(snapshot.checkedAt), texts);
     if (!report.ends_with('\n')) {
         report += '\n'; // a Mac's report, whose last line the design leaves open
     }
-    return writeReport(report);
+    endReport(writeReport(report));
 }
 
 } // namespace
@@ -277,5 +272,5 @@ int main(int argc, char** argv) {
     if (line.capture) {
         return capture(machine, *line.capture, *deadline);
     }
-    return printReport(std::move(machine), line.json);
+    printReport(std::move(machine), line.json);
 }

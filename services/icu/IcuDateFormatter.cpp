@@ -1,5 +1,6 @@
 #include "IcuDateFormatter.h"
 
+#include "EnglishDates.h"
 #include "IcuLocale.h"
 
 #include <algorithm>
@@ -53,12 +54,50 @@ bool zoneFileIsSafe() {
     return ::stat(zoneFile().c_str(), &info) != 0 || S_ISREG(info.st_mode);
 }
 
+// Whether the C library and ICU read the same zone: TZ unset (both follow /etc/localtime, ICU by the name
+// its link gives), or TZ the name of a zone in the system's zone folder, which ICU knows by that name too.
+// A rule ("CET-1CEST"), a path, an empty TZ, another TZDIR, or the leap-second zones under right/ go to
+// ICU, which reads them its own way.
+bool zoneIsANamedOne() {
+    if (!zoneFileIsSafe()) {
+        return false;
+    }
+    const char* tz = std::getenv("TZ");
+    if (tz == nullptr) {
+        return true;
+    }
+    if (std::getenv("TZDIR") != nullptr) {
+        return false;
+    }
+    std::string_view name(tz);
+    if (name.starts_with(':')) {
+        name.remove_prefix(1);
+    }
+    const bool plain = !name.empty() && name.front() != '/' && !name.starts_with("right/") &&
+                       !name.starts_with("posix/") && name.find("..") == std::string_view::npos &&
+                       std::all_of(name.begin(), name.end(), [](char c) {
+                           return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
+                                  (c >= '0' && c <= '9') || c == '/' || c == '_' || c == '-' || c == '+';
+                       });
+    struct stat info {};
+    return plain && ::stat(zoneFile().c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
 constexpr std::array<UChar, 3> utc{u'U', u'T', u'C'};
 
 // ICU's C interface: its date functions are loaded on first use (LazyIcuI18n.cpp), which its C++ classes
 // could not be.
 std::string format(std::chrono::system_clock::time_point when, UDateFormatStyle timeStyle,
-                   UDateFormatStyle dateStyle) {
+                   UDateFormatStyle dateStyle, bool englishFromCLibrary) {
+    const std::string locale = IcuLocale::fromEnvironment("LC_TIME").value_or(plainEnglish);
+    if (englishFromCLibrary && EnglishDates::covers(locale) && zoneIsANamedOne()) {
+        const auto style = dateStyle != UDAT_NONE    ? EnglishDates::Style::mediumDateShortTime
+                           : timeStyle == UDAT_SHORT ? EnglishDates::Style::shortTime
+                                                     : EnglishDates::Style::mediumTime;
+        if (auto text = EnglishDates::format(when, style)) {
+            return *std::move(text);
+        }
+    }
     UErrorCode status = U_ZERO_ERROR;
     // ICU caches the default zone at first use; the user may have changed it since.
     std::array<UChar, 128> zone{};
@@ -77,8 +116,8 @@ std::string format(std::chrono::system_clock::time_point when, UDateFormatStyle 
         U_SUCCESS(status) && zoneLength > 0 && zoneLength < static_cast<int32_t>(zone.size());
     status = U_ZERO_ERROR;
     const std::unique_ptr<UDateFormat, decltype(&udat_close)> format(
-        udat_open(timeStyle, dateStyle, IcuLocale::fromEnvironment("LC_TIME").value_or(plainEnglish).c_str(),
-                  haveZone ? zone.data() : nullptr, haveZone ? zoneLength : -1, nullptr, 0, &status),
+        udat_open(timeStyle, dateStyle, locale.c_str(), haveZone ? zone.data() : nullptr,
+                  haveZone ? zoneLength : -1, nullptr, 0, &status),
         &udat_close);
     if (U_FAILURE(status) || !format) {
         return {};
@@ -104,15 +143,15 @@ std::string format(std::chrono::system_clock::time_point when, UDateFormatStyle 
 } // namespace
 
 std::string IcuDateFormatter::mediumDateShortTime(std::chrono::system_clock::time_point when) const {
-    return format(when, UDAT_SHORT, UDAT_MEDIUM);
+    return format(when, UDAT_SHORT, UDAT_MEDIUM, englishFromCLibrary_);
 }
 
 std::string IcuDateFormatter::shortTime(std::chrono::system_clock::time_point when) const {
-    return format(when, UDAT_SHORT, UDAT_NONE);
+    return format(when, UDAT_SHORT, UDAT_NONE, englishFromCLibrary_);
 }
 
 std::string IcuDateFormatter::mediumTime(std::chrono::system_clock::time_point when) const {
-    return format(when, UDAT_MEDIUM, UDAT_NONE);
+    return format(when, UDAT_MEDIUM, UDAT_NONE, englishFromCLibrary_);
 }
 
 } // namespace framewell

@@ -174,6 +174,34 @@ TEST(SingleInstance, WithoutARuntimeDirectoryTheChannelLivesInAPrivateFolderOfOu
     EXPECT_TRUE(first->running());
 }
 
+// A later launch hands over from `framewell` itself, before it would start its tray app: a copy of the
+// program alone in a folder, with no `framewell-tray` beside it to start, still reaches the running one.
+TEST(SingleInstance, ALaterLaunchHandsOverWithoutStartingTheTrayApp) {
+    Session session;
+    auto first = session.launch({"--simulate", idleMac});
+    ASSERT_TRUE(first);
+    ASSERT_TRUE(waitFor([&] { return fs::exists(session.home / "run" / "framewell.socket"); }, 10s));
+    fs::create_directory(session.home / "alone");
+    const fs::path lone = session.home / "alone" / "framewell";
+    fs::copy_file(binary, lone);
+    fs::permissions(lone, fs::perms::owner_all);
+    const std::string log = (session.home / "later.log").string();
+    auto later = ChildProcess::start(lone.string(), {"--show-results"},
+                                     {.environment = session.env(), .output = log, .errors = log});
+    ASSERT_TRUE(later);
+    EXPECT_EQ(later->waitForExit(10s), std::optional<int>(0)) << session.read("later.log");
+    EXPECT_EQ(session.read("later.log"), "");
+    EXPECT_TRUE(first->running());
+    // With nobody running, the lone copy is a first launch, and says that it has no tray app to start.
+    first.reset();
+    auto alone =
+        ChildProcess::start(lone.string(), {}, {.environment = session.env(), .output = log, .errors = log});
+    ASSERT_TRUE(alone);
+    EXPECT_EQ(alone->waitForExit(10s), std::optional<int>(2));
+    EXPECT_NE(session.read("later.log").find("cannot start the tray app"), std::string::npos)
+        << session.read("later.log");
+}
+
 // Qt keeps files in a runtime folder: with XDG_RUNTIME_DIR unset or open to others it would say so on
 // stderr and make <TMPDIR>/runtime-<user> of its own. It gets the folder Framewell chose instead.
 TEST(SingleInstance, TheToolkitUsesTheRuntimeFolderFramewellChoseAndMakesNoneOfItsOwn) {

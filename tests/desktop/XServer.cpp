@@ -111,6 +111,10 @@ std::unique_ptr<XServer> XServer::startXorgDummy(std::string& whyNot) {
     return server;
 }
 
+int XServer::pid() const {
+    return server_->pid();
+}
+
 XServer::~XServer() {
     stopWindowManager();
     server_.reset();

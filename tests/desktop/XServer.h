@@ -22,6 +22,7 @@ public:
     ~XServer();
 
     const std::string& display() const { return display_; } // ":N"
+    int pid() const;
     std::string environmentEntry() const { return "DISPLAY=" + display_; }
 
     // Starts openbox and waits until it has taken over the screen (published its check window).

@@ -30,11 +30,13 @@ layer_table='
   xcbreply    services/linux/x11/XcbReply.h   -
   # The Wayland clipboard by data control: the Qt backend sets it under XWayland, also without it.
   wlclipboard services/linux/wayland/DataControlClipboard.h   -
-  qt          services/qt/          text model contracts tray posix xcbreply wlclipboard
+  # One tray app per user: the runtime folder, the lock and the reopen client, without the toolkit.
+  instance    services/linux/instance/   text model contracts
+  qt          services/qt/          text model contracts tray posix xcbreply wlclipboard instance
   viewmodel   ui/viewmodel/         text model contracts
   # The interface is written against the contracts alone: the tray wiring in app/ hands it the backends.
   ui          ui/                   text model contracts tray engine viewmodel
-  app         app/                  text model contracts tray engine posix backend qt viewmodel ui
+  app         app/                  text model contracts tray engine posix backend instance qt viewmodel ui
   tests       tests/ bench/ fuzz/   *
 '
 

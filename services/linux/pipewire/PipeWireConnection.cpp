@@ -91,8 +91,18 @@ bool PipeWireConnection::startLoop() {
     if (loop_ == nullptr) {
         return false;
     }
-    // The client configuration (client.conf) as every PipeWire client reads it: it names the protocol.
-    context_ = pw_.contextNew(pw_.threadLoopGetLoop(loop_), nullptr, 0);
+    // No configuration file, and the native protocol alone: of what the client configuration
+    // (client.conf) loads, six modules and the D-Bus support (a bus connection of its own), reading the
+    // registry needs only the protocol. The rest cost a report half a millisecond and the tray 1 MiB.
+    // log.level 0 is what client.conf sets: the library prints nothing on stderr.
+    pw_properties* properties =
+        pw_.propertiesNew(PW_KEY_CONFIG_NAME, "null", "support.dbus", "false", "log.level", "0", nullptr);
+    context_ = pw_.contextNew(pw_.threadLoopGetLoop(loop_), properties, 0);
+    if (context_ != nullptr &&
+        pw_.contextLoadModule(context_, "libpipewire-module-protocol-native", nullptr, nullptr) == nullptr) {
+        pw_.contextDestroy(context_);
+        context_ = nullptr;
+    }
     if (context_ == nullptr || pw_.threadLoopStart(loop_) < 0) {
         if (context_ != nullptr) {
             pw_.contextDestroy(context_);

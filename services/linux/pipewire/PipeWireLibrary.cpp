@@ -29,7 +29,9 @@ const PipeWireLibrary* load() {
                           resolve(library, "pw_thread_loop_get_time", table.threadLoopGetTime) &&
                           resolve(library, "pw_thread_loop_timed_wait_full", table.threadLoopTimedWaitFull) &&
                           resolve(library, "pw_thread_loop_get_loop", table.threadLoopGetLoop) &&
+                          resolve(library, "pw_properties_new", table.propertiesNew) &&
                           resolve(library, "pw_context_new", table.contextNew) &&
+                          resolve(library, "pw_context_load_module", table.contextLoadModule) &&
                           resolve(library, "pw_context_destroy", table.contextDestroy) &&
                           resolve(library, "pw_context_connect", table.contextConnect) &&
                           resolve(library, "pw_core_disconnect", table.coreDisconnect) &&

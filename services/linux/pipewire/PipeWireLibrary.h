@@ -1,5 +1,6 @@
 #pragma once
 
+#include <pipewire/impl-module.h>
 #include <pipewire/pipewire.h>
 
 namespace framewell {
@@ -26,7 +27,9 @@ struct PipeWireLibrary {
     decltype(&::pw_thread_loop_get_time) threadLoopGetTime;
     decltype(&::pw_thread_loop_timed_wait_full) threadLoopTimedWaitFull;
     decltype(&::pw_thread_loop_get_loop) threadLoopGetLoop;
+    decltype(&::pw_properties_new) propertiesNew;
     decltype(&::pw_context_new) contextNew;
+    decltype(&::pw_context_load_module) contextLoadModule;
     decltype(&::pw_context_destroy) contextDestroy;
     decltype(&::pw_context_connect) contextConnect;
     decltype(&::pw_core_disconnect) coreDisconnect;

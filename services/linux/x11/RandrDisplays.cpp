@@ -73,8 +73,10 @@ std::int32_t RandrDisplays::connectLocked() {
         if (randrUsable_) {
             // Asked for before the first read, so no change after that read goes untold. Should the server
             // refuse, nothing is told, and the engine's readings of the list stand in.
-            std::free(xcb_request_check(
-                c, xcb_randr_select_input_checked(c, connection_->root(), reportsAskedFor)));
+            xcb_generic_error_t* refused =
+                xcb_request_check(c, xcb_randr_select_input_checked(c, connection_->root(), reportsAskedFor));
+            reportsTold_ = refused == nullptr;
+            std::free(refused);
             firstRandrEvent_ = xcb_get_extension_data(c, &xcb_randr_id)->first_event;
             ++changesTold_;
         }
@@ -99,6 +101,15 @@ RandrDisplays::Configuration RandrDisplays::readLocked() {
         return {.error = error, .outputs = {}, .mirrored = {}};
     }
     takeReportsLocked();
+    // With the server's reports asked for, a configuration read without error stands until one tells of a
+    // change: a scan at rest then waits for no answer from the server, and its thread sleeps once a poll.
+    // (A change during a read is told after it, and read at the next call.) A server that went away is
+    // seen by the look for reports, and its list is then read, and fails, rather than given again.
+    if (reportsTold_ && last_ && last_->error == 0 && readAtChange_ == changesTold_ &&
+        !connection_->broken()) {
+        return *last_;
+    }
+    readAtChange_ = changesTold_;
     // A configuration that changes between the two requests makes the CRTC answers stale; one retry
     // settles it, and a second change in the same instant is reported as a failed query.
     for (int attempt = 0; attempt < 2; ++attempt) {

@@ -19,6 +19,9 @@ namespace framewell {
 // configuration; it reads one itself when there was none. Both run on the scan thread over a connection of
 // this object's own, reopened after the server went away.
 //
+// A list read without error is kept, and given again, until the server reports a change; without its
+// reports (a server that refused them) every call reads.
+//
 // changesTold counts the server's RandR reports of a new screen size, CRTC or output (RRScreenChangeNotify
 // and RRNotify), asked for on the same connection before it first reads anything: between scans the
 // server queues them there, and a call takes what is queued without waiting for anything. A connection
@@ -69,7 +72,9 @@ private:
     bool randrChecked_ = false;
     bool randrUsable_ = false;
     std::uint8_t firstRandrEvent_ = 0;
+    bool reportsTold_ = false; // the server took the request for its reports
     std::uint64_t changesTold_ = 0;
+    std::uint64_t readAtChange_ = 0; // changesTold_ when last_ was read
     std::optional<Configuration> last_;
 };
 

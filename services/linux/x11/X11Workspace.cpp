@@ -43,8 +43,10 @@ std::vector<RunningApplication> X11Workspace::runningApplications() {
     std::lock_guard lock(scanMutex_);
     bool windowsChanged = false;
     const std::vector<ClientWindow>& windows = scanWindows_.windows(localHostName(), windowsChanged);
-    std::uint64_t entries = 0;
-    {
+    // The desktop entries only when a window needs a name: a session without client windows (or a report
+    // on a display with none) never reads them.
+    std::uint64_t entries = scanAppsEntries_;
+    if (!windows.empty()) {
         std::lock_guard indexLock(indexMutex_);
         index_.refresh();
         entries = index_.generation();

@@ -30,48 +30,6 @@ std::string environment(const char* name) {
     return value ? value : "";
 }
 
-// Where a program an entry names without a path is looked for: $PATH's absolute folders, then the usual
-// ones, which a desktop session's $PATH may lack.
-std::vector<fs::path> programSearchPath() {
-    std::vector<fs::path> dirs;
-    std::string path = environment("PATH") + ":/usr/local/bin:/usr/bin:/bin:/usr/local/sbin:/usr/sbin:/sbin";
-    std::string_view rest = path;
-    while (!rest.empty()) {
-        std::string_view dir = rest.substr(0, rest.find(':'));
-        rest.remove_prefix(std::min(rest.size(), dir.size() + 1));
-        if (!dir.empty() && dir.front() == '/' &&
-            std::find(dirs.begin(), dirs.end(), fs::path(dir)) == dirs.end()) {
-            dirs.emplace_back(dir);
-        }
-    }
-    return dirs;
-}
-
-// The file `program` names, links resolved, as the kernel shows a process's executable; nothing when it
-// names no executable file.
-std::optional<fs::path> resolveProgram(const std::string& program, const std::vector<fs::path>& searchPath) {
-    if (program.empty()) {
-        return std::nullopt;
-    }
-    std::error_code error;
-    auto resolved = [&error](const fs::path& candidate) -> std::optional<fs::path> {
-        fs::path real = fs::canonical(candidate, error);
-        if (error || !fs::is_regular_file(real, error)) {
-            return std::nullopt;
-        }
-        return real;
-    };
-    if (program.find('/') != std::string::npos) {
-        return program.front() == '/' ? resolved(program) : std::nullopt;
-    }
-    for (const fs::path& dir : searchPath) {
-        if (auto real = resolved(dir / program)) {
-            return real;
-        }
-    }
-    return std::nullopt;
-}
-
 std::optional<fs::file_time_type> modificationTime(const fs::path& dir) {
     std::error_code error;
     if (!fs::is_directory(dir, error)) {
@@ -115,62 +73,78 @@ DesktopEntryIndex::Locations DesktopEntryIndex::Locations::fromEnvironment() {
 }
 
 DesktopEntryIndex::DesktopEntryIndex(Locations locations)
-    : locations_(std::move(locations)), localeKeys_(ApplicationEntry::localeKeys(locations_.messagesLocale)) {
-}
-
-void DesktopEntryIndex::refresh() {
-    if (generation_ == 0 || changed()) {
-        rebuild();
+    : localeKeys_(ApplicationEntry::localeKeys(locations.messagesLocale)) {
+    for (fs::path& top : locations.applicationDirs) {
+        folders_.push_back({.top = std::move(top), .dirs = {}, .files = {}});
     }
 }
 
-bool DesktopEntryIndex::changed() const {
-    return std::any_of(watched_.begin(), watched_.end(),
+void DesktopEntryIndex::refresh() {
+    bool reread = false;
+    for (Folder& folder : folders_) {
+        if (folder.dirs.empty() || changed(folder)) {
+            read(folder);
+            reread = true;
+        }
+    }
+    if (reread) {
+        ++generation_;
+        index();
+    }
+    // Programs only once findProgram has used them (a map built before a program came or went is stale).
+    if (byExecutable_ && programs_.changed()) {
+        byExecutable_.reset();
+    }
+}
+
+bool DesktopEntryIndex::changed(const Folder& folder) {
+    return std::any_of(folder.dirs.begin(), folder.dirs.end(),
                        [](const WatchedDir& dir) { return modificationTime(dir.path) != dir.modified; });
 }
 
-void DesktopEntryIndex::rebuild() {
-    ++generation_;
-    watched_.clear();
+void DesktopEntryIndex::read(Folder& folder) const {
+    folder.dirs = {{.path = folder.top, .modified = modificationTime(folder.top)}};
+    folder.files.clear();
+    if (!folder.dirs.front().modified) {
+        return;
+    }
+    std::vector<fs::path> files;
+    std::error_code error;
+    // Directory symlinks are not followed: a loop would never end, and the id of a file must be its path
+    // below the applications directory.
+    for (auto it = fs::recursive_directory_iterator(folder.top, fs::directory_options::skip_permission_denied,
+                                                    error);
+         !error && it != fs::recursive_directory_iterator(); it.increment(error)) {
+        if (it->is_directory(error) && !it->is_symlink(error)) {
+            folder.dirs.push_back({.path = it->path(), .modified = modificationTime(it->path())});
+        } else if (it->path().extension() == ".desktop") {
+            files.push_back(it->path());
+        }
+    }
+    std::sort(files.begin(), files.end());
+    for (const fs::path& file : files) {
+        // "kde4/konsole.desktop" has the id "kde4-konsole.desktop".
+        std::string id = file.lexically_relative(folder.top).generic_string();
+        std::replace(id.begin(), id.end(), '/', '-');
+        const BoundedFile::Result text = BoundedFile::read(file, maxEntrySize);
+        std::optional<ApplicationEntry> entry = text.outcome == BoundedFile::Outcome::read
+                                                    ? ApplicationEntry::parse(text.bytes, id, localeKeys_)
+                                                    : std::nullopt;
+        folder.files.emplace_back(std::move(id), std::move(entry));
+    }
+}
+
+void DesktopEntryIndex::index() {
     entries_.clear();
     byWmClass_.clear();
     byLowerId_.clear();
-    byExecutable_.clear();
     bySandbox_.clear();
-    const std::vector<fs::path> searchPath = programSearchPath();
-    // The first file found for an id is that id's file, usable or not (a Hidden one deletes the id).
+    byExecutable_.reset();
+    // The first file found for an id is that id's file, usable or not.
     std::unordered_set<std::string> seenIds;
-    for (const fs::path& top : locations_.applicationDirs) {
-        watched_.push_back({.path = top, .modified = modificationTime(top)});
-        if (!watched_.back().modified) {
-            continue;
-        }
-        std::vector<fs::path> files;
-        std::error_code error;
-        // Directory symlinks are not followed: a loop would never end, and the id of a file must be its path
-        // below the applications directory.
-        for (auto it =
-                 fs::recursive_directory_iterator(top, fs::directory_options::skip_permission_denied, error);
-             !error && it != fs::recursive_directory_iterator(); it.increment(error)) {
-            if (it->is_directory(error) && !it->is_symlink(error)) {
-                watched_.push_back({.path = it->path(), .modified = modificationTime(it->path())});
-            } else if (it->path().extension() == ".desktop") {
-                files.push_back(it->path());
-            }
-        }
-        std::sort(files.begin(), files.end());
-        for (const fs::path& file : files) {
-            // "kde4/konsole.desktop" has the id "kde4-konsole.desktop".
-            std::string id = file.lexically_relative(top).generic_string();
-            std::replace(id.begin(), id.end(), '/', '-');
-            if (!seenIds.insert(id).second) {
-                continue;
-            }
-            const BoundedFile::Result text = BoundedFile::read(file, maxEntrySize);
-            std::optional<ApplicationEntry> entry = text.outcome == BoundedFile::Outcome::read
-                                                        ? ApplicationEntry::parse(text.bytes, id, localeKeys_)
-                                                        : std::nullopt;
-            if (!entry) {
+    for (const Folder& folder : folders_) {
+        for (const auto& [id, entry] : folder.files) {
+            if (!seenIds.insert(id).second || !entry) {
                 continue;
             }
             const std::size_t index = entries_.size();
@@ -178,16 +152,13 @@ void DesktopEntryIndex::rebuild() {
                 byWmClass_.try_emplace(entry->startupWmClass, index);
             }
             byLowerId_.try_emplace(asciiLower(std::string_view(id).substr(0, id.size() - 8)), index);
-            if (auto executable = resolveProgram(entry->program, searchPath)) {
-                byExecutable_.try_emplace(executable->string(), index);
-            }
             if (!entry->flatpakId.empty()) {
                 bySandbox_.try_emplace("flatpak:" + entry->flatpakId, index);
             }
             if (!entry->snapInstance.empty()) {
                 bySandbox_.try_emplace("snap:" + entry->snapInstance, index);
             }
-            entries_.push_back(std::move(*entry));
+            entries_.push_back(*entry);
         }
     }
 }
@@ -211,7 +182,7 @@ std::optional<ApplicationEntry> DesktopEntryIndex::find(std::string_view classNa
     return std::nullopt;
 }
 
-std::optional<ApplicationEntry> DesktopEntryIndex::findProgram(const Program& program) const {
+std::optional<ApplicationEntry> DesktopEntryIndex::findProgram(const Program& program) {
     auto in = [this](const std::unordered_map<std::string, std::size_t>& map,
                      const std::string& key) -> std::optional<ApplicationEntry> {
         auto it = key.empty() ? map.end() : map.find(key);
@@ -229,7 +200,16 @@ std::optional<ApplicationEntry> DesktopEntryIndex::findProgram(const Program& pr
             return entry;
         }
     }
-    return in(byExecutable_, program.executable.string());
+    if (!byExecutable_) {
+        programs_.changed(); // answers kept from before a program came or went are forgotten
+        byExecutable_.emplace();
+        for (std::size_t index = 0; index < entries_.size(); ++index) {
+            if (auto executable = programs_.resolve(entries_[index].program)) {
+                byExecutable_->try_emplace(executable->string(), index);
+            }
+        }
+    }
+    return in(*byExecutable_, program.executable.string());
 }
 
 } // namespace framewell

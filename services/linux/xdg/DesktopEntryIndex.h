@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ApplicationEntry.h"
+#include "ProgramLookup.h"
 
 #include <filesystem>
 #include <optional>
@@ -36,9 +37,10 @@ public:
 
     explicit DesktopEntryIndex(Locations locations);
 
-    // Re-reads the directories when one of them was created, removed, or had a file added, removed or
-    // renamed since the last read (directory modification times; the first call always reads). A file
-    // edited in place, without a rename, is seen at the next change of its directory.
+    // Re-reads an applications directory (with its subdirectories) when it or one of them was created,
+    // removed, or had a file added, removed or renamed since the last read (directory modification times;
+    // the first call reads them all); the others are kept as read. A file edited in place, without a
+    // rename, is seen at the next change of its directory.
     void refresh();
     // Counts the reads: a caller that keeps results derived from the entries knows when they are stale.
     std::uint64_t generation() const { return generation_; }
@@ -54,27 +56,37 @@ public:
     // The entry of the program `program` runs: the Flatpak application or the snap it belongs to (by
     // X-Flatpak or X-SnapInstanceName, else by an id of that name), else the entry whose TryExec or Exec
     // program is that executable (a program given by name is looked for in $PATH, and links are resolved
-    // on both sides). Among several, the one from the earlier directory wins.
-    std::optional<ApplicationEntry> findProgram(const Program& program) const;
+    // on both sides). Among several, the one from the earlier directory wins. The entries' programs are
+    // looked for on the first call after a read, not before: a desktop whose windows name their
+    // applications never needs them. Each program is looked for once (ProgramLookup keeps the answers).
+    std::optional<ApplicationEntry> findProgram(const Program& program);
 
 private:
-    void rebuild();
-    bool changed() const;
-
     struct WatchedDir {
         std::filesystem::path path;
         std::optional<std::filesystem::file_time_type> modified; // nothing: did not exist
     };
+    // One applications directory as last read: its files by id, in path order, each with its entry, or
+    // nothing for a file that names no application (it still claims its id: a Hidden one deletes it).
+    struct Folder {
+        std::filesystem::path top;
+        std::vector<WatchedDir> dirs; // top first; empty until read
+        std::vector<std::pair<std::string, std::optional<ApplicationEntry>>> files;
+    };
+    void read(Folder& folder) const;
+    static bool changed(const Folder& folder);
+    void index();
 
-    Locations locations_;
     std::vector<std::string> localeKeys_;
     std::uint64_t generation_ = 0;
-    std::vector<WatchedDir> watched_;
-    std::vector<ApplicationEntry> entries_;                     // in precedence order
-    std::unordered_map<std::string, std::size_t> byWmClass_;    // first entry per StartupWMClass
-    std::unordered_map<std::string, std::size_t> byLowerId_;    // ASCII-lower id without ".desktop"
-    std::unordered_map<std::string, std::size_t> byExecutable_; // resolved program path
-    std::unordered_map<std::string, std::size_t> bySandbox_;    // "flatpak:ID", "snap:NAME"
+    std::vector<Folder> folders_;                            // in precedence order
+    std::vector<ApplicationEntry> entries_;                  // in precedence order
+    std::unordered_map<std::string, std::size_t> byWmClass_; // first entry per StartupWMClass
+    std::unordered_map<std::string, std::size_t> byLowerId_; // ASCII-lower id without ".desktop"
+    std::unordered_map<std::string, std::size_t> bySandbox_; // "flatpak:ID", "snap:NAME"
+    // Resolved program path; nothing until findProgram needs it after a read.
+    std::optional<std::unordered_map<std::string, std::size_t>> byExecutable_;
+    ProgramLookup programs_;
 };
 
 } // namespace framewell

@@ -1,10 +1,8 @@
 #include "LinuxSingleInstance.h"
 
 #include "ReopenChannel.h"
-#include "ReopenClient.h"
-#include "text/UnicodeText.h"
+#include "services/linux/instance/ReopenClient.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <unistd.h>
 
@@ -79,14 +77,7 @@ std::unique_ptr<LinuxSingleInstance> LinuxSingleInstance::claimIn(std::optional<
 }
 
 int LinuxSingleInstance::handOver(const LaunchContext& context) {
-    if (ReopenClient::ask(socketPath(), context)) {
-        return 0;
-    }
-    std::fprintf(stderr,
-                 "framewell: Framewell is already running, but did not answer at %s; its results window "
-                 "could not be opened\n",
-                 text::printable(socketPath()).c_str());
-    return 1;
+    return ReopenClient::handOver(socketPath(), context);
 }
 
 std::unique_ptr<SingleInstance::Serving>

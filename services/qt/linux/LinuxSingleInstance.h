@@ -1,7 +1,8 @@
 #pragma once
 
-#include "InstanceLock.h"
-#include "RuntimeFolder.h"
+#include "services/linux/instance/InstanceLock.h"
+#include "services/linux/instance/ReopenClient.h"
+#include "services/linux/instance/RuntimeFolder.h"
 #include "services/SingleInstance.h"
 
 #include <optional>
@@ -17,7 +18,7 @@ namespace framewell {
 // toolkit's runtime folder (XDG_RUNTIME_DIR).
 class LinuxSingleInstance final : public SingleInstance {
 public:
-    static constexpr const char* socketName = "framewell.socket";
+    static constexpr const char* socketName = ReopenClient::socketName;
 
     // This launch's place, in this user's private runtime folder. Never fails: a launch that cannot take
     // part runs alone.

@@ -1,6 +1,6 @@
 #include "ReopenChannel.h"
 
-#include "ReopenRequest.h"
+#include "services/linux/instance/ReopenRequest.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -59,6 +59,53 @@ TEST(IcuDateFormatter, TimeAloneWithAndWithoutSecondsInTheUsersLocaleAndZone) {
     }
 }
 
+// Plain American English is made from the C library's local time, without ICU: byte for byte ICU's text,
+// in every style, for every locale that takes that path, in zones of every kind (whole, half and
+// quarter hours, a half-hour daylight saving, the date line), at moments around midnight, noon, the
+// changes of daylight saving and 2038.
+TEST(IcuDateFormatter, EnglishFromTheCLibraryIsIcusTextByteForByte) {
+    testing::ScopedEnvironment all("LC_ALL", std::nullopt);
+    testing::ScopedEnvironment time("LC_TIME", std::nullopt);
+    testing::ScopedEnvironment tzdir("TZDIR", std::nullopt);
+    const std::optional<std::string> locales[] = {std::nullopt,  "C",     "POSIX",   "C.UTF-8",
+                                                  "en_US.UTF-8", "en_US", "en.UTF-8"};
+    const std::optional<std::string> zones[] = {std::nullopt,          "UTC",
+                                                ":America/New_York",   "Europe/Berlin",
+                                                "Asia/Kolkata",        "Asia/Kathmandu",
+                                                "Australia/Lord_Howe", "Pacific/Chatham",
+                                                "America/St_Johns",    "Pacific/Kiritimati"};
+    const long long moments[] = {
+        0,                      // 1970-01-01 00:00:00 UTC
+        43200,                  // noon of that day
+        1772953199,             // 2026-03-08 06:59:59 UTC: a second before New York's clocks go forward
+        1772953200, 1792112400, // ... and as they do; 2026-10-25 01:00 UTC, as Berlin's go back
+        1797689100,             // 2026-12-19 14:05:00 UTC
+        1798761599,             // 2026-12-31 23:59:59 UTC
+        2147483648,             // 2038-01-19 03:14:08 UTC, past a 32-bit time_t
+        951825600,              // 2000-02-29 12:00:00 UTC
+    };
+    const IcuDateFormatter fast;
+    const IcuDateFormatter icu(false);
+    for (const auto& locale : locales) {
+        testing::ScopedEnvironment lang("LANG", locale);
+        for (const auto& zone : zones) {
+            testing::ScopedEnvironment tz("TZ", zone);
+            for (long long seconds : moments) {
+                const auto when = std::chrono::system_clock::time_point(std::chrono::seconds(seconds)) +
+                                  std::chrono::milliseconds(999);
+                SCOPED_TRACE("LANG=" + locale.value_or("(unset)") + " TZ=" + zone.value_or("(unset)") +
+                             " at " + std::to_string(seconds));
+                EXPECT_EQ(fast.mediumDateShortTime(when), icu.mediumDateShortTime(when));
+                EXPECT_EQ(fast.shortTime(when), icu.shortTime(when));
+                EXPECT_EQ(fast.mediumTime(when), icu.mediumTime(when));
+            }
+        }
+    }
+    testing::ScopedEnvironment lang("LANG", "en_US.UTF-8");
+    testing::ScopedEnvironment tz("TZ", "Asia/Kathmandu");
+    EXPECT_EQ(fast.mediumDateShortTime(moment), "Dec 19, 2026, 7:50\u202fPM") << "not two empty texts alike";
+}
+
 TEST(IcuDateFormatter, FollowsAChangeBetweenCalls) {
     ::setenv("LANG", "en_GB.UTF-8", 1);
     ::unsetenv("LC_ALL");

@@ -3,9 +3,11 @@
 #include "services/linux/kernel/ProcessProgram.h"
 #include "services/posix/PosixSignals.h"
 #include "tests/desktop/TempDesktopEntries.h"
+#include "tests/support/ScopedEnvironment.h"
 #include "tests/support/SleepingChild.h"
 #include "tests/support/TemporaryFolder.h"
 
+#include <chrono>
 #include <csignal>
 #include <gtest/gtest.h>
 
@@ -63,6 +65,35 @@ TEST(DesktopEntryIndex, FindsTheEntryOfTheProgramAProcessRuns) {
         auto found = index.findProgram(c.program);
         EXPECT_EQ(found ? std::optional(found->name) : std::nullopt, c.name) << c.program.executable;
     }
+}
+
+// Programs are looked for once and the answers kept; a program installed or removed later in a folder of
+// the search path is seen at the next refresh, by that folder's time.
+TEST(DesktopEntryIndex, SeesAProgramInstalledAndRemovedLaterOnTheSearchPath) {
+    testing::TemporaryFolder bin;
+    testing::ScopedEnvironment path("PATH", bin.path().string());
+    TempDesktopEntries dirs;
+    dirs.write(Dir::first, "org.example.Grabber.desktop", entry("Grabber", "Exec=grabber-tool --tray\n"));
+    DesktopEntryIndex index(dirs.locations("C"));
+    index.refresh();
+    const DesktopEntryIndex::Program grabber{
+        .executable = bin.path() / "grabber-tool", .flatpakId = {}, .snapInstance = {}};
+    EXPECT_EQ(index.findProgram(grabber), std::nullopt);
+
+    auto changedNow = [&bin] {
+        std::filesystem::last_write_time(bin.path(), std::filesystem::last_write_time(bin.path()) +
+                                                         std::chrono::seconds(1));
+    };
+    std::filesystem::copy_file("/bin/true", bin.path() / "grabber-tool");
+    changedNow();
+    index.refresh();
+    ASSERT_TRUE(index.findProgram(grabber));
+    EXPECT_EQ(index.findProgram(grabber)->name, "Grabber");
+
+    std::filesystem::remove(bin.path() / "grabber-tool");
+    changedNow();
+    index.refresh();
+    EXPECT_EQ(index.findProgram(grabber), std::nullopt);
 }
 
 TEST(ProcessProgram, TheSandboxAProcessRunsIn) {

@@ -3,6 +3,8 @@
 #include "tests/desktop/XServer.h"
 #include "tests/support/WaitUntil.h"
 
+#include <csignal>
+#include <future>
 #include <gtest/gtest.h>
 #include <map>
 #include <xcb/randr.h>
@@ -58,6 +60,19 @@ TEST(RandrDisplays, XvfbShowsOneDisplayNotMirrored) {
     EXPECT_NE(list.ids[0], 0u);
     EXPECT_FALSE(displays.isInMirrorSet(list.ids[0]));
     EXPECT_EQ(displays.activeDisplayList(0).ids, std::vector<DisplayId>{});
+
+    // Nothing changed since: the list is given again without a request, so a scan at rest waits for no
+    // answer (here from a server that could give none).
+    ASSERT_EQ(::kill(server->pid(), SIGSTOP), 0);
+    auto again = std::async(std::launch::async, [&displays] { return displays.activeDisplayList(16); });
+    const bool answered = again.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+    ::kill(server->pid(), SIGCONT);
+    ASSERT_TRUE(answered) << "the unchanged list waited for the server";
+    EXPECT_EQ(again.get().ids, list.ids);
+
+    // A server that went away is told at the next call, never answered for from what was kept.
+    server.reset();
+    EXPECT_NE(displays.activeDisplayList(16).error, 0);
 }
 
 // Real outputs: Xorg with the dummy driver, switched with xrandr between the layouts a user would set up.

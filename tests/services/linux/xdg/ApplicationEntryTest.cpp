@@ -3,7 +3,9 @@
 #include "services/linux/xdg/DesktopEntryIndex.h"
 #include "tests/desktop/TempDesktopEntries.h"
 
+#include <chrono>
 #include <cstdlib>
+#include <fstream>
 #include <gtest/gtest.h>
 
 namespace framewell {
@@ -71,13 +73,12 @@ TEST(ApplicationEntry, ReadsOnlyTheMainGroupOfAnApplication) {
                              "StartupWMClass=other\n";
     auto entry = ApplicationEntry::parse(file, "ss.desktop", {});
     ASSERT_TRUE(entry);
-    EXPECT_EQ(*entry,
-              (ApplicationEntry{.id = "ss.desktop",
-                                .name = "Screen Studio\\Pro",
-                                .startupWmClass = "screenstudio",
-                                .program = {},
-                                .flatpakId = {},
-                                .snapInstance = {}}));
+    EXPECT_EQ(*entry, (ApplicationEntry{.id = "ss.desktop",
+                                        .name = "Screen Studio\\Pro",
+                                        .startupWmClass = "screenstudio",
+                                        .program = {},
+                                        .flatpakId = {},
+                                        .snapInstance = {}}));
 }
 
 TEST(ApplicationEntry, UnusableFilesNameNothing) {
@@ -169,6 +170,41 @@ TEST(DesktopEntryIndex, SeesEntriesInstalledAndRemovedLater) {
     dirs.remove(Dir::second, "vendor/late.desktop");
     index.refresh();
     EXPECT_EQ(index.find("Late", ""), std::nullopt);
+}
+
+// A change in one applications directory re-reads that one alone: a file edited in place in another (which
+// leaves its directory's time as it was) still reads as before, until that directory changes too.
+TEST(DesktopEntryIndex, RereadsOnlyTheDirectoryThatChanged) {
+    TempDesktopEntries dirs;
+    dirs.write(Dir::first, "viewer.desktop", application("Viewer"));
+    dirs.write(Dir::second, "tool.desktop", application("Tool"));
+    DesktopEntryIndex index(dirs.locations("C"));
+    index.refresh();
+    const std::uint64_t first = index.generation();
+    index.refresh();
+    EXPECT_EQ(index.generation(), first) << "nothing changed, nothing read";
+
+    // Directory times have the clock's coarse steps: each change that must be seen moves its time on.
+    auto changedNow = [&dirs](Dir dir) {
+        const std::filesystem::path folder = dirs.dataDir(dir) / "applications";
+        std::filesystem::last_write_time(folder,
+                                         std::filesystem::last_write_time(folder) + std::chrono::seconds(1));
+    };
+    std::ofstream(dirs.dataDir(Dir::first) / "applications" / "viewer.desktop", std::ios::trunc)
+        << application("Viewer, edited");
+    dirs.write(Dir::second, "late.desktop", application("Late"));
+    changedNow(Dir::second);
+    index.refresh();
+    EXPECT_GT(index.generation(), first);
+    ASSERT_TRUE(index.find("late", ""));
+    EXPECT_EQ(index.find("tool", "")->name, "Tool");
+    EXPECT_EQ(index.find("viewer", "")->name, "Viewer") << "the first directory was read again";
+
+    dirs.write(Dir::first, "other.desktop", application("Other"));
+    changedNow(Dir::first);
+    index.refresh();
+    EXPECT_EQ(index.find("viewer", "")->name, "Viewer, edited");
+    EXPECT_EQ(index.find("late", "")->name, "Late");
 }
 
 TEST(DesktopEntryIndex, LocationsFromTheEnvironment) {

@@ -1,7 +1,7 @@
 #include "services/qt/linux/ReopenChannel.h"
 
 #include "services/posix/PosixChildProcesses.h"
-#include "services/qt/linux/ReopenClient.h"
+#include "services/linux/instance/ReopenClient.h"
 #include "tests/support/TemporaryFolder.h"
 #include "tests/ui/QtTestApp.h"
 

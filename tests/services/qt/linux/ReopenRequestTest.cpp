@@ -1,4 +1,4 @@
-#include "services/qt/linux/ReopenRequest.h"
+#include "services/linux/instance/ReopenRequest.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "services/qt/linux/InstanceLock.h"
+#include "services/linux/instance/InstanceLock.h"
 #include "services/qt/linux/LinuxSingleInstance.h"
-#include "services/qt/linux/RuntimeFolder.h"
+#include "services/linux/instance/RuntimeFolder.h"
 #include "tests/support/TemporaryFolder.h"
 
 #include <filesystem>

@@ -1,9 +1,13 @@
 #include "ReopenClient.h"
 
+#include "InstanceLock.h"
 #include "ReopenRequest.h"
+#include "RuntimeFolder.h"
+#include "text/UnicodeText.h"
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <poll.h>
 #include <sys/socket.h>
@@ -55,6 +59,26 @@ bool ReopenClient::ask(const std::string& socketPath, const LaunchContext& conte
         std::this_thread::sleep_for(pause);
         pause = std::min(pause * 2, std::chrono::milliseconds(200));
     }
+}
+
+int ReopenClient::handOver(const std::string& socketPath, const LaunchContext& context) {
+    if (ask(socketPath, context)) {
+        return 0;
+    }
+    std::fprintf(stderr,
+                 "framewell: Framewell is already running, but did not answer at %s; its results window "
+                 "could not be opened\n",
+                 text::printable(socketPath).c_str());
+    return 1;
+}
+
+std::optional<int> ReopenClient::handOverToRunningInstance(const std::function<LaunchContext()>& context) {
+    std::string problem;
+    std::optional<RuntimeFolder> folder = RuntimeFolder::forThisUser(problem);
+    if (!folder || InstanceLock::take(*folder).outcome() != InstanceLock::Outcome::heldElsewhere) {
+        return std::nullopt;
+    }
+    return handOver(folder->file(socketName), context());
 }
 
 bool ReopenClient::attempt(const std::string& socketPath, const std::string& request,
