@@ -232,7 +232,7 @@ bool trayShot(const QString& file) {
                            : std::nullopt);
         for (int row = 0; row < 3; ++row) {
             for (int i = 0; i < columns; ++i) {
-                TrayItemModel model{states[i].symbol, states[i].count, ""};
+                TrayItemModel model{states[i].symbol, states[i].count, "", ""};
                 int inset = (cell - sizes[row]) / 2;
                 painter.drawImage(left + margin + i * cell + inset, margin + row * cell + inset,
                                   TrayIconPainter::image(model, sizes[row], look));
@@ -250,9 +250,9 @@ bool trayWordsShots(const QString& out) {
     const InterfaceWords& words = InterfaceWords::of(Platform::linuxDesktop);
     bool ok = true;
     TrayMenu menu;
-    QStringList entries;
-    for (const TrayMenuEntry& entry : trayMenuEntries(words)) {
-        entries << QString::fromStdString(entry.text);
+    QList<TrayIcon::MenuEntry> entries;
+    for (const TrayMenuEntry& entry : trayMenuEntries(words, true)) {
+        entries.append({.text = QString::fromStdString(entry.text), .checked = entry.checked});
     }
     menu.setEntries(entries);
     menu.menu()->adjustSize();

@@ -9,6 +9,7 @@
 #include "services/simulated/MachineCapture.h"
 #include "services/simulated/SimulatedMachine.h"
 #include "text/UnicodeText.h"
+#include "WatchCommand.h"
 
 #include <charconv>
 #include <chrono>
@@ -37,6 +38,9 @@ mirrored, virtual or wireless displays.
 Options:
   --report          scan this machine once, print the plain-text report and exit
   --json            with --report: print the scan as JSON instead (see docs/report.md)
+  --watch           keep scanning, and print the --report --json object as one line at the
+                    first scan and at each change of what it found, until stopped
+  --watch=waybar    the same lines for waybar's custom module (see docs/report.md)
   --simulate DIR    read the machine from DIR (ps.txt, system_profiler.txt, apps.json,
                     displays.json, machine.json, watchers.json) instead of this computer
   --capture DIR     write what this machine shows now into DIR (new or empty) as a
@@ -53,6 +57,7 @@ struct CommandLine {
     bool version = false;
     std::optional<std::string> simulate;
     std::optional<std::string> capture;
+    std::optional<framewell::WatchFormat> watch;
     std::optional<std::string> error;
 };
 
@@ -65,6 +70,12 @@ CommandLine parse(const std::vector<std::string_view>& args) {
             line.report = true;
         } else if (args[i] == "--json") {
             line.json = true;
+        } else if (args[i] == "--watch" || args[i] == "--watch=json") {
+            line.watch = framewell::WatchFormat::json;
+        } else if (args[i] == "--watch=waybar") {
+            line.watch = framewell::WatchFormat::waybar;
+        } else if (args[i].starts_with("--watch=")) {
+            line.error = "--watch prints JSON lines, or waybar's with --watch=waybar";
         } else if (args[i] == "--help" || args[i] == "-h") {
             line.help = true;
         } else if (args[i] == "--version") {
@@ -85,6 +96,9 @@ CommandLine parse(const std::vector<std::string_view>& args) {
     }
     if (line.json && !line.report && !line.error) {
         line.error = "--json goes with --report";
+    }
+    if (line.watch && (line.report || line.capture) && !line.error) {
+        line.error = "--watch runs until stopped: not with --report or --capture";
     }
     return line;
 }
@@ -219,7 +233,7 @@ int main(int argc, char** argv) {
         return 0;
     }
 
-    const bool tray = !line.report && !line.capture;
+    const bool tray = !line.report && !line.capture && !line.watch;
     if (tray) {
         // Before the machine is read, whose display connections would wait on a silent server again.
         if (auto missing = framewell::platform::graphicalSessionUnavailable()) {
@@ -228,7 +242,7 @@ int main(int argc, char** argv) {
         }
     }
     std::optional<framewell::RunDeadline> deadline;
-    if (!tray) {
+    if (line.report || line.capture) {
         const std::chrono::seconds limit = runLimit();
         deadline.emplace(limit,
                          std::string("framewell: the ") + (line.capture ? "capture" : "report") +
@@ -249,6 +263,10 @@ int main(int argc, char** argv) {
     if (tray) {
         framewell::Services services = framewell::platform::commandLineServices(std::move(machine), nullptr);
         return framewell::runGui(std::move(services), argc, argv);
+    }
+    if (line.watch) {
+        // No deadline for the whole run: each scan has its own bound (WatchCommand).
+        return framewell::watch(std::move(machine), *line.watch);
     }
     deadline->setBeforeExit([tools = machine.childProcesses] { tools->stop(); });
     if (line.capture) {

@@ -11,6 +11,7 @@ enum class EngineProperty {
     mutedNames,
     launchAtLogin,
     recentChanges,
+    notifyWhenCapturing,
 };
 
 } // namespace framewell

@@ -9,12 +9,14 @@ namespace {
 constexpr const char* quietWhenClearKey = "framewell.quietWhenClear";
 constexpr const char* mutedNamesKey = "framewell.mutedNames";
 constexpr const char* hintShownKey = "framewell.hintShown";
+constexpr const char* notifyKey = "framewell.notifyWhenCapturing";
 
 } // namespace
 
 EngineSettings::EngineSettings(std::shared_ptr<UserDefaults> defaults, WillChange willChange)
     : defaults_(std::move(defaults)), willChange_(std::move(willChange)),
-      quietWhenClear_(storedQuietWhenClear()), mutedNames_(storedMutedNames()) {
+      quietWhenClear_(storedQuietWhenClear()), mutedNames_(storedMutedNames()),
+      notifyWhenCapturing_(storedNotifyWhenCapturing()) {
 }
 
 // A stored false is honoured; an absent key, or one holding a value of another type, means true.
@@ -28,6 +30,11 @@ std::set<std::string> EngineSettings::storedMutedNames() const {
     return names ? std::set<std::string>(names->begin(), names->end()) : std::set<std::string>();
 }
 
+// As hide-when-clear: on unless a stored boolean says otherwise.
+bool EngineSettings::storedNotifyWhenCapturing() const {
+    return defaults_->boolValue(notifyKey).value_or(true);
+}
+
 void EngineSettings::followStored() {
     if (!defaults_->changedElsewhere()) {
         return;
@@ -39,6 +46,10 @@ void EngineSettings::followStored() {
     if (std::set<std::string> muted = storedMutedNames(); muted != mutedNames_) {
         willChange_(EngineProperty::mutedNames);
         mutedNames_ = std::move(muted);
+    }
+    if (bool notify = storedNotifyWhenCapturing(); notify != notifyWhenCapturing_) {
+        willChange_(EngineProperty::notifyWhenCapturing);
+        notifyWhenCapturing_ = notify;
     }
 }
 
@@ -55,6 +66,13 @@ void EngineSettings::setMutedNames(std::set<std::string> names) {
     mutedNames_ = std::move(names);
     defaults_->setStringArray(mutedNamesKey,
                               std::vector<std::string>(mutedNames_.begin(), mutedNames_.end()));
+}
+
+void EngineSettings::setNotifyWhenCapturing(bool value) {
+    followStored();
+    willChange_(EngineProperty::notifyWhenCapturing);
+    notifyWhenCapturing_ = value;
+    defaults_->setBool(notifyKey, value);
 }
 
 bool EngineSettings::firstRunHintShown() const {

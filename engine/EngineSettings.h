@@ -10,8 +10,9 @@
 
 namespace framewell {
 
-// The engine's two persisted settings, hide-when-clear and the muted names, in the user defaults (and
-// whether the interface's first-run hint was answered, which nothing observes). They are
+// The engine's persisted settings, hide-when-clear, the muted names and whether to notify when something
+// starts capturing, in the user defaults (and whether the interface's first-run hint was answered, which
+// nothing observes). They are
 // read once at construction, without telling anyone and without writing anything back, so a key is first
 // written when the user first changes that setting; every assignment after that tells the observers,
 // stores the value and writes it. Main thread.
@@ -27,9 +28,11 @@ public:
 
     bool quietWhenClear() const { return quietWhenClear_; }
     const std::set<std::string>& mutedNames() const { return mutedNames_; }
+    bool notifyWhenCapturing() const { return notifyWhenCapturing_; }
 
     void setQuietWhenClear(bool value);
     void setMutedNames(std::set<std::string> names);
+    void setNotifyWhenCapturing(bool value);
 
     // Whether the first-run hint was answered: read from the stored settings at each call (absent, or not
     // a boolean: not yet), written only by markFirstRunHintShown, and never observed.
@@ -41,11 +44,13 @@ public:
 private:
     bool storedQuietWhenClear() const;
     std::set<std::string> storedMutedNames() const;
+    bool storedNotifyWhenCapturing() const;
 
     std::shared_ptr<UserDefaults> defaults_;
     WillChange willChange_;
     bool quietWhenClear_;
     std::set<std::string> mutedNames_;
+    bool notifyWhenCapturing_;
 };
 
 } // namespace framewell

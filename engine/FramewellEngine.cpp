@@ -53,6 +53,7 @@ struct FramewellEngine::State {
     std::set<std::string> mutedInSnapshot;                  // the names `snapshot`'s scan left out
     std::uint64_t snapshotAnswers = 0;                      // the latest request `snapshot`'s scan served
     RecentChanges recentChanges;
+    std::vector<MachineChange> latestChanges; // of `snapshot`'s scan
     bool launchAtLogin = false;
     EngineSettings settings; // quietWhenClear and mutedNames
     ScanScheduler scheduler; // isScanning and temporarilyRevealed
@@ -106,6 +107,10 @@ const std::deque<MachineChange>& FramewellEngine::recentChanges() const {
     return state_->recentChanges.newestFirst();
 }
 
+const std::vector<MachineChange>& FramewellEngine::latestChanges() const {
+    return state_->latestChanges;
+}
+
 const DateFormatter& FramewellEngine::dateFormatter() const {
     return *state_->services.dates;
 }
@@ -141,6 +146,14 @@ void FramewellEngine::setMutedNames(std::set<std::string> names) {
     state_->settings.setMutedNames(std::move(names));
 }
 
+bool FramewellEngine::notifyWhenCapturing() const {
+    return state_->settings.notifyWhenCapturing();
+}
+
+void FramewellEngine::setNotifyWhenCapturing(bool value) {
+    state_->settings.setNotifyWhenCapturing(value);
+}
+
 bool FramewellEngine::firstRunHintShown() const {
     return state_->settings.firstRunHintShown();
 }
@@ -156,9 +169,10 @@ const PlatformProfile& FramewellEngine::profile() const {
 void FramewellEngine::publish(DiagnosticSnapshot snapshot, std::map<std::int32_t, ProcessStartTime> starts,
                               const std::set<std::string>& mutedInScan, std::uint64_t answers) {
     // The placeholder before the first scan saw nothing, so the first scan changed nothing.
+    std::vector<MachineChange> changes;
     if (state_->snapshot.processTable != ProcessTableState::notYetRead) {
-        const auto changes = changesBetween({.snapshot = state_->snapshot, .muted = state_->mutedInSnapshot},
-                                            {.snapshot = snapshot, .muted = mutedInScan});
+        changes = changesBetween({.snapshot = state_->snapshot, .muted = state_->mutedInSnapshot},
+                                 {.snapshot = snapshot, .muted = mutedInScan});
         if (!changes.empty()) {
             willChange(EngineProperty::recentChanges);
             state_->recentChanges.add(changes);
@@ -167,6 +181,7 @@ void FramewellEngine::publish(DiagnosticSnapshot snapshot, std::map<std::int32_t
     state_->mutedInSnapshot = mutedInScan;
     willChange(EngineProperty::snapshot);
     state_->snapshot = std::move(snapshot);
+    state_->latestChanges = std::move(changes);
     state_->snapshotAnswers = answers;
     state_->findingStarts = std::move(starts);
 }
@@ -246,6 +261,17 @@ void FramewellEngine::unmute(const std::string& name) {
     settings.followStored(); // a name the file no longer holds is not muted again
     std::set<std::string> names = settings.mutedNames();
     if (names.erase(name) == 0) {
+        return;
+    }
+    settings.setMutedNames(std::move(names));
+    refresh();
+}
+
+void FramewellEngine::mute(const std::string& name) {
+    EngineSettings& settings = state_->settings;
+    settings.followStored(); // a name the file holds already is not written again
+    std::set<std::string> names = settings.mutedNames();
+    if (!names.insert(name).second) {
         return;
     }
     settings.setMutedNames(std::move(names));

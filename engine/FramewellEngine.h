@@ -43,6 +43,9 @@ public:
     // What changed on the machine between consecutive scans, newest first, at most twenty; in memory only.
     // Told to observers before each publish that adds to it (before `snapshot` is assigned).
     const std::deque<MachineChange>& recentChanges() const;
+    // What the scan behind `snapshot` found changed since the scan published before it, in the order of
+    // changesBetween (mutes and unmutes left out); empty for the first scan, which changed nothing.
+    const std::vector<MachineChange>& latestChanges() const;
     // The formatter of the report's date, for the views' times. Any thread.
     const DateFormatter& dateFormatter() const;
 
@@ -51,6 +54,10 @@ public:
     // looked for before each scan request and before each write.
     void setQuietWhenClear(bool value);
     void setMutedNames(std::set<std::string> names);
+    // Whether the tray tells the desktop when something starts capturing ("framewell.notifyWhenCapturing";
+    // on when absent or not a boolean). Observable, persisted and followed as hide-when-clear is.
+    bool notifyWhenCapturing() const;
+    void setNotifyWhenCapturing(bool value);
 
     // Whether the user was told, once, that the icon hides while all is clear ("framewell.hintShown" in
     // the settings; absent or not a boolean: not yet). Not observable: read where the hint would show.
@@ -99,6 +106,9 @@ public:
     // Takes `name` out of the muted names as they are stored now, saves them and requests a scan; a name
     // that is not muted (any more: the settings file may have been edited) changes nothing.
     void unmute(const std::string& name);
+    // Puts `name` into the muted names as they are stored now, saves them and requests a scan; a name that
+    // is muted already changes nothing.
+    void mute(const std::string& name);
     // Puts the report of the latest snapshot on the clipboard, after clearing it; false when the clipboard
     // did not take it.
     bool copyReport();

@@ -72,6 +72,9 @@ constexpr WordTables<DiagnosisWords, DiagnosisWords::textCount>::Fields fields{
     &DiagnosisWords::mirroringDetail,
     &DiagnosisWords::virtualTitle,
     &DiagnosisWords::virtualDetail,
+    &DiagnosisWords::barCheckText,
+    &DiagnosisWords::barUncheckedText,
+    &DiagnosisWords::barTooltipLine,
 };
 
 // The tables leave out fields on purpose: a field left out gives no text (WordTables).
@@ -127,6 +130,10 @@ constexpr DiagnosisWords shared{
     .virtualTitle = "Virtual or wireless display detected",
     .virtualDetail =
         "Turn off any virtual or wireless display temporarily and check whether the picture returns.",
+
+    .barCheckText = "check",
+    .barUncheckedText = "not checked",
+    .barTooltipLine = "{}: {}",
 };
 
 constexpr DiagnosisWords macWords{
@@ -185,13 +192,7 @@ constexpr WordTables<DiagnosisWords, DiagnosisWords::textCount> tables{
     .shared = shared,
     .own = {.mac = macWords, .linuxDesktop = linuxWords},
 };
-// A failed assert names the field by its index in `fields`.
-static_assert(tables.firstListedTwice() == tables.none, "a field is listed twice in `fields`");
-static_assert(tables.firstSharedAndOwn() == tables.none,
-              "a text of the shared table is given again by a platform's table");
-static_assert(tables.firstAlike() == tables.none,
-              "two platforms give the same text: it belongs in the shared table");
-static_assert(tables.firstMissing() == tables.none, "a platform is left without a text");
+static_assert(EachTextOnce<tables>::holds);
 
 constexpr PerPlatform<DiagnosisWords> byPlatform = tables.merged();
 

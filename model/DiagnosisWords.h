@@ -82,7 +82,13 @@ struct DiagnosisWords {
     std::string_view virtualTitle;
     std::string_view virtualDetail;
 
-    static constexpr std::size_t textCount = 55;
+    // A status bar's line (`--watch=waybar`): its text when nothing can be counted, and a line of its
+    // tooltip.
+    std::string_view barCheckText;     // watch: the capture daemon is busy, or a cast runs to an unknown app
+    std::string_view barUncheckedText; // a check could not run, and nothing else was found
+    std::string_view barTooltipLine; // a finding's name and what it does; a display issue's title and detail
+
+    static constexpr std::size_t textCount = 58;
     // Every text above, for checks that hold for all of them.
     std::array<std::string_view, textCount> texts() const;
 

@@ -1,6 +1,6 @@
 #include "SnapshotJson.h"
 
-#include <nlohmann/json.hpp>
+#include "JsonDump.h"
 
 #include <cstdio>
 
@@ -67,7 +67,9 @@ std::string rfc3339Utc(std::chrono::system_clock::time_point when) {
     return text;
 }
 
-template <typename T> json orNull(const std::optional<T>& value) { return value ? json(*value) : json(nullptr); }
+template <typename T> json orNull(const std::optional<T>& value) {
+    return value ? json(*value) : json(nullptr);
+}
 
 json findingJson(const CulpritFinding& f) {
     return json{
@@ -126,35 +128,9 @@ json findingsJson(const std::vector<CulpritFinding>& findings) {
     return list;
 }
 
-// The dump escapes C0 controls but writes DEL and U+0080..U+009F as they are, and some terminals act on
-// C1 controls even in UTF-8. Those bytes only occur inside strings (the structure is ASCII), and the dump
-// is valid UTF-8, so 0xC2 0x80..0x9F is always one such character.
-std::string escapeDelAndC1(const std::string& dumped) {
-    static constexpr char hex[] = "0123456789abcdef";
-    std::string out;
-    out.reserve(dumped.size());
-    for (std::size_t i = 0; i < dumped.size(); ++i) {
-        const auto byte = static_cast<unsigned char>(dumped[i]);
-        unsigned code = 0;
-        if (byte == 0x7F) {
-            code = 0x7F;
-        } else if (byte == 0xC2 && i + 1 < dumped.size() && static_cast<unsigned char>(dumped[i + 1]) >= 0x80 &&
-                   static_cast<unsigned char>(dumped[i + 1]) <= 0x9F) {
-            code = static_cast<unsigned char>(dumped[++i]);
-        } else {
-            out += dumped[i];
-            continue;
-        }
-        out += "\\u00";
-        out += hex[code >> 4];
-        out += hex[code & 0xF];
-    }
-    return out;
-}
-
 } // namespace
 
-std::string snapshotJson(const DiagnosticSnapshot& s) {
+std::string snapshotJson(const DiagnosticSnapshot& s, JsonLayout layout) {
     json issues = json::array();
     for (const DisplayIssue& issue : s.displayIssues) {
         issues.push_back(json{
@@ -181,8 +157,7 @@ std::string snapshotJson(const DiagnosticSnapshot& s) {
     object["activeFindings"] = findingsJson(s.activeFindings);
     object["standbyFindings"] = findingsJson(s.standbyFindings);
     object["displayIssues"] = std::move(issues);
-    // Texts that are not valid UTF-8 (a desktop entry's name, say) become U+FFFD instead of an exception.
-    return escapeDelAndC1(object.dump(2, ' ', false, json::error_handler_t::replace));
+    return dumpJson(object, layout == JsonLayout::indented ? 2 : -1);
 }
 
 } // namespace framewell

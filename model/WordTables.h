@@ -15,8 +15,8 @@ namespace framewell {
 //
 // Each text is written once when a text is either shared (in the shared table and in no platform's) or
 // each platform's own (in every platform's table, and never the same text in two of them). The checks
-// tell the first field that breaks this, as its index in `fields`, or `none`; the tables' source files
-// assert them, so tables that break it do not build.
+// tell the first field that breaks this, as its index in `fields`, or `none`; EachTextOnce, below,
+// asserts them for a table.
 template <class Words, std::size_t N> struct WordTables {
     using Fields = std::array<std::string_view Words::*, N>;
     static constexpr std::size_t none = N;
@@ -105,6 +105,19 @@ private:
         }
         return none;
     }
+};
+
+// Instantiated once for each words table (`static_assert(EachTextOnce<tables>::holds)`), so that tables
+// that write a text twice, or leave a platform without one, do not build. The compiler's note under a
+// failed assert gives the first field at fault as its index in `fields`.
+template <const auto& tables> struct EachTextOnce {
+    static_assert(tables.firstListedTwice() == tables.none, "a field is listed twice in `fields`");
+    static_assert(tables.firstSharedAndOwn() == tables.none,
+                  "a text of the shared table is given again by a platform's table");
+    static_assert(tables.firstAlike() == tables.none,
+                  "two platforms give the same text: it belongs in the shared table");
+    static_assert(tables.firstMissing() == tables.none, "a platform is left without a text");
+    static constexpr bool holds = true;
 };
 
 } // namespace framewell

@@ -42,7 +42,7 @@ void ToolkitTrayIcon::setToolTip(const QString& text) {
     tray_.setToolTip(text);
 }
 
-void ToolkitTrayIcon::setMenu(const QStringList& entries) {
+void ToolkitTrayIcon::setMenu(const QList<MenuEntry>& entries) {
     menu_.setEntries(entries);
     if (tray_.contextMenu() != menu_.menu()) {
         tray_.setContextMenu(entries.isEmpty() ? nullptr : menu_.menu());

@@ -17,7 +17,7 @@ public:
     const QIcon& icon() const override { return icon_; }
     void setToolTip(const QString& text) override;
     const QString& toolTip() const override { return toolTip_; }
-    void setMenu(const QStringList& entries) override;
+    void setMenu(const QList<MenuEntry>& entries) override;
     void setShown(bool shown) override;
     bool isShown() const override { return tray_.isVisible(); }
     std::optional<QRect> geometry() const override;

@@ -27,6 +27,13 @@ public:
     // X11; the Mac's menu bar), or a StatusNotifier host, which draws the pixels as sent and tells nothing
     // of its panel.
     enum class Host { none, toolkit, statusNotifier };
+    // One entry of the menu: a command, a check box (`checked` set: whether it is ticked), or a separator
+    // (an empty text).
+    struct MenuEntry {
+        QString text;
+        std::optional<bool> checked = std::nullopt;
+        bool operator==(const MenuEntry&) const = default;
+    };
 
     virtual ~TrayIcon() = default;
 
@@ -37,9 +44,10 @@ public:
     // the lines under it its text.
     virtual void setToolTip(const QString& text) = 0;
     virtual const QString& toolTip() const = 0;
-    // The menu's entries in order; an empty text is a separator. Choosing one calls onMenuEntry with its
-    // index in this list, on a later turn of the event loop than the click.
-    virtual void setMenu(const QStringList& entries) = 0;
+    // The menu's entries in order. Choosing one calls onMenuEntry with its index in this list, on a later
+    // turn of the event loop than the click; a check box is not ticked or cleared by the click itself, only
+    // by the next setMenu.
+    virtual void setMenu(const QList<MenuEntry>& entries) = 0;
     // In the tray or not. An icon that is shown while no host is there appears when one comes.
     virtual void setShown(bool shown) = 0;
     virtual bool isShown() const = 0;

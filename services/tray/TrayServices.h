@@ -1,8 +1,8 @@
 #pragma once
 
+#include "DesktopNotices.h"
 #include "services/Clipboard.h"
 #include "services/MainQueue.h"
-#include "DesktopNotices.h"
 #include "services/SingleInstance.h"
 #include "TrayAppearance.h"
 #include "TrayIcon.h"
@@ -18,7 +18,8 @@ namespace framewell {
 // this launch runs at all is settled before the application object exists, so that a later launch hands
 // over and leaves without loading the toolkit's event loop; what lives on that loop can only be made once
 // the object does. The interface calls each member once, on the main thread, in the order below, and a
-// later launch calls only the first. Every member is set.
+// later launch calls only the first (makeNotices is called once for each of its users). Every member is
+// set.
 struct TrayServices {
     // Before the application object: this launch's place among the user's tray apps. Never null, and it
     // never fails; a launch that cannot take part runs alone, and its note() says why.
@@ -42,7 +43,8 @@ struct TrayServices {
     // later launch's activation token).
     std::function<std::shared_ptr<WindowSystem>()> makeWindowSystem;
     // Then: the desktop's notices, for a note that cannot go beside the icon because nothing tells where
-    // the icon is. Its result is null where the platform has none.
+    // the icon is, and, once the engine exists, again for telling that something starts capturing: each
+    // object keeps its own notices. Its result is null where the platform has none.
     std::function<std::unique_ptr<DesktopNotices>()> makeNotices;
 };
 

@@ -183,6 +183,9 @@ std::vector<StatusNotifierClient::MenuEntry> StatusNotifierClient::menu() const 
         node.endStructure();
         entry.type = childProperties.value(QStringLiteral("type"), QStringLiteral("standard")).toString();
         entry.label = childProperties.value(QStringLiteral("label")).toString();
+        if (childProperties.value(QStringLiteral("toggle-type")).toString() == QLatin1String("checkmark")) {
+            entry.toggleState = childProperties.value(QStringLiteral("toggle-state")).toInt();
+        }
         entries.push_back(entry);
     }
     root.endArray();

@@ -40,6 +40,7 @@ public:
         int id;
         QString type; // "standard" or "separator"
         QString label;
+        int toggleState = -1; // a check box's: 1 ticked, 0 not; -1 for another entry
     };
     std::vector<MenuEntry> menu() const;
     bool clickMenu(int id) const;

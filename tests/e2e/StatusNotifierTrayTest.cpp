@@ -107,7 +107,8 @@ TEST(StatusNotifierTray, AWatcherThatComesAfterTheAppGetsTheItemItsMenuAndALegib
             copyReport = entry.id;
         }
     }
-    EXPECT_EQ(labels, (QStringList{"Open Framewell", "Check now", "Copy report", "-", "About Framewell", "-",
+    EXPECT_EQ(labels, (QStringList{"Open Framewell", "Check now", "Copy report", "-",
+                                   "Notify me when something starts capturing", "About Framewell", "-",
                                    "Quit Framewell"}));
     ASSERT_TRUE(client->clickMenu(copyReport));
     std::string clipboard;

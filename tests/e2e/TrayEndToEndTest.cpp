@@ -348,7 +348,8 @@ TEST(TrayEndToEnd, RightClickOpensTheMenuWhoseEntriesWork) {
         10s));
 
     ASSERT_TRUE(openMenu());
-    desktop.run({"xdotool", "key", "Down", "Down", "Down", "Down", "Return"}); // About Framewell
+    // Past the notifications' check box.
+    desktop.run({"xdotool", "key", "Down", "Down", "Down", "Down", "Down", "Return"}); // About Framewell
     EXPECT_TRUE(TestDesktop::waitFor([&] { return !desktop.windowsTitled("About Framewell").empty(); }, 5s));
     desktop.settledScreenshot().save(QString::fromStdString(session.artifact("e2e-about.png")));
     EXPECT_TRUE(session.app->running());

@@ -175,14 +175,23 @@ TEST(InterfaceWords, TheTrayItemsOwnTextsNameEachPlatformsIconAndWhatFramewellRe
     EXPECT_NE(onLinux.aboutPrivacy.find("never opens a network connection"), std::string_view::npos);
 
     std::vector<std::string> entries;
-    for (const TrayMenuEntry& entry : trayMenuEntries(onLinux)) {
+    for (const TrayMenuEntry& entry : trayMenuEntries(onLinux, false)) {
         EXPECT_EQ(entry.text.empty(), !entry.action.has_value());
+        EXPECT_EQ(entry.checked.has_value(), entry.action == TrayMenuAction::notify) << entry.text;
         if (entry.action) {
             entries.push_back(entry.text);
         }
     }
     EXPECT_EQ(entries, (std::vector<std::string>{"Open Framewell", "Check now", "Copy report",
+                                                 "Notify me when something starts capturing",
                                                  "About Framewell", "Quit Framewell"}));
+    for (bool notifying : {false, true}) {
+        for (const TrayMenuEntry& entry : trayMenuEntries(onLinux, notifying)) {
+            if (entry.checked) {
+                EXPECT_EQ(*entry.checked, notifying);
+            }
+        }
+    }
     EXPECT_EQ(aboutVersionLine(mac), "Version " FRAMEWELL_VERSION);
 }
 

@@ -53,7 +53,8 @@ TEST(PopoverModel, AScanThatCouldNotLookSaysSoInTheStatusCard) {
                          .headline = "Could not read the list of running apps",
                          .subtext = "The process list (ps) could not be read, so apps and the screen-capture "
                                     "daemon were not checked. Framewell tries again every 5 seconds.",
-                         .captureActivity = std::nullopt}));
+                         .captureActivity = std::nullopt,
+                         .notes = {}}));
 }
 
 TEST(PopoverModel, BeforeTheFirstScanNothingIsShownInTheAllClearGreen) {

@@ -14,13 +14,13 @@ public:
     const QIcon& icon() const override { return icon_; }
     void setToolTip(const QString& text) override { toolTip_ = text; }
     const QString& toolTip() const override { return toolTip_; }
-    void setMenu(const QStringList& entries) override { menu = entries; }
+    void setMenu(const QList<MenuEntry>& entries) override { menu = entries; }
     void setShown(bool shown) override { shown_ = shown; }
     bool isShown() const override { return shown_; }
     std::optional<QRect> geometry() const override { return host_ == Host::none ? std::nullopt : where; }
     Host host() const override { return host_; }
 
-    QStringList menu;
+    QList<MenuEntry> menu;
     std::optional<QRect> where = QRect(900, 0, 22, 22); // none: a host that tells nothing of it
 
 private:

@@ -35,10 +35,10 @@ int inkedPixels(const QImage& image) {
 TEST(TrayIconPainter, CountsOfAnyLengthStayInsideTheIcon) {
     qtApp();
     for (int size : {16, 22, 32}) {
-        QImage symbolOnly = TrayIconPainter::image({"play.slash.fill", std::nullopt, ""}, size, Qt::black);
+        QImage symbolOnly = TrayIconPainter::image({"play.slash.fill", std::nullopt, "", ""}, size, Qt::black);
         for (const char* count : {"1", "9", "10", "12", "99", "100", "1000"}) {
             SCOPED_TRACE(std::to_string(size) + " px, count " + count);
-            QImage icon = TrayIconPainter::image({"play.slash.fill", count, ""}, size, Qt::black);
+            QImage icon = TrayIconPainter::image({"play.slash.fill", count, "", ""}, size, Qt::black);
             ASSERT_EQ(icon.size(), QSize(size, size));
             EXPECT_LT(maxAlphaInColumn(icon, size - 1), 128);
             // The symbol shrinks to make room, and the figure adds ink of its own.
@@ -54,10 +54,10 @@ TEST(TrayIconPainter, ThePlatedIconStandsOutOnPanelsOfAnyColour) {
     qtApp();
     const QRgb panels[] = {0xFFFFFFFF, 0xFFF6F5F4, 0xFFDCDCDC, 0xFF808080,
                            0xFF3C3C3C, 0xFF202020, 0xFF000000};
-    const TrayItemModel states[] = {{"play.tv", std::nullopt, ""},
-                                    {"eye.trianglebadge.exclamationmark", std::nullopt, ""},
-                                    {"play.slash.fill", "4", ""},
-                                    {"play.slash.fill", "100", ""}};
+    const TrayItemModel states[] = {{"play.tv", std::nullopt, "", ""},
+                                    {"eye.trianglebadge.exclamationmark", std::nullopt, "", ""},
+                                    {"play.slash.fill", "4", "", ""},
+                                    {"play.slash.fill", "100", "", ""}};
     const TrayIconPainter::Look plated = TrayIconPainter::lookFor(std::nullopt);
     EXPECT_TRUE(plated.plate);
     for (const TrayItemModel& state : states) {

@@ -20,8 +20,9 @@ using testing::RecordingTrayIcon;
 // The desktop's notices as a stand-in: what the item asked to show, and the answer, when the test gives it.
 class RecordingNotices final : public DesktopNotices {
 public:
+    using DesktopNotices::show;
     void show(const QString& title, const QString& body, const QStringList& actions,
-              std::function<void(Outcome)> ended) override {
+              std::function<void(Outcome)> ended, const Manner&) override {
         shown.push_back(title + "|" + body + "|" + actions.join("|"));
         pending = std::move(ended);
     }
@@ -180,11 +181,20 @@ TEST(FirstRunHint, NoHintWhileTheIconStays) {
     EXPECT_EQ(item.fixture.settingsText(), "<absent>");
 }
 
+QStringList texts(const QList<TrayIcon::MenuEntry>& menu) {
+    QStringList all;
+    for (const TrayIcon::MenuEntry& entry : menu) {
+        all << entry.text;
+    }
+    return all;
+}
+
 // The menu the icon shows, and what each entry does.
 TEST(TrayMenu, EveryEntryDoesWhatItSays) {
     Item item("blocking-mac");
-    EXPECT_EQ(item.icon->menu, (QStringList{"Open Framewell", "Check now", "Copy report", "",
-                                            "About Framewell", "", "Quit Framewell"}));
+    EXPECT_EQ(texts(item.icon->menu), (QStringList{"Open Framewell", "Check now", "Copy report", "",
+                                                   "Notify me when something starts capturing",
+                                                   "About Framewell", "", "Quit Framewell"}));
     int opened = 0, about = 0, quit = 0;
     item.item->onOpenWindow = [&] { ++opened; };
     item.item->onAbout = [&] { ++about; };
@@ -198,9 +208,29 @@ TEST(TrayMenu, EveryEntryDoesWhatItSays) {
     EXPECT_EQ(item.fixture.clipboard->contents()->rfind("Framewell Report (", 0), 0u);
     item.icon->onMenuEntry(3); // a separator does nothing
     item.icon->onMenuEntry(0);
-    item.icon->onMenuEntry(4);
-    item.icon->onMenuEntry(6);
+    item.icon->onMenuEntry(5);
+    item.icon->onMenuEntry(7);
     EXPECT_EQ(std::tie(opened, about, quit), std::make_tuple(1, 1, 1));
+}
+
+// The notifications' check box shows the setting, turns it off and on, saved with the others, and follows
+// an edit of the settings file.
+TEST(TrayMenu, TheNotificationsCheckBoxIsTheSetting) {
+    Item item("blocking-mac", R"({"mine": 1})");
+    const int notify = 4;
+    EXPECT_EQ(item.icon->menu[notify].checked, true) << "on when the settings do not say";
+    item.icon->onMenuEntry(notify);
+    item.fixture.settle();
+    EXPECT_EQ(item.icon->menu[notify].checked, false);
+    EXPECT_FALSE(item.fixture.engine->notifyWhenCapturing());
+    EXPECT_NE(item.fixture.settingsText().find("\"framewell.notifyWhenCapturing\": false"), std::string::npos)
+        << item.fixture.settingsText();
+    EXPECT_NE(item.fixture.settingsText().find("\"mine\": 1"), std::string::npos);
+
+    item.fixture.writeSettings(R"({"framewell.notifyWhenCapturing": true})");
+    item.fixture.mainQueue->advance(5);
+    item.fixture.settle();
+    EXPECT_EQ(item.icon->menu[notify].checked, true) << "the file edited by hand";
 }
 
 // The menu's Copy report happens with no window of ours in sight: a brief notice says it was copied (or

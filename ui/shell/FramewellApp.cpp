@@ -1,6 +1,7 @@
 #include "FramewellApp.h"
 
 #include "AboutBox.h"
+#include "CaptureNotifier.h"
 #include "FramewellAppDelegate.h"
 #include "FramewellTrayItem.h"
 #include "text/UnicodeText.h"
@@ -47,6 +48,8 @@ int FramewellApp::run(Services services, const TrayServices& tray, int& argc, ch
     item.onQuitApplication = quit;
     item.onNoTrayHost = [&delegate] { delegate.showResults(); };
     item.onOpenWindow = [&delegate] { delegate.showResults(); };
+    CaptureNotifier notifier(delegate.engine(), services.mainQueue, tray.makeNotices());
+    notifier.onOpen = [&delegate](const LaunchContext& context) { delegate.showResults(context); };
     std::unique_ptr<AboutBox> about;
     item.onAbout = [&about, &item] {
         if (!about) {

@@ -14,10 +14,9 @@ FramewellTrayItem::FramewellTrayItem(std::shared_ptr<FramewellEngine> engine,
                                      std::shared_ptr<WindowSystem> windows,
                                      std::unique_ptr<DesktopNotices> notices)
     : engine_(std::move(engine)), mainQueue_(std::move(mainQueue)),
-      words_(InterfaceWords::of(engine_->profile().platform)), menu_(trayMenuEntries(words_)),
-      icon_(std::move(icon)), update_(mainQueue_, [this] { updateNow(); }),
-      presence_(mainQueue_, [this] { updateNow(); }), windows_(std::move(windows)),
-      appearance_(std::move(appearance)), notices_(std::move(notices)) {
+      words_(InterfaceWords::of(engine_->profile().platform)), icon_(std::move(icon)),
+      update_(mainQueue_, [this] { updateNow(); }), presence_(mainQueue_, [this] { updateNow(); }),
+      windows_(std::move(windows)), appearance_(std::move(appearance)), notices_(std::move(notices)) {
     icon_->onActivated = [this](const TrayIcon::Activation& activation) {
         if (activation.at) {
             lastClick_ = activation.at;
@@ -27,11 +26,7 @@ FramewellTrayItem::FramewellTrayItem(std::shared_ptr<FramewellEngine> engine,
             togglePanel(activation.at);
         }
     };
-    QStringList entries;
-    for (const TrayMenuEntry& entry : menu_) {
-        entries << QString::fromStdString(entry.text);
-    }
-    icon_->setMenu(entries);
+    updateMenu();
     icon_->onMenuEntry = [this](int index) {
         if (index >= 0 && index < static_cast<int>(menu_.size()) && menu_[index].action) {
             chooseMenuEntry(*menu_[index].action);
@@ -45,6 +40,14 @@ FramewellTrayItem::FramewellTrayItem(std::shared_ptr<FramewellEngine> engine,
         if (property == EngineProperty::snapshot || property == EngineProperty::quietWhenClear ||
             property == EngineProperty::temporarilyRevealed) {
             update_.request();
+        }
+        // Told before the value is stored, by the menu's own click or an edit of the settings file.
+        if (property == EngineProperty::notifyWhenCapturing) {
+            mainQueue_->post([this, alive = std::weak_ptr<void>(alive_)] {
+                if (alive.lock()) {
+                    updateMenu();
+                }
+            });
         }
     });
     if (appearance_) {
@@ -75,6 +78,15 @@ FramewellTrayItem::FramewellTrayItem(std::shared_ptr<FramewellEngine> engine,
 
 FramewellTrayItem::~FramewellTrayItem() {
     observation_.reset();
+}
+
+void FramewellTrayItem::updateMenu() {
+    menu_ = trayMenuEntries(words_, engine_->notifyWhenCapturing());
+    QList<TrayIcon::MenuEntry> entries;
+    for (const TrayMenuEntry& entry : menu_) {
+        entries.append({.text = QString::fromStdString(entry.text), .checked = entry.checked});
+    }
+    icon_->setMenu(entries);
 }
 
 void FramewellTrayItem::updateNow() {
@@ -172,6 +184,9 @@ void FramewellTrayItem::chooseMenuEntry(TrayMenuAction action) {
         break;
     case TrayMenuAction::copyReport:
         tellCopied(engine_->copyReport());
+        break;
+    case TrayMenuAction::notify:
+        engine_->setNotifyWhenCapturing(!engine_->notifyWhenCapturing());
         break;
     case TrayMenuAction::about:
         if (onAbout) {

@@ -25,12 +25,12 @@ class PopoverPanel;
 // The tray item: the verdict's symbol (with the count in the blocking state), in the tray while the
 // visibility rule says so (an icon shown for a verdict that needs a look is held a while after it turns
 // clear), with "Framewell: " and the headline as its tooltip (and under them what the headline leaves
-// out, TrayItemModel::toolTip), and a menu (open, check now, copy report, about, quit). A click opens the
-// popover panel under the icon (or at the point the host names) and a second click closes it. If no tray host
-// shows up within hostWaitSeconds, onNoTrayHost runs so that the user still sees the app. The glyph's colour
-// comes from `appearance` (none: a light template glyph that the menu bar recolours), chosen before the first
-// picture and again whenever the desktop or the host changes; where the desktop tells nothing the icon gets a
-// plate of its own, legible on any panel.
+// out, TrayItemModel::toolTip), and a menu (open, check now, copy report, the notifications' check box,
+// about, quit). A click opens the popover panel under the icon (or at the point the host names) and a
+// second click closes it. If no tray host shows up within hostWaitSeconds, onNoTrayHost runs so that the user
+// still sees the app. The glyph's colour comes from `appearance` (none: a light template glyph that the menu
+// bar recolours), chosen before the first picture and again whenever the desktop or the host changes; where
+// the desktop tells nothing the icon gets a plate of its own, legible on any panel.
 //
 // The first time the icon would hide while all is clear, it stays and tells the user so, once: the
 // answer is kept in the settings. The note goes beside the icon where the tray tells where that is (the
@@ -76,6 +76,7 @@ public:
     static constexpr int copiedTipMs = 2500;
 
 private:
+    void updateMenu();
     void chooseLook();
     bool keepForHint();
     void tellCopied(bool copied);

@@ -9,8 +9,8 @@ namespace {
 // Each text is written once: in `shared` when every platform says it alike, else in each platform's own
 // table (which gives nothing else); the asserts below keep it so. A Mac has the design's texts byte for
 // byte; the lines of Recent changes, the texts of a scan that could not look, what the tray's count counts,
-// a quit under way, the muted apps' group, the tray's menu and its notices, the About box and the first-run
-// hint are ours.
+// a quit under way, the muted apps' group, the tray's menu and its notices, the About box, the first-run
+// hint and the notifications of what starts capturing are ours.
 //
 // A text that every platform says alike: its field in InterfaceWords.h and in `fields` below, its words
 // in `shared`. A text that differs: its field in both places, and its words in every platform's table
@@ -104,6 +104,9 @@ constexpr WordTables<InterfaceWords, InterfaceWords::textCount>::Fields fields{
     &InterfaceWords::hintBody,
     &InterfaceWords::hintKeepShown,
     &InterfaceWords::hintDismiss,
+    &InterfaceWords::menuNotify,
+    &InterfaceWords::noticeLine,
+    &InterfaceWords::noticeMute,
 };
 
 // The tables leave out fields on purpose: a field left out gives no text (WordTables).
@@ -183,6 +186,10 @@ constexpr InterfaceWords shared{
     .aboutPrivacy = "It never opens a network connection: what it reads stays on this computer.",
     .hintKeepShown = "Always Show Icon",
     .hintDismiss = "OK",
+
+    .menuNotify = "Notify me when something starts capturing",
+    .noticeLine = "{}: {}",
+    .noticeMute = "Mute {}",
 };
 
 constexpr InterfaceWords macWords{
@@ -261,13 +268,7 @@ constexpr WordTables<InterfaceWords, InterfaceWords::textCount> tables{
     .shared = shared,
     .own = {.mac = macWords, .linuxDesktop = linuxWords},
 };
-// A failed assert names the field by its index in `fields`.
-static_assert(tables.firstListedTwice() == tables.none, "a field is listed twice in `fields`");
-static_assert(tables.firstSharedAndOwn() == tables.none,
-              "a text of the shared table is given again by a platform's table");
-static_assert(tables.firstAlike() == tables.none,
-              "two platforms give the same text: it belongs in the shared table");
-static_assert(tables.firstMissing() == tables.none, "a platform is left without a text");
+static_assert(EachTextOnce<tables>::holds);
 
 constexpr PerPlatform<InterfaceWords> byPlatform = tables.merged();
 

@@ -116,7 +116,12 @@ struct InterfaceWords {
     std::string_view hintKeepShown; // the button that turns hiding off
     std::string_view hintDismiss;
 
-    static constexpr std::size_t textCount = 85;
+    // The desktop notification when something starts capturing, and the menu's setting for it.
+    std::string_view menuNotify;
+    std::string_view noticeLine; // an app's name and what it does; a display issue's title and detail
+    std::string_view noticeMute; // {}: the app's name
+
+    static constexpr std::size_t textCount = 88;
     // Every text above, for checks that hold for all of them.
     std::array<std::string_view, textCount> texts() const;
 

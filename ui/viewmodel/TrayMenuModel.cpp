@@ -8,7 +8,7 @@
 
 namespace framewell {
 
-std::vector<TrayMenuEntry> trayMenuEntries(const InterfaceWords& words) {
+std::vector<TrayMenuEntry> trayMenuEntries(const InterfaceWords& words, bool notifying) {
     const auto entry = [](std::string_view text, TrayMenuAction action) {
         return TrayMenuEntry{.text = std::string(text), .action = action};
     };
@@ -18,6 +18,8 @@ std::vector<TrayMenuEntry> trayMenuEntries(const InterfaceWords& words) {
         entry(words.menuCheckNow, TrayMenuAction::checkNow),
         entry(words.menuCopyReport, TrayMenuAction::copyReport),
         separator,
+        TrayMenuEntry{
+            .text = std::string(words.menuNotify), .action = TrayMenuAction::notify, .checked = notifying},
         entry(words.menuAbout, TrayMenuAction::about),
         separator,
         entry(words.menuQuit, TrayMenuAction::quit),

@@ -51,7 +51,7 @@ DbusMenuObject::DbusMenuObject(QDBusConnection bus) : bus_(std::move(bus)) {
     registerStatusNotifierTypes();
 }
 
-void DbusMenuObject::setEntries(const QStringList& entries) {
+void DbusMenuObject::setEntries(const QList<TrayIcon::MenuEntry>& entries) {
     if (entries == entries_) {
         return;
     }
@@ -71,14 +71,18 @@ QVariantMap DbusMenuObject::propertiesOf(int id, const QStringList& names) const
     QVariantMap all;
     if (id == 0) {
         all.insert(QStringLiteral("children-display"), QStringLiteral("submenu"));
-    } else if (entries_.at(id - 1).isEmpty()) {
+    } else if (entries_.at(id - 1).text.isEmpty()) {
         all.insert(QStringLiteral("type"), QStringLiteral("separator"));
     } else {
         // An underscore marks the access key in a dbusmenu label; a literal one is doubled.
-        QString label = entries_.at(id - 1);
+        QString label = entries_.at(id - 1).text;
         all.insert(QStringLiteral("label"), label.replace(u'_', QStringLiteral("__")));
         all.insert(QStringLiteral("enabled"), true);
         all.insert(QStringLiteral("visible"), true);
+        if (const std::optional<bool> checked = entries_.at(id - 1).checked) {
+            all.insert(QStringLiteral("toggle-type"), QStringLiteral("checkmark"));
+            all.insert(QStringLiteral("toggle-state"), *checked ? 1 : 0);
+        }
     }
     if (names.isEmpty()) {
         return all;
@@ -101,7 +105,7 @@ QVariantMap DbusMenuObject::menuProperties() const {
 
 void DbusMenuObject::choose(int id, const QString& event) {
     if (event != QLatin1String("clicked") || id < 1 || id > entries_.size() ||
-        entries_.at(id - 1).isEmpty()) {
+        entries_.at(id - 1).text.isEmpty()) {
         return;
     }
     QTimer::singleShot(0, this, [this, index = id - 1] {

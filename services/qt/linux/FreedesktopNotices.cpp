@@ -9,7 +9,7 @@
 
 namespace framewell {
 
-// The service's two signals, received through the toolkit's meta-object slots.
+// The service's signals, received through the toolkit's meta-object slots.
 class FreedesktopNotices::Signals : public QObject {
     Q_OBJECT
 
@@ -19,12 +19,23 @@ public:
 public Q_SLOTS:
     void actionInvoked(uint id, const QString& key) {
         bool number = false;
-        const int action = key.toInt(&number);
-        if (number) {
-            owner_.end(id, {.kind = Outcome::Kind::chosen, .action = action});
+        const int action = key == QLatin1String("default") ? 0 : key.toInt(&number);
+        if (number || key == QLatin1String("default")) {
+            auto token = owner_.tokens_.find(id);
+            Outcome chosen{.kind = Outcome::Kind::chosen, .action = action};
+            if (token != owner_.tokens_.end()) {
+                chosen.activationToken = token->second;
+            }
+            owner_.end(id, chosen);
         }
     }
     void notificationClosed(uint id, uint) { owner_.end(id, {.kind = Outcome::Kind::closed}); }
+    // Sent before ActionInvoked by services that follow version 1.2 of the specification.
+    void activationToken(uint id, const QString& token) {
+        if (owner_.shown_.contains(id)) {
+            owner_.tokens_[id] = token.toStdString();
+        }
+    }
 
 private:
     FreedesktopNotices& owner_;
@@ -42,8 +53,10 @@ void later(QObject* context, std::function<void(DesktopNotices::Outcome)> ended,
 
 } // namespace
 
-FreedesktopNotices::FreedesktopNotices(QDBusConnection bus)
-    : bus_(std::move(bus)), signals_(std::make_unique<Signals>(*this)) {
+FreedesktopNotices::FreedesktopNotices(QDBusConnection bus, IconOf iconOf, QString ownIcon)
+    : bus_(std::move(bus)), iconOf_(std::move(iconOf)),
+      ownIcon_(ownIcon.isEmpty() ? QStringLiteral(FRAMEWELL_APP_ID) : std::move(ownIcon)),
+      signals_(std::make_unique<Signals>(*this)) {
 }
 
 FreedesktopNotices::~FreedesktopNotices() {
@@ -63,66 +76,112 @@ void FreedesktopNotices::listen(bool on) {
         return;
     }
     listening_ = on;
-    if (on) {
-        bus_.connect(service, path, interfaceName, "ActionInvoked", signals_.get(),
-                     SLOT(actionInvoked(uint, QString)));
-        bus_.connect(service, path, interfaceName, "NotificationClosed", signals_.get(),
-                     SLOT(notificationClosed(uint, uint)));
-    } else {
-        bus_.disconnect(service, path, interfaceName, "ActionInvoked", signals_.get(),
-                        SLOT(actionInvoked(uint, QString)));
-        bus_.disconnect(service, path, interfaceName, "NotificationClosed", signals_.get(),
-                        SLOT(notificationClosed(uint, uint)));
+    const std::pair<const char*, const char*> slots[] = {
+        {"ActionInvoked", SLOT(actionInvoked(uint, QString))},
+        {"NotificationClosed", SLOT(notificationClosed(uint, uint))},
+        {"ActivationToken", SLOT(activationToken(uint, QString))},
+    };
+    for (const auto& [name, slot] : slots) {
+        if (on) {
+            bus_.connect(service, path, interfaceName, name, signals_.get(), slot);
+        } else {
+            bus_.disconnect(service, path, interfaceName, name, signals_.get(), slot);
+        }
     }
 }
 
 void FreedesktopNotices::show(const QString& title, const QString& body, const QStringList& actions,
-                              std::function<void(Outcome)> ended) {
+                              std::function<void(Outcome)> ended, const Manner& manner) {
     if (!bus_.isConnected()) {
         later(signals_.get(), std::move(ended), {.kind = Outcome::Kind::notShown});
         return;
     }
+    Notice notice{
+        .title = title, .body = body, .actions = actions, .ended = std::move(ended), .manner = manner};
+    if (manner.replacing && sending_ > 0) {
+        // Its place is known once the one on its way has its id. One that waited for it in vain, replaced
+        // before it was sent, is not shown.
+        if (waiting_) {
+            later(signals_.get(), std::move(waiting_->ended), {.kind = Outcome::Kind::notShown});
+        }
+        waiting_ = std::move(notice);
+        return;
+    }
+    ask(std::move(notice));
+}
+
+void FreedesktopNotices::ask(Notice notice) {
+    ++sending_;
+    listen(true); // before the notice can be answered
     // A service that is not there (nor activatable) answers the first call with an error.
     QDBusMessage ask = QDBusMessage::createMethodCall(service, path, interfaceName, "GetCapabilities");
     auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(ask), signals_.get());
     QObject::connect(watcher, &QDBusPendingCallWatcher::finished, signals_.get(),
-                     [this, watcher, title, body, actions, ended = std::move(ended)]() mutable {
+                     [this, watcher, notice = std::move(notice)]() mutable {
                          watcher->deleteLater();
                          QDBusPendingReply<QStringList> reply = *watcher;
-                         if (reply.isError() || !reply.value().contains(QStringLiteral("actions"))) {
-                             ended({.kind = Outcome::Kind::notShown});
+                         if (reply.isError() || (notice.manner.needsButtons &&
+                                                 !reply.value().contains(QStringLiteral("actions")))) {
+                             sent();
+                             notice.ended({.kind = Outcome::Kind::notShown});
                              return;
                          }
-                         notify(title, body, actions, std::move(ended));
+                         notify(std::move(notice), reply.value());
                      });
 }
 
-void FreedesktopNotices::notify(const QString& title, const QString& body, const QStringList& actions,
-                                std::function<void(Outcome)> ended) {
+void FreedesktopNotices::notify(Notice notice, const QStringList& capabilities) {
     QStringList keyed;
-    for (int i = 0; i < actions.size(); ++i) {
-        keyed << QString::number(i) << actions[i];
+    if (capabilities.contains(QStringLiteral("actions"))) {
+        for (int i = 0; i < notice.actions.size(); ++i) {
+            const bool click = i == 0 && notice.manner.firstActionOnClick;
+            keyed << (click ? QStringLiteral("default") : QString::number(i)) << notice.actions[i];
+        }
     }
-    const QString entry = QStringLiteral(FRAMEWELL_APP_ID);
-    QVariantMap hints{{QStringLiteral("desktop-entry"), entry},
+    const QString body =
+        capabilities.contains(QStringLiteral("body-markup")) ? notice.body.toHtmlEscaped() : notice.body;
+    QString icon = notice.manner.appId && iconOf_ ? iconOf_(*notice.manner.appId) : QString();
+    if (icon.isEmpty()) {
+        icon = ownIcon_;
+    }
+    uint replaces = 0;
+    if (auto replaced = shown_.find(lastId_); notice.manner.replacing && replaced != shown_.end()) {
+        // The new one takes the id and the place of the one replaced, which went.
+        replaces = lastId_;
+        later(signals_.get(), std::move(replaced->second), {.kind = Outcome::Kind::closed});
+        shown_.erase(replaced);
+        tokens_.erase(lastId_);
+    }
+    QVariantMap hints{{QStringLiteral("desktop-entry"), QStringLiteral(FRAMEWELL_APP_ID)},
                       {QStringLiteral("urgency"), QVariant::fromValue<uchar>(1)}};
-    listen(true); // before the notice can be answered
-    ++sending_;
-    QDBusMessage notice = QDBusMessage::createMethodCall(service, path, interfaceName, "Notify");
-    notice << QStringLiteral("Framewell") << uint(0) << entry << title << body << keyed << hints << int(0);
-    auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(notice), signals_.get());
+    QDBusMessage call = QDBusMessage::createMethodCall(service, path, interfaceName, "Notify");
+    call << QStringLiteral("Framewell") << replaces << icon << notice.title << body << keyed << hints
+         << int(notice.manner.expires ? -1 : 0);
+    auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(call), signals_.get());
     QObject::connect(watcher, &QDBusPendingCallWatcher::finished, signals_.get(),
-                     [this, watcher, ended = std::move(ended)]() mutable {
+                     [this, watcher, ended = std::move(notice.ended)]() mutable {
                          watcher->deleteLater();
-                         --sending_;
                          QDBusPendingReply<uint> reply = *watcher;
                          if (reply.isError()) {
-                             listen(sending_ > 0 || !shown_.empty());
+                             sent();
                              ended({.kind = Outcome::Kind::notShown});
                              return;
                          }
-                         shown_[reply.value()] = std::move(ended);
+                         lastId_ = reply.value();
+                         shown_[lastId_] = std::move(ended);
+                         sent();
                      });
+}
+
+// One notice fewer on its way: a replacing one that waited for it goes now; the signals are heard only
+// while one of ours is on its way or up.
+void FreedesktopNotices::sent() {
+    --sending_;
+    if (std::optional<Notice> next = std::exchange(waiting_, std::nullopt)) {
+        ask(std::move(*next));
+        return;
+    }
+    listen(sending_ > 0 || !shown_.empty());
 }
 
 void FreedesktopNotices::flash(const QString& title, const QString& body, const QString& icon, int showForMs,
@@ -157,6 +216,7 @@ void FreedesktopNotices::end(uint id, Outcome outcome) {
     }
     std::function<void(Outcome)> ended = std::move(it->second);
     shown_.erase(it);
+    tokens_.erase(id);
     listen(sending_ > 0 || !shown_.empty());
     if (outcome.kind == Outcome::Kind::chosen) {
         // Some services keep a notice up after a button was pressed.

@@ -70,7 +70,7 @@ void LinuxTrayIcon::setToolTip(const QString& text) {
     }
 }
 
-void LinuxTrayIcon::setMenu(const QStringList& entries) {
+void LinuxTrayIcon::setMenu(const QList<MenuEntry>& entries) {
     menu_ = entries;
     item_.setMenu(entries);
     if (toolkit_) {

@@ -21,7 +21,7 @@ public:
     const QIcon& icon() const override { return icon_; }
     void setToolTip(const QString& text) override;
     const QString& toolTip() const override { return toolTip_; }
-    void setMenu(const QStringList& entries) override;
+    void setMenu(const QList<MenuEntry>& entries) override;
     void setShown(bool shown) override;
     bool isShown() const override { return shown_; }
     std::optional<QRect> geometry() const override;
@@ -36,7 +36,7 @@ private:
     std::unique_ptr<ToolkitTrayIcon> toolkit_;
     QIcon icon_;
     QString toolTip_;
-    QStringList menu_;
+    QList<MenuEntry> menu_;
     bool shown_ = false;
 };
 

@@ -172,7 +172,7 @@ void StatusNotifierItem::setToolTip(const QString& text) {
     emitSignal("NewToolTip");
 }
 
-void StatusNotifierItem::setMenu(const QStringList& entries) {
+void StatusNotifierItem::setMenu(const QList<TrayIcon::MenuEntry>& entries) {
     popupMenu_.setEntries(entries);
     if (menu_) {
         menu_->setEntries(entries);

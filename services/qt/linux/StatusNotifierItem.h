@@ -39,7 +39,7 @@ public:
 
     void setIcon(const QIcon& icon);
     void setToolTip(const QString& text);
-    void setMenu(const QStringList& entries);
+    void setMenu(const QList<TrayIcon::MenuEntry>& entries);
     void setShown(bool shown);
 
     std::function<void(const TrayIcon::Activation&)> onActivated;

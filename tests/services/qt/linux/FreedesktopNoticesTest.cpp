@@ -151,6 +151,85 @@ TEST_F(FreedesktopNoticesTest, WithoutButtonsOrWithoutAServiceNothingIsShown) {
     }
 }
 
+// What the tray says when something starts capturing: in the desktop's usual time, with the click on the
+// notice as its first action, the app's icon, markup escaped where the service reads it, and each notice in
+// the place of the one before, also of one still on its way (no stack).
+TEST_F(FreedesktopNoticesTest, AReplacingNoticeTakesThePlaceOfTheOneUp) {
+    offer({"actions", "body", "body-markup"});
+    FreedesktopNotices notices(
+        client(), [](const std::string& appId) { return QString::fromStdString("icon-of-" + appId); },
+        "framewell-icon");
+    const DesktopNotices::Manner manner{.appId = "rec.desktop",
+                                        .needsButtons = false,
+                                        .expires = true,
+                                        .firstActionOnClick = true,
+                                        .replacing = true};
+    std::vector<Outcome> first;
+    notices.show(
+        "Check for screen sharing", "Rec <b>& co</b>: records", {"Open", "Mute Rec"},
+        [&](Outcome o) { first.push_back(o); }, manner);
+    notices.show(
+        "Check for screen sharing", "Second", {"Open"}, [](Outcome) {}, manner);
+    ASSERT_TRUE(spinUntil([&] { return service_->notified.size() == 2; }));
+    const QVariantList& call = service_->notified[0];
+    EXPECT_EQ(call[1].toUInt(), 0u);
+    EXPECT_EQ(call[2].toString(), "icon-of-rec.desktop");
+    EXPECT_EQ(call[4].toString(), "Rec &lt;b&gt;&amp; co&lt;/b&gt;: records");
+    EXPECT_EQ(call[5].toStringList(), (QStringList{"default", "Open", "1", "Mute Rec"}));
+    EXPECT_EQ(call[7].toInt(), -1) << "the desktop's usual time";
+    EXPECT_EQ(service_->notified[1][1].toUInt(), 41u) << "sent once the first had its id, in its place";
+    ASSERT_TRUE(spinUntil([&] { return !first.empty(); }));
+    EXPECT_EQ(first[0].kind, Outcome::Kind::closed) << "the one replaced went";
+
+    DesktopNotices::Manner own = manner;
+    own.appId.reset();
+    notices.show(
+        "Check for screen sharing", "Third", {"Open"}, [](Outcome) {}, own);
+    ASSERT_TRUE(spinUntil([&] { return service_->notified.size() == 3; }));
+    EXPECT_EQ(service_->notified[2][1].toUInt(), 42u);
+    EXPECT_EQ(service_->notified[2][2].toString(), "framewell-icon")
+        << "about no app: the application's icon";
+}
+
+// A notice that needs no buttons shows where the service offers none, without them.
+TEST_F(FreedesktopNoticesTest, ANoticeThatNeedsNoButtonsShowsWithoutThem) {
+    offer({"body"});
+    FreedesktopNotices notices(client());
+    std::optional<Outcome> outcome;
+    notices.show("Title", "Body", {"Open"}, [&](Outcome o) { outcome = o; }, {.needsButtons = false});
+    ASSERT_TRUE(spinUntil([&] { return !service_->notified.empty(); }));
+    EXPECT_EQ(service_->notified[0][5].toStringList(), QStringList());
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(outcome) << "it is up";
+}
+
+// Another program on the bus may send the service's signals: only the service's own are heard, and the
+// activation token it sends before an answer comes with that answer.
+TEST_F(FreedesktopNoticesTest, OnlyTheServiceIsHeardAndItsTokenComesWithTheAnswer) {
+    offer({"actions"});
+    FreedesktopNotices notices(client());
+    std::vector<Outcome> outcomes;
+    notices.show("Title", "Body", {"Open", "Mute"}, [&](Outcome o) { outcomes.push_back(o); },
+                 {.firstActionOnClick = true});
+    ASSERT_TRUE(spinUntil([&] { return !service_->notified.empty(); }));
+    QDBusConnection other = QDBusConnection::connectToBus(QString::fromStdString(bus_->address()), "other");
+    QDBusMessage forged =
+        QDBusMessage::createSignal(FreedesktopNotices::path, FreedesktopNotices::service, "ActionInvoked");
+    forged.setArguments({service_->lastId, QStringLiteral("1")});
+    ASSERT_TRUE(other.send(forged));
+    other.call(QDBusMessage::createMethodCall("org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                              "org.freedesktop.DBus", "GetId")); // the forged one is out
+    emitSignal("ActivationToken", {service_->lastId, QStringLiteral("token-7")});
+    emitSignal("ActionInvoked", {service_->lastId, QStringLiteral("default")});
+    ASSERT_TRUE(spinUntil([&] { return !outcomes.empty(); }));
+    QCoreApplication::processEvents();
+    QDBusConnection::disconnectFromBus("other");
+    ASSERT_EQ(outcomes.size(), 1u);
+    EXPECT_EQ(outcomes[0].kind, Outcome::Kind::chosen);
+    EXPECT_EQ(outcomes[0].action, 0) << "the click on the notice";
+    EXPECT_EQ(outcomes[0].activationToken, "token-7");
+}
+
 // A brief notice (the menu's Copy report) needs no buttons of the service: it goes as transient and of
 // low urgency, for the time asked, and the next takes its place.
 TEST_F(FreedesktopNoticesTest, ABriefNoticeIsTransientAndTakesThePlaceOfTheLast) {
@@ -158,7 +237,8 @@ TEST_F(FreedesktopNoticesTest, ABriefNoticeIsTransientAndTakesThePlaceOfTheLast)
     FreedesktopNotices notices(client());
     std::vector<bool> shown;
     for (int i = 0; i < 2; ++i) {
-        notices.flash("Report copied", "On the clipboard.", "edit-copy", 2500, [&](bool s) { shown.push_back(s); });
+        notices.flash("Report copied", "On the clipboard.", "edit-copy", 2500,
+                      [&](bool s) { shown.push_back(s); });
         ASSERT_TRUE(spinUntil([&] { return shown.size() == static_cast<std::size_t>(i + 1); }));
     }
     EXPECT_EQ(shown, (std::vector<bool>{true, true}));
