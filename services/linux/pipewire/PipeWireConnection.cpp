@@ -25,7 +25,6 @@ PipeWireGraph::Properties kept(std::string_view type, const spa_dict* dictionary
 
 constexpr std::string_view nodeType = PW_TYPE_INTERFACE_Node;
 constexpr std::string_view clientType = PW_TYPE_INTERFACE_Client;
-constexpr std::string_view linkType = PW_TYPE_INTERFACE_Link;
 
 } // namespace
 

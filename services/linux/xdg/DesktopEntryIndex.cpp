@@ -1,5 +1,6 @@
 #include "DesktopEntryIndex.h"
 
+#include "XdgDirectories.h"
 #include "services/posix/BoundedFile.h"
 
 #include <algorithm>
@@ -43,25 +44,8 @@ std::optional<fs::file_time_type> modificationTime(const fs::path& dir) {
 
 DesktopEntryIndex::Locations DesktopEntryIndex::Locations::fromEnvironment() {
     Locations locations;
-    std::string dataHome = environment("XDG_DATA_HOME");
-    if (dataHome.empty() || dataHome.front() != '/') {
-        std::string home = environment("HOME");
-        dataHome = home.empty() ? std::string() : home + "/.local/share";
-    }
-    if (!dataHome.empty()) {
-        locations.applicationDirs.push_back(fs::path(dataHome) / "applications");
-    }
-    std::string dataDirs = environment("XDG_DATA_DIRS");
-    if (dataDirs.empty()) {
-        dataDirs = "/usr/local/share:/usr/share";
-    }
-    std::string_view rest = dataDirs;
-    while (!rest.empty()) {
-        std::string_view dir = rest.substr(0, rest.find(':'));
-        rest.remove_prefix(std::min(rest.size(), dir.size() + 1));
-        if (!dir.empty() && dir.front() == '/') {
-            locations.applicationDirs.push_back(fs::path(dir) / "applications");
-        }
+    for (const fs::path& dir : XdgDirectories::dataDirs()) {
+        locations.applicationDirs.push_back(dir / "applications");
     }
     for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
         if (std::string value = environment(name); !value.empty()) {
