@@ -30,7 +30,7 @@ public Q_SLOTS:
         }
     }
     void notificationClosed(uint id, uint) { owner_.end(id, {.kind = Outcome::Kind::closed}); }
-    // Sent before ActionInvoked by services that follow version 1.2 of the specification.
+    // Sent before ActionInvoked by servers of the freedesktop notifications protocol 1.2 and later.
     void activationToken(uint id, const QString& token) {
         if (owner_.shown_.contains(id)) {
             owner_.tokens_[id] = token.toStdString();
