@@ -16,6 +16,7 @@
 // size's polls against the first size's. --polls counts rounds.
 #include "engine/CulpritScan.h"
 #include "IdleProcesses.h"
+#include "Statistics.h"
 #include "services/linux/kernel/LinuxProcessInfo.h"
 #include "services/linux/kernel/ProcProcessTable.h"
 #include "services/posix/HeadlessDesktop.h"
@@ -38,6 +39,9 @@
 extern char** environ;
 
 using namespace framewell;
+
+using framewell::bench::mean;
+using framewell::bench::median;
 
 namespace {
 
@@ -67,20 +71,6 @@ double psCpu() {
     ::wait4(pid, &status, 0, &usage);
     return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
            static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const std::size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
-double mean(const std::vector<double>& values) {
-    double sum = 0;
-    for (double v : values) {
-        sum += v;
-    }
-    return sum / static_cast<double>(values.size());
 }
 
 MachineServices thisMachine() {

@@ -8,6 +8,7 @@
 //                  ended with it), so that a command meets a table of that size
 //   --limit RATIO  exits 1 when the first command's median is more than RATIO times the yardstick's
 #include "IdleProcesses.h"
+#include "Statistics.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -23,6 +24,9 @@
 #include <vector>
 
 extern char** environ;
+
+using framewell::bench::mean;
+using framewell::bench::median;
 
 namespace {
 
@@ -76,20 +80,6 @@ bool runOnce(Command& command, bool keep) {
         command.wall.push_back(wall);
     }
     return true;
-}
-
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const std::size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
-double mean(const std::vector<double>& values) {
-    double sum = 0;
-    for (double v : values) {
-        sum += v;
-    }
-    return sum / static_cast<double>(values.size());
 }
 
 } // namespace

@@ -134,6 +134,29 @@ std::string_view trimSpacesAndTabs(std::string_view text) {
     return text.substr(begin, end - begin);
 }
 
+namespace {
+
+// ICU's UTF-8 case mappings: the text unchanged when ICU fails or it is too long for ICU's lengths.
+// Lower-casing and folding grow UTF-8 by at most a factor of three (U+0130 takes 2 bytes and gives 3).
+std::string mappedCase(std::string_view text, decltype(&ucasemap_utf8ToLower) mapping) {
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<UCaseMap, decltype(&ucasemap_close)> map(ucasemap_open("", U_FOLD_CASE_DEFAULT, &status),
+                                                             &ucasemap_close);
+    if (U_FAILURE(status) || text.size() > static_cast<std::size_t>(INT32_MAX / 3)) {
+        return std::string(text);
+    }
+    std::string out(text.size() * 3 + 1, '\0');
+    int32_t length = mapping(map.get(), out.data(), static_cast<int32_t>(out.size()), text.data(),
+                             static_cast<int32_t>(text.size()), &status);
+    if (U_FAILURE(status)) {
+        return std::string(text);
+    }
+    out.resize(static_cast<std::size_t>(length));
+    return out;
+}
+
+} // namespace
+
 std::string lowercased(std::string_view text) {
     if (isAscii(text)) {
         std::string out(text);
@@ -144,21 +167,7 @@ std::string lowercased(std::string_view text) {
         }
         return out;
     }
-    UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<UCaseMap, decltype(&ucasemap_close)> map(ucasemap_open("", U_FOLD_CASE_DEFAULT, &status),
-                                                             &ucasemap_close);
-    if (U_FAILURE(status) || text.size() > static_cast<std::size_t>(INT32_MAX / 3)) {
-        return std::string(text);
-    }
-    // Lower-casing grows UTF-8 by at most a factor of three (U+0130 takes 2 bytes and gives 3).
-    std::string out(text.size() * 3 + 1, '\0');
-    int32_t length = ucasemap_utf8ToLower(map.get(), out.data(), static_cast<int32_t>(out.size()),
-                                          text.data(), static_cast<int32_t>(text.size()), &status);
-    if (U_FAILURE(status)) {
-        return std::string(text);
-    }
-    out.resize(static_cast<std::size_t>(length));
-    return out;
+    return mappedCase(text, &ucasemap_utf8ToLower);
 }
 
 namespace {
@@ -167,21 +176,7 @@ std::string caseFolded(std::string_view text) {
     if (isAscii(text)) {
         return lowercased(text); // ASCII folds as it lower-cases
     }
-    UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<UCaseMap, decltype(&ucasemap_close)> map(ucasemap_open("", U_FOLD_CASE_DEFAULT, &status),
-                                                             &ucasemap_close);
-    if (U_FAILURE(status) || text.size() > static_cast<std::size_t>(INT32_MAX / 3)) {
-        return std::string(text);
-    }
-    // Folding grows UTF-8 by at most a factor of three, as lower-casing does.
-    std::string out(text.size() * 3 + 1, '\0');
-    int32_t length = ucasemap_utf8FoldCase(map.get(), out.data(), static_cast<int32_t>(out.size()),
-                                           text.data(), static_cast<int32_t>(text.size()), &status);
-    if (U_FAILURE(status)) {
-        return std::string(text);
-    }
-    out.resize(static_cast<std::size_t>(length));
-    return out;
+    return mappedCase(text, &ucasemap_utf8FoldCase);
 }
 
 } // namespace
