@@ -14,7 +14,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <dbus/dbus.h>
+#include <fcntl.h>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -98,12 +100,31 @@ void fetchIcon(DBusConnection* bus, const Item& item) {
     dbus_message_unref(get);
 }
 
+// Lines wait here until the pipe to the test takes them: an icon line is larger than a pipe holds, and a
+// test that asks the watcher something before it reads on must get its answer, not a host stuck writing.
+std::string pending;
+
+void emit(const std::string& line) {
+    pending += line;
+    pending += '\n';
+}
+
+void flushSome() {
+    while (!pending.empty()) {
+        const ssize_t written = ::write(STDOUT_FILENO, pending.data(), pending.size());
+        if (written <= 0) {
+            return; // full for now (non-blocking), or the reader has gone
+        }
+        pending.erase(0, static_cast<std::size_t>(written));
+    }
+}
+
 // "icon COUNT (W H HEX)..." from a reply holding v(a(iiay)).
 void printIcon(DBusMessage* reply) {
     DBusMessageIter top, variant, list;
     if (dbus_message_get_type(reply) != DBUS_MESSAGE_TYPE_METHOD_RETURN ||
         !dbus_message_iter_init(reply, &top) || dbus_message_iter_get_arg_type(&top) != DBUS_TYPE_VARIANT) {
-        std::printf("icon-error\n");
+        emit("icon-error");
         return;
     }
     dbus_message_iter_recurse(&top, &variant);
@@ -131,7 +152,7 @@ void printIcon(DBusMessage* reply) {
         ++count;
         dbus_message_iter_next(&list);
     }
-    std::printf("icon %d%s\n", count, line.c_str());
+    emit("icon " + std::to_string(count) + line);
 }
 
 void emitSettingChanged(DBusConnection* bus, dbus_uint32_t scheme) {
@@ -264,8 +285,9 @@ int main(int argc, char** argv) {
         }
     }
     dbus_bus_add_match(bus, "type='signal',interface='org.kde.StatusNotifierItem',member='NewIcon'", nullptr);
-    std::printf("ready\n");
-    std::fflush(stdout);
+    ::fcntl(STDOUT_FILENO, F_SETFL, ::fcntl(STDOUT_FILENO, F_GETFL) | O_NONBLOCK);
+    emit("ready");
+    flushSome();
 
     const auto switchAt = std::chrono::steady_clock::now() + std::chrono::milliseconds(afterMs);
     while (dbus_connection_read_write(bus, 50)) {
@@ -273,7 +295,7 @@ int main(int argc, char** argv) {
             scheme = switchTo;
             switchTo = -1;
             emitSettingChanged(bus, static_cast<dbus_uint32_t>(scheme));
-            std::printf("switched\n");
+            emit("switched");
         }
         while (DBusMessage* message = dbus_connection_pop_message(bus)) {
             if (dbus_message_get_type(message) == DBUS_MESSAGE_TYPE_METHOD_CALL) {
@@ -292,7 +314,7 @@ int main(int argc, char** argv) {
             }
             dbus_message_unref(message);
         }
-        std::fflush(stdout);
+        flushSome();
     }
     return 0;
 }
