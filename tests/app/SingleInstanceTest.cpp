@@ -49,7 +49,9 @@ struct Session {
                 "WAYLAND_DISPLAY=",
                 "XDG_RUNTIME_DIR=" + (withRuntimeDir ? (home / "run").string() : std::string()),
                 "XDG_CONFIG_HOME=" + (home / "config").string(),
-                "TMPDIR=" + (home / "tmp").string()};
+                "TMPDIR=" + (home / "tmp").string(),
+                // No session bus: not the bus of whoever runs the tests.
+                "DBUS_SESSION_BUS_ADDRESS=unix:path=" + (home / "no-session-bus").string()};
     }
     std::unique_ptr<ChildProcess> launch(const std::vector<std::string>& arguments,
                                          bool withRuntimeDir = true,

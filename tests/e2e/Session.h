@@ -5,6 +5,7 @@
 #include "tests/support/ChildProcess.h"
 #include "tests/support/TemporaryFolder.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -38,9 +39,16 @@ struct Session {
     std::string artifact(const std::string& name) const { return (artifacts / name).string(); }
 
     // The app with `arguments` in `env`, its output and errors in the artifact `log`; nothing (and a
-    // failure saying why) when it cannot start.
+    // failure saying why) when it cannot start. Without a session bus in `env` the app has none: it would
+    // otherwise reach the bus of whoever runs the tests (their panel, their notifications), or, with none,
+    // libdbus would fork a child for X11 autolaunch from the app's threads and wait on its pipe, where an
+    // instrumented start under load was seen to wait for ever.
     std::unique_ptr<ChildProcess> launch(const std::vector<std::string>& arguments,
-                                         const std::vector<std::string>& env, const std::string& log) const {
+                                         std::vector<std::string> env, const std::string& log) const {
+        const std::string bus = "DBUS_SESSION_BUS_ADDRESS=";
+        if (std::none_of(env.begin(), env.end(), [&](const std::string& e) { return e.starts_with(bus); })) {
+            env.push_back(bus + "unix:path=" + (home / "no-session-bus").string());
+        }
         std::string why;
         auto launched = ChildProcess::start(
             FRAMEWELL_BINARY, arguments,
