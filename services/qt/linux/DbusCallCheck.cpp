@@ -1,5 +1,7 @@
 #include "DbusCallCheck.h"
 
+#include <QDBusVariant>
+
 namespace framewell {
 
 namespace {
@@ -46,6 +48,21 @@ const DbusCallCheck::Method* DbusCallCheck::accepted(const QDBusMessage& message
                           .arg(member, message.signature(), text(called->signature)));
     }
     return called;
+}
+
+void DbusCallCheck::answerReadOnlyProperties(const QDBusMessage& message, const QDBusConnection& connection,
+                                             const QVariantMap& all) {
+    const QVariantList args = message.arguments();
+    if (message.member() == QLatin1String("GetAll")) {
+        connection.send(message.createReply(QVariantList{all}));
+    } else if (!all.contains(args[1].toString())) {
+        connection.send(message.createErrorReply(QDBusError::UnknownProperty, args[1].toString()));
+    } else if (message.member() == QLatin1String("Set")) {
+        connection.send(message.createErrorReply(QDBusError::PropertyReadOnly, args[1].toString()));
+    } else {
+        connection.send(message.createReply(
+            QVariantList{QVariant::fromValue(QDBusVariant(all.value(args[1].toString())))}));
+    }
 }
 
 } // namespace framewell

@@ -2,6 +2,7 @@
 
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QVariantMap>
 #include <span>
 #include <string_view>
 
@@ -27,6 +28,11 @@ public:
     // them when handleMessage declines them: look for those before.
     static const Method* accepted(const QDBusMessage& message, const QDBusConnection& connection,
                                   std::span<const Method> methods);
+
+    // Answers `message`, an accepted call of org.freedesktop.DBus.Properties, from `all`, every property of
+    // the object, none of them writable.
+    static void answerReadOnlyProperties(const QDBusMessage& message, const QDBusConnection& connection,
+                                         const QVariantMap& all);
 
     static constexpr std::string_view propertiesInterface = "org.freedesktop.DBus.Properties";
     static constexpr std::string_view introspectableInterface = "org.freedesktop.DBus.Introspectable";

@@ -132,16 +132,7 @@ bool DbusMenuObject::handleMessage(const QDBusMessage& message, const QDBusConne
     };
 
     if (method->interface == DbusCallCheck::propertiesInterface) {
-        const QVariantMap all = menuProperties();
-        if (member == "GetAll") {
-            reply({all});
-        } else if (!all.contains(args[1].toString())) {
-            fail(QDBusError::UnknownProperty, args[1].toString());
-        } else if (member == "Set") {
-            fail(QDBusError::PropertyReadOnly, args[1].toString());
-        } else {
-            reply({QVariant::fromValue(QDBusVariant(all.value(args[1].toString())))});
-        }
+        DbusCallCheck::answerReadOnlyProperties(message, connection, menuProperties());
         return true;
     }
     if (member == "GetLayout") {

@@ -243,17 +243,7 @@ bool StatusNotifierItem::handleMessage(const QDBusMessage& message, const QDBusC
     const std::string_view member = method->name;
     const QVariantList args = message.arguments();
     if (method->interface == DbusCallCheck::propertiesInterface) {
-        const QVariantMap all = properties();
-        if (member == "GetAll") {
-            connection.send(message.createReply(QVariantList{all}));
-        } else if (!all.contains(args[1].toString())) {
-            connection.send(message.createErrorReply(QDBusError::UnknownProperty, args[1].toString()));
-        } else if (member == "Set") {
-            connection.send(message.createErrorReply(QDBusError::PropertyReadOnly, args[1].toString()));
-        } else {
-            connection.send(message.createReply(
-                QVariantList{QVariant::fromValue(QDBusVariant(all.value(args[1].toString())))}));
-        }
+        DbusCallCheck::answerReadOnlyProperties(message, connection, properties());
         return true;
     }
     connection.send(message.createReply());
